@@ -1,0 +1,22 @@
+// printf-style formatting for the few conversions the program uses:
+// %d, %f with optional width and precision (as in "%3.2f"), and %%.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace groupstat {
+
+using format_arg = std::variant<long long, double>;
+
+std::string format_args(std::string_view fmt, std::initializer_list<format_arg> args);
+
+template <class... Args>
+std::string format(std::string_view fmt, Args... args)
+{
+    return format_args(fmt, {format_arg(args)...});
+}
+
+}  // namespace groupstat

@@ -1,0 +1,36 @@
+// The 80x25 text screen as a grid of characters and a cursor. It is the one source of
+// truth for what the result screen shows, whether it is then drawn or printed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace groupstat {
+
+inline constexpr int screen_cols = 80;
+inline constexpr int screen_rows = 25;
+
+struct screen_type {
+    char cell[screen_rows][screen_cols];
+    int col;  // 1-based
+    int row;  // 1-based
+};
+
+// Blanks the whole grid and puts the cursor at (1, 1).
+void screen_clear(screen_type& s);
+
+// Moves the cursor; a position outside the grid leaves it where it was.
+void screen_move(screen_type& s, int col, int row);
+
+// Writes at the cursor. "\n" goes to column 1 of the next row; a character written in
+// column 80 moves the cursor to column 1 of the next row at once; moving past row 25
+// scrolls the grid up one row, leaving the cursor in column 1 of row 25.
+void screen_write(screen_type& s, std::string_view text);
+
+// One row's text (row 1..25) with trailing blanks removed.
+std::string screen_row(const screen_type& s, int row);
+
+// The whole grid as 25 lines, each trimmed and ended by "\n".
+std::string screen_text(const screen_type& s);
+
+}  // namespace groupstat

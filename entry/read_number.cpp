@@ -1,0 +1,93 @@
+#include "entry/read_number.h"
+
+#include <cstdio>
+#include <istream>
+
+#include "console/console.h"
+
+namespace groupstat {
+
+namespace {
+
+constexpr std::size_t shown_length = 40;
+
+bool is_separator(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Control characters and other bytes are shown escaped, so a message cannot drive the terminal.
+void append_shown(std::string& shown, char c)
+{
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f) {
+        shown += c;
+        return;
+    }
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02x", u);
+    shown += buf;
+}
+
+}  // namespace
+
+token next_token(std::istream& in)
+{
+    std::streambuf* buf = in.rdbuf();
+    if (buf == nullptr)
+        return {token_kind::end, 0, {}};
+    using traits = std::char_traits<char>;
+    const int eof = traits::eof();
+
+    int c = buf->sgetc();
+    while (c != eof && is_separator(c))
+        c = buf->snextc();
+    if (c == eof)
+        return {token_kind::end, 0, {}};
+
+    std::string shown;
+    std::size_t length = 0;
+    bool negative = false;
+    bool well_formed = true;
+    bool any_digit = false;
+    long magnitude = 0;
+    for (; c != eof && !is_separator(c); c = buf->snextc(), ++length) {
+        char ch = traits::to_char_type(c);
+        if (length < shown_length)
+            append_shown(shown, ch);
+        if (length == 0 && (ch == '+' || ch == '-')) {
+            negative = ch == '-';
+        } else if (ch >= '0' && ch <= '9') {
+            any_digit = true;
+            if (magnitude <= 32768)  // stop growing once out of range
+                magnitude = magnitude * 10 + (ch - '0');
+        } else {
+            well_formed = false;
+        }
+    }
+    if (length > shown_length)
+        shown += "...";
+
+    long value = negative ? -magnitude : magnitude;
+    if (!well_formed || !any_digit || value < -32768 || value > 32767)
+        return {token_kind::bad, 0, shown};
+    return {token_kind::number, static_cast<int16>(value), {}};
+}
+
+int16 read_number(std::istream& in, std::string_view prompt, std::string_view what)
+{
+    for (;;) {
+        console_flush();
+        token t = next_token(in);
+        if (t.kind == token_kind::number)
+            return t.value;
+        if (t.kind == token_kind::end) {
+            report("input ended before " + std::string(what) + " was read");
+            throw run_stopped{1};
+        }
+        report("skipped '" + t.text + "': not a whole number from -32768 to 32767");
+        cputs(prompt);
+    }
+}
+
+}  // namespace groupstat
