@@ -82,6 +82,8 @@ int16 read_number(std::istream& in, std::string_view prompt, std::string_view wh
         if (t.kind == token_kind::number)
             return t.value;
         if (t.kind == token_kind::end) {
+            if (console_is_terminal())
+                cputs("\n");  // the end-of-input key leaves the cursor after the prompt
             report("input ended before " + std::string(what) + " was read");
             throw run_stopped{1};
         }

@@ -1,1 +1,39 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "console/format.h"
+
+using groupstat::format;
+
+TEST(Format, IntegersAndIntervals)
+{
+    EXPECT_EQ(format("%d", short{-32768}), "-32768");
+    EXPECT_EQ(format("%d-%d", -3, 0), "-3-0");
+    EXPECT_EQ(format("No Baze Found for %d\n", 50), "No Baze Found for 50\n");
+    EXPECT_EQ(format("100%%"), "100%");
+}
+
+TEST(Format, FixedTwoDecimalsInAtLeastThreeCharacters)
+{
+    EXPECT_EQ(format("%3.2f", 1.0f), "1.00");
+    EXPECT_EQ(format("%3.2f", 0.333333f), "0.33");
+    EXPECT_EQ(format("%3.2f", 12.166667f), "12.17");
+    EXPECT_EQ(format("%3.2f", -1.2693729e-6f), "-0.00");
+    EXPECT_EQ(format("%3.2f", -0.0f), "-0.00");
+}
+
+TEST(Format, NotANumberIsItsSignAndNan)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(format("%3.2f", nan), "+NAN");
+    EXPECT_EQ(format("%3.2f", std::copysign(nan, -1.0f)), "-NAN");
+    EXPECT_EQ(format("S=%3.2f    CU=%3.2f", nan, nan), "S=+NAN    CU=+NAN");
+}
+
+TEST(Format, MisuseIsAnErrorNotACrash)
+{
+    EXPECT_THROW(format("%d %d", 1), std::logic_error);
+    EXPECT_THROW(format("%x", 1), std::logic_error);
+}

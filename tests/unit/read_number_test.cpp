@@ -1,1 +1,115 @@
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "entry/read_number.h"
+
+using namespace groupstat;
+
+namespace {
+
+struct good_case {
+    const char* input;
+    std::vector<int16> numbers;
+};
+
+const good_case good_cases[] = {
+    {"0", {0}},
+    {"-5 +7", {-5, 7}},
+    {"32767 -32768", {32767, -32768}},
+    {"007 -0 +0", {7, 0, 0}},
+    {"  1\t2\r\n3\n\n  4  ", {1, 2, 3, 4}},
+    {"\v5\f6", {5, 6}},
+};
+
+TEST(NextToken, ReadsEveryGoodForm)
+{
+    for (const good_case& c : good_cases) {
+        std::istringstream in(c.input);
+        for (int16 expected : c.numbers) {
+            token t = next_token(in);
+            ASSERT_EQ(t.kind, token_kind::number) << c.input;
+            EXPECT_EQ(t.value, expected) << c.input;
+        }
+        EXPECT_EQ(next_token(in).kind, token_kind::end) << c.input;
+    }
+}
+
+struct bad_case {
+    const char* input;
+    const char* shown;
+};
+
+const bad_case bad_cases[] = {
+    {"12abc", "12abc"},
+    {"5.0", "5.0"},
+    {"40000", "40000"},
+    {"32768", "32768"},
+    {"-32769", "-32769"},
+    {"99999999999999999999999", "99999999999999999999999"},
+    {"x", "x"},
+    {"-", "-"},
+    {"+", "+"},
+    {"--5", "--5"},
+    {"1-2", "1-2"},
+    {"0x10", "0x10"},
+    {"\x1b[2J", "\\x1b[2J"},
+    {"\xc3\xa9", "\\xc3\\xa9"},
+    {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa..."},
+};
+
+TEST(NextToken, RefusesEveryOtherTokenWholeAndGoesOnAfterIt)
+{
+    for (const bad_case& c : bad_cases) {
+        std::istringstream in(std::string(c.input) + " 8");
+        token t = next_token(in);
+        EXPECT_EQ(t.kind, token_kind::bad) << c.input;
+        EXPECT_EQ(t.text, c.shown);
+        token after = next_token(in);
+        ASSERT_EQ(after.kind, token_kind::number) << c.input;
+        EXPECT_EQ(after.value, 8);
+    }
+}
+
+TEST(NextToken, EndsWhenOnlySeparatorsAreLeft)
+{
+    for (const char* input : {"", " ", "\n\r\n\t "}) {
+        std::istringstream in(input);
+        EXPECT_EQ(next_token(in).kind, token_kind::end) << '"' << input << '"';
+    }
+}
+
+class ReadNumber : public testing::Test {
+protected:
+    std::ostringstream out;
+    std::ostringstream err;
+    void SetUp() override { console_open(out, err, false); }
+};
+
+TEST_F(ReadNumber, SkipsBadTokensWithAMessageAndShowsThePromptAgain)
+{
+    std::istringstream in("abc 5.0 42");
+    EXPECT_EQ(read_number(in, "Number? ", "the number"), 42);
+    EXPECT_EQ(err.str(),
+              "groupstat: skipped 'abc': not a whole number from -32768 to 32767\n"
+              "groupstat: skipped '5.0': not a whole number from -32768 to 32767\n");
+    EXPECT_EQ(screen_row(console_screen(), 1), "Number? Number?");
+}
+
+TEST_F(ReadNumber, EarlyEndStopsTheRunWithStatus1)
+{
+    std::istringstream in("  \n");
+    try {
+        read_number(in, "Number? ", "the start of baze 3");
+        FAIL() << "no stop";
+    } catch (const run_stopped& stop) {
+        EXPECT_EQ(stop.status, 1);
+    }
+    EXPECT_EQ(err.str(), "groupstat: input ended before the start of baze 3 was read\n");
+}
+
+}  // namespace

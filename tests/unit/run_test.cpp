@@ -1,1 +1,114 @@
+// The driver end to end in process: the dialogue, the record it leaves, and how a run ends.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "entry/record.h"
+#include "run_helper.h"
+
+using namespace groupstat;
+
+namespace {
+
+std::vector<int16> listed(int i)
+{
+    const baze_type& b = x.baze[i];
+    std::vector<int16> values;
+    for (int j = 0; j < b.ndata; ++j)
+        values.insert(values.end(), b.freq[j], b.data[j]);
+    return values;
+}
+
+TEST(Run, SampleDialogueFillsTheRecord)
+{
+    run_result r = run_with(sample_input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(x.alldata, 6);
+    EXPECT_EQ(x.sum, 73);
+    EXPECT_EQ(x.smallest_data, 3);
+    EXPECT_EQ(x.biggest_data, 30);
+    EXPECT_EQ(listed(0), (std::vector<int16>{5, 5, 3}));
+    EXPECT_EQ(listed(1), (std::vector<int16>{18, 12}));
+}
+
+TEST(Run, FirstObservationSetsBothBoundsEvenWhenNegativeAndOutside)
+{
+    run_with("3 1 0 9  -7 4 2");
+    EXPECT_EQ(x.smallest_data, -7);
+    EXPECT_EQ(x.biggest_data, 4);
+    run_with("3 1 0 9  8 8 8");
+    EXPECT_EQ(x.smallest_data, 8);
+    EXPECT_EQ(x.biggest_data, 8);
+}
+
+TEST(Run, SumIsExactBeyond16Bits)
+{
+    run_with("4 1 -32768 32767  32767 32767 32767 -32768");
+    EXPECT_EQ(x.sum, 65533);
+    EXPECT_EQ(x.r, 65535);
+}
+
+TEST(Run, PipedOutputIsJustTheFinishedScreen)
+{
+    run_result r = run_with(sample_input);
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 25);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "         0-9       10-19");
+    EXPECT_EQ(r.out.find("Enter"), std::string::npos);
+    EXPECT_EQ(r.out.find("No Baze Found"), std::string::npos);  // wiped by the result screen
+}
+
+TEST(Run, BadTokensAreSkippedAndTheRunGoesOn)
+{
+    run_result bad = run_with("six 6\n2\n0\n9 \n10\n19.5 19\n3 5 12abc 12 5 18 30\n");
+    run_result good = run_with(sample_input);
+    EXPECT_EQ(bad.status, 0);
+    EXPECT_EQ(bad.out, good.out);
+    EXPECT_EQ(bad.err,
+              "groupstat: skipped 'six': not a whole number from -32768 to 32767\n"
+              "groupstat: skipped '19.5': not a whole number from -32768 to 32767\n"
+              "groupstat: skipped '12abc': not a whole number from -32768 to 32767\n");
+}
+
+TEST(Run, MoreThan20BazeAreAskedAgain)
+{
+    run_result r = run_with("6 21 2 0 9 10 19 3 5 12 5 18 30");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "groupstat: 21 baze are more than the 20 this program holds\n");
+    EXPECT_EQ(x.nbaze, 2);
+    EXPECT_EQ(r.out, run_with(sample_input).out);
+}
+
+struct early_end_case {
+    const char* input;
+    const char* message;
+};
+
+TEST(Run, EarlyEndOfInputDrawsNothingAndExits1)
+{
+    const early_end_case cases[] = {
+        {"", "the number of data"},
+        {"6", "the number of baze"},
+        {"6 2 0", "the end of baze 0"},
+        {"6 2 0 9 10 19", "observation 1 of 6"},
+        {"6 2 0 9 10 19 3 5 12 5 18", "observation 6 of 6"},
+    };
+    for (const early_end_case& c : cases) {
+        run_result r = run_with(c.input);
+        EXPECT_EQ(r.status, 1) << c.input;
+        EXPECT_EQ(r.out, "") << c.input;
+        EXPECT_EQ(r.err, "groupstat: input ended before " + std::string(c.message) + " was read\n");
+    }
+}
+
+TEST(Run, EachRunStartsFromAFreshRecord)
+{
+    run_with("3 1 0 9  1 2 3");
+    run_result r = run_with(sample_input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(x.baze[0].fi, 3);
+    EXPECT_EQ(listed(0), (std::vector<int16>{5, 5, 3}));
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// Drives one whole run in process, as the binary would with piped input.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "entry/run.h"
+
+struct run_result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+inline run_result run_with(const std::string& input)
+{
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = groupstat::run(in, out, err, false);
+    return {status, out.str(), err.str()};
+}
+
+// The sample dialogue: six observations in the classes 0-9 and 10-19, one outside both.
+inline const char* const sample_input = "6\n2\n0\n9\n10\n19\n3 5 12 5 18 30\n";
