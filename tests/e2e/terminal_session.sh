@@ -9,7 +9,9 @@ expected_screen=$2
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 
 dir=$(mktemp -d)
-socket="groupstat-test-$$"
+# Each session gets a server of its own, so a closing server never meets the next one.
+sessions=0
+socket="groupstat-test-$$-0"
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$dir"' EXIT
 
@@ -43,6 +45,8 @@ status_written() { [ -s "$dir/status" ]; }
 start_session() {
     rm -f "$dir/status" "$dir/before" "$dir/after"
     tmux_ kill-server 2>/dev/null
+    sessions=$((sessions + 1))
+    socket="groupstat-test-$$-$sessions"
     tmux_ new-session -d -s gs -x 80 -y 25 "bash $dir/session.sh; sleep 30"
     wait_for screen_shows "Enter number of data :" || { echo "FAIL: no first prompt"; exit 1; }
     for line in 6 2 0 9 10 19 "3 5 12 5 18 30"; do
