@@ -112,3 +112,16 @@ TEST(Run, EachRunStartsFromAFreshRecord)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Run, UnwritableOutputIsReportedAsAFailure)
+{
+    std::istringstream in(sample_input);
+    std::ostream out(nullptr);  // every write fails
+    std::ostringstream err;
+    EXPECT_EQ(groupstat::run(in, out, err, false), 1);
+    EXPECT_EQ(err.str(), "groupstat: could not write to standard output\n");
+}
+
+}  // namespace
