@@ -27,8 +27,12 @@ void install_handlers()
     struct sigaction action {};
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(handled_signals); ++i)
+    for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
         sigaction(handled_signals[i], &action, &previous_actions[i]);
+        // A signal the program was started with ignored stays ignored.
+        if (previous_actions[i].sa_handler == SIG_IGN)
+            sigaction(handled_signals[i], &previous_actions[i], nullptr);
+    }
 }
 
 void restore_handlers()
