@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "class_lists.h"
 #include "entry/record.h"
 #include "run_helper.h"
 
@@ -52,9 +53,8 @@ TEST(Columns, MidpointsTruncateTowardZeroWithoutWrapping)
 TEST(Columns, ValuesAreListedLargestFirstWithTheirCounts)
 {
     run_with("7 1 -50 50  3 -2 5 3 40 -2 3");
-    const baze_type& b = x.baze[0];
-    EXPECT_EQ((std::vector<int16>(b.data, b.data + b.ndata)), (std::vector<int16>{40, 5, 3, -2}));
-    EXPECT_EQ((std::vector<int16>(b.freq, b.freq + b.ndata)), (std::vector<int16>{1, 1, 3, 2}));
+    EXPECT_EQ(class_values(0), (std::vector<int16>{40, 5, 3, -2}));
+    EXPECT_EQ(class_counts(0), (std::vector<int16>{1, 1, 3, 2}));
 }
 
 }  // namespace

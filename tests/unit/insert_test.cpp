@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "class_lists.h"
 #include "console/console.h"
 #include "entry/insert.h"
 #include "entry/record.h"
@@ -28,18 +29,6 @@ protected:
             b.to = to;
         }
     }
-
-    static std::vector<int16> values(int i)
-    {
-        const baze_type& b = x.baze[i];
-        return {b.data, b.data + b.ndata};
-    }
-
-    static std::vector<int16> counts(int i)
-    {
-        const baze_type& b = x.baze[i];
-        return {b.freq, b.freq + b.ndata};
-    }
 };
 
 using values_t = std::vector<int16>;
@@ -48,7 +37,7 @@ TEST_F(Insert, OverlapGoesToTheLowerClassOnly)
 {
     classes({{0, 9}, {5, 14}});
     insert(7);
-    EXPECT_EQ(values(0), values_t{7});
+    EXPECT_EQ(class_values(0), values_t{7});
     EXPECT_EQ(x.baze[1].ndata, 0);
 }
 
@@ -57,8 +46,8 @@ TEST_F(Insert, BothEndsBelongToTheClass)
     classes({{0, 9}, {10, 19}});
     for (int16 v : {0, 9, 10, 19})
         insert(v);
-    EXPECT_EQ(values(0), (values_t{0, 9}));
-    EXPECT_EQ(values(1), (values_t{10, 19}));
+    EXPECT_EQ(class_values(0), (values_t{0, 9}));
+    EXPECT_EQ(class_values(1), (values_t{10, 19}));
     EXPECT_EQ(screen_row(console_screen(), 1), "");
 }
 
@@ -67,8 +56,8 @@ TEST_F(Insert, RepeatedValuesAreCountedInOrderOfFirstAppearance)
     classes({{0, 9}});
     for (int16 v : {4, 6, 4, 4})
         insert(v);
-    EXPECT_EQ(values(0), (values_t{4, 6}));
-    EXPECT_EQ(counts(0), (values_t{3, 1}));
+    EXPECT_EQ(class_values(0), (values_t{4, 6}));
+    EXPECT_EQ(class_counts(0), (values_t{3, 1}));
 }
 
 TEST_F(Insert, ValueOutsideEveryClassIsReportedOnALineOfItsOwnAndFiledNowhere)
