@@ -1,7 +1,8 @@
 #include "console/console.h"
 
 #include <ostream>
-#include <string>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace groupstat {
 
@@ -11,8 +12,10 @@ struct console_state {
     screen_type screen;
     std::ostream* out;
     std::ostream* err;
-    bool terminal;
-    bool live;  // dialogue text is mirrored to the terminal as it is written
+    terminals tty;
+    std::ostream* live;     // where dialogue text is shown as it is written, if anywhere
+    bool at_line_start;     // of what `live` shows
+    bool small_terminal;    // the last screen shown was written as plain lines
 };
 
 console_state console;
@@ -24,20 +27,47 @@ std::string move_sequence(int col, int row)
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
 }
 
+bool terminal_too_small()
+{
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+        return false;  // size unknown: assume the screen fits
+    return size.ws_col < screen_cols || size.ws_row < screen_rows;
+}
+
+void show_live(std::string_view text)
+{
+    if (console.live == nullptr || text.empty())
+        return;
+    *console.live << text;
+    console.at_line_start = text.back() == '\n';
+}
+
 }  // namespace
 
-void console_open(std::ostream& out, std::ostream& err, bool terminal)
+void console_open(std::ostream& out, std::ostream& err, terminals t)
 {
     screen_clear(console.screen);
     console.out = &out;
     console.err = &err;
-    console.terminal = terminal;
-    console.live = terminal;
+    console.tty = t;
+    console.live = nullptr;
+    if (t.out)
+        console.live = &out;
+    else if (t.in && t.err)
+        console.live = &err;
+    console.at_line_start = true;
+    console.small_terminal = false;
 }
 
 bool console_is_terminal()
 {
-    return console.terminal;
+    return console.tty.out;
+}
+
+bool console_input_is_terminal()
+{
+    return console.tty.in;
 }
 
 const screen_type& console_screen()
@@ -48,8 +78,10 @@ const screen_type& console_screen()
 void clrscr()
 {
     screen_clear(console.screen);
-    if (console.live)
+    if (console.live == console.out && console.live != nullptr) {
         *console.out << clear_sequence;
+        console.at_line_start = true;
+    }
 }
 
 void gotoxy(int col, int row)
@@ -60,32 +92,50 @@ void gotoxy(int col, int row)
 void cputs(std::string_view text)
 {
     screen_write(console.screen, text);
-    if (console.live)
-        *console.out << text;
+    show_live(text);
 }
 
 void console_flush()
 {
-    if (console.terminal)
-        console.out->flush();
+    if (console.live != nullptr)
+        console.live->flush();
+}
+
+void console_echoed(bool ended_line)
+{
+    console.at_line_start = ended_line;
+}
+
+void console_fresh_line()
+{
+    if (console.live != nullptr && !console.at_line_start)
+        show_live("\n");
 }
 
 void end_dialogue()
 {
-    console.live = false;
+    console_flush();
+    console.live = nullptr;
 }
 
 void show_screen()
 {
     std::ostream& out = *console.out;
     const screen_type& s = console.screen;
-    if (!console.terminal) {
+    if (!console.tty.out) {
         out << screen_text(s);
         out.flush();
         return;
     }
-    // Every row is placed explicitly, so a wider terminal cannot change where text wraps.
+    console.small_terminal = terminal_too_small();
     out << clear_sequence;
+    if (console.small_terminal) {
+        out << screen_text(s);
+        out.flush();
+        report("the table needs a terminal of 80x25 or more; it is shown above as plain lines");
+        return;
+    }
+    // Every row is placed explicitly, so a wider terminal cannot change where text wraps.
     for (int row = 1; row <= screen_rows; ++row) {
         std::string text = screen_row(s, row);
         if (!text.empty())
@@ -95,17 +145,30 @@ void show_screen()
     out.flush();
 }
 
+std::string leave_sequence()
+{
+    if (!console.tty.out || console.small_terminal)
+        return "";  // plain lines already end on a fresh line
+    return move_sequence(1, screen_rows) + "\r\n";
+}
+
 void leave_screen()
 {
-    if (!console.terminal)
+    if (!console.tty.out)
         return;
-    *console.out << move_sequence(1, screen_rows) << "\r\n";
+    *console.out << leave_sequence();
     console.out->flush();
+}
+
+void write_output(std::string_view text)
+{
+    *console.out << text;
 }
 
 void write_error(std::string_view text)
 {
-    if (console.terminal)
+    console_flush();
+    if (console.tty.out)
         console.out->flush();
     *console.err << text;
     console.err->flush();
@@ -113,6 +176,7 @@ void write_error(std::string_view text)
 
 void report(std::string_view message)
 {
+    console_fresh_line();
     write_error("groupstat: " + std::string(message) + "\n");
 }
 

@@ -13,6 +13,7 @@ void next_row(screen_type& s)
         ++s.row;
         return;
     }
+    ++s.scrolled;
     std::memmove(s.cell[0], s.cell[1], sizeof s.cell - sizeof s.cell[0]);
     std::memset(s.cell[screen_rows - 1], ' ', screen_cols);
 }
@@ -24,6 +25,9 @@ void screen_clear(screen_type& s)
     std::memset(s.cell, ' ', sizeof s.cell);
     s.col = 1;
     s.row = 1;
+    s.wrapped = 0;
+    s.scrolled = 0;
+    s.overwritten = 0;
 }
 
 void screen_move(screen_type& s, int col, int row)
@@ -36,16 +40,27 @@ void screen_move(screen_type& s, int col, int row)
 
 void screen_write(screen_type& s, std::string_view text)
 {
+    bool wrapped = false;  // this write reached column 80 and went on to the next row
     for (char c : text) {
         if (c == '\n') {
             next_row(s);
+            wrapped = false;
             continue;
         }
-        s.cell[s.row - 1][s.col - 1] = c;
-        if (s.col < screen_cols)
+        if (wrapped) {
+            ++s.wrapped;
+            wrapped = false;
+        }
+        char& cell = s.cell[s.row - 1][s.col - 1];
+        if (cell != ' ' && c != ' ')
+            ++s.overwritten;
+        cell = c;
+        if (s.col < screen_cols) {
             ++s.col;
-        else
+        } else {
             next_row(s);
+            wrapped = true;
+        }
     }
 }
 

@@ -14,9 +14,14 @@ struct screen_type {
     char cell[screen_rows][screen_cols];
     int col;  // 1-based
     int row;  // 1-based
+    // What was lost since the last clear: text continued past column 80, rows scrolled off
+    // the top, non-blank cells written over.
+    int wrapped;
+    int scrolled;
+    int overwritten;
 };
 
-// Blanks the whole grid and puts the cursor at (1, 1).
+// Blanks the whole grid, puts the cursor at (1, 1) and zeroes the loss counts.
 void screen_clear(screen_type& s);
 
 // Moves the cursor; a position outside the grid leaves it where it was.

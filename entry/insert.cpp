@@ -21,7 +21,29 @@ void insert(int16 data)
         slot = b.ndata;
         return;
     }
+    if (unfiled.count < unfiled_kept)
+        unfiled.first[unfiled.count] = data;
+    ++unfiled.count;
     cprintf("No Baze Found for %d\n", data);
+}
+
+}  // namespace groupstat
+
+namespace groupstat {
+
+void take_observation(int k, int16 data)
+{
+    if (k == 0) {
+        x.smallest_data = data;
+        x.biggest_data = data;
+    } else {
+        if (data > x.biggest_data)
+            x.biggest_data = data;
+        if (data < x.smallest_data)
+            x.smallest_data = data;
+    }
+    insert(data);
+    x.sum += data;
 }
 
 }  // namespace groupstat

@@ -1,30 +1,63 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
-#include <string_view>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "console/input_buffer.h"
+#include "entry/options.h"
 #include "entry/run.h"
 
 namespace {
 
-const char usage[] =
-    "usage: groupstat\n"
-    "Asks for the number of data, the number of baze (classes), each baze's start and end,\n"
-    "then the data, and shows the frequency table with R, Xbar, Mo, D, S2, S and CU.\n"
-    "With standard output not a terminal, the finished screen is printed as 25 lines.\n";
+int usage_error(const std::string& what)
+{
+    std::fprintf(stderr, "groupstat: %s. Try 'groupstat --help'\n", what.c_str());
+    return 2;
+}
+
+// The input's file descriptor: FILE opened for reading, or standard input.
+int open_input(const std::string& file, groupstat::run_options& options)
+{
+    if (file.empty() || file == "-")
+        return STDIN_FILENO;
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        fd = -1;
+        errno = EISDIR;
+    }
+    if (fd < 0) {
+        std::fprintf(stderr, "groupstat: cannot open '%s': %s\n", file.c_str(), std::strerror(errno));
+        return -1;
+    }
+    options.input_name = "'" + file + "'";
+    return fd;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1) {
-        if (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
-        }
-        std::fprintf(stderr, "groupstat: takes no arguments (try 'groupstat --help')\n");
-        return 2;
+    groupstat::command_line cl;
+    std::string error;
+    if (!groupstat::parse_command_line(argc, argv, cl, error))
+        return usage_error(error);
+    if (cl.help || cl.version) {
+        std::fputs(cl.help ? groupstat::help_text : "groupstat " GROUPSTAT_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
+    const int fd = open_input(cl.file, cl.run);
+    if (fd < 0)
+        return 2;
+
     std::ios::sync_with_stdio(false);
-    return groupstat::run(std::cin, std::cout, std::cerr, isatty(STDOUT_FILENO) == 1);
+    groupstat::input_buffer buffer(fd);
+    std::istream in(&buffer);
+    const groupstat::terminals tty{isatty(fd) == 1, isatty(STDOUT_FILENO) == 1, isatty(STDERR_FILENO) == 1};
+    return groupstat::run(cl.run, in, std::cout, std::cerr, tty);
 }

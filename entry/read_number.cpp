@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::size_t shown_length = 40;
 
+int skip_messages;     // shown in this run
+long long skipped_more;  // skipped without a message
+
 bool is_separator(int c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -74,7 +77,35 @@ token next_token(std::istream& in)
     return {token_kind::number, static_cast<int16>(value), {}};
 }
 
-int16 read_number(std::istream& in, std::string_view prompt, std::string_view what)
+bool skip_bad_token(const token& t)
+{
+    if (skip_messages >= max_skip_messages) {
+        ++skipped_more;
+        return false;
+    }
+    ++skip_messages;
+    report("skipped '" + t.text + "': not a whole number from -32768 to 32767");
+    return true;
+}
+
+void reset_skipped()
+{
+    skip_messages = 0;
+    skipped_more = 0;
+}
+
+void report_skipped_more()
+{
+    if (skipped_more == 0)
+        return;
+    if (skipped_more == 1)
+        report("1 more token that is not a whole number was skipped");
+    else
+        report(std::to_string(skipped_more) + " more tokens that are not whole numbers were skipped");
+    skipped_more = 0;
+}
+
+int16 read_number(std::istream& in, std::string_view prompt, const wanted& what)
 {
     for (;;) {
         console_flush();
@@ -82,13 +113,12 @@ int16 read_number(std::istream& in, std::string_view prompt, std::string_view wh
         if (t.kind == token_kind::number)
             return t.value;
         if (t.kind == token_kind::end) {
-            if (console_is_terminal())
-                cputs("\n");  // the end-of-input key leaves the cursor after the prompt
-            report("input ended before " + std::string(what) + " was read");
+            report_skipped_more();
+            report("input ended before " + format(what.text, what.a, what.b) + " was read");
             throw run_stopped{1};
         }
-        report("skipped '" + t.text + "': not a whole number from -32768 to 32767");
-        cputs(prompt);
+        if (skip_bad_token(t))
+            cputs(prompt);
     }
 }
 

@@ -22,9 +22,28 @@ struct token {
 // separate tokens.
 token next_token(std::istream& in);
 
+// The number a read wants, named in the message when input ends first. Formatted only
+// then, so reading many observations builds no message for each.
+struct wanted {
+    std::string_view text;  // may hold up to two %d, filled from a and b
+    int a = 0;
+    int b = 0;
+};
+
 // Reads one number for a prompt already shown. A bad token is skipped with a message on
 // standard error and the prompt is shown again. When input ends first, says so and ends
-// the run with status 1; `what` names the number that was wanted.
-int16 read_number(std::istream& in, std::string_view prompt, std::string_view what);
+// the run with status 1.
+int16 read_number(std::istream& in, std::string_view prompt, const wanted& what);
+
+// A bad token met while reading. The first max_skip_messages of a run get a message
+// each; later ones are only counted. Returns whether it got its message.
+inline constexpr int max_skip_messages = 20;
+bool skip_bad_token(const token& t);
+
+// Starts a run's count of skipped tokens.
+void reset_skipped();
+
+// Once reading has ended: one line for the skipped tokens that got no message, if any.
+void report_skipped_more();
 
 }  // namespace groupstat

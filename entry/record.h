@@ -46,7 +46,17 @@ extern tesu_type x;
 // only in the first class that contains it, so one table serves every class.
 extern int16 data_slot[65536];
 
-// Zero-fills the record and its index, as at process start.
+// Observations that lay in no class: how many, and the first few values, for the note
+// after the result.
+inline constexpr int unfiled_kept = 10;
+struct unfiled_type {
+    int count;
+    int16 first[unfiled_kept];
+};
+extern unfiled_type unfiled;
+
+// Puts the record and its index back as at process start. Only what the last run filled
+// is cleared: a run touches a small part of the 2.6 MB record.
 void reset_record();
 
 }  // namespace groupstat

@@ -1,11 +1,16 @@
 #include "entry/run.h"
 
+#include <ios>
+#include <ostream>
 #include <string>
 
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/result_screen.h"
+#include "console/table_export.h"
 #include "entry/insert.h"
+#include "entry/notes.h"
+#include "entry/observations.h"
 #include "entry/read_number.h"
 #include "entry/record.h"
 #include "stats/class_columns.h"
@@ -16,7 +21,7 @@ namespace groupstat {
 
 namespace {
 
-int16 ask(std::istream& in, const std::string& prompt, const std::string& what)
+int16 ask(std::istream& in, const std::string& prompt, const wanted& what)
 {
     cputs(prompt);
     return read_number(in, prompt, what);
@@ -24,10 +29,10 @@ int16 ask(std::istream& in, const std::string& prompt, const std::string& what)
 
 void enter_counts(std::istream& in)
 {
-    x.alldata = ask(in, "Enter number of data : ", "the number of data");
+    x.alldata = ask(in, "Enter number of data : ", {"the number of data"});
     // The record holds max_baze classes; a larger count is asked again.
     for (;;) {
-        x.nbaze = ask(in, "Enter number of baze : ", "the number of baze");
+        x.nbaze = ask(in, "Enter number of baze : ", {"the number of baze"});
         if (x.nbaze <= max_baze)
             break;
         report(format("%d baze are more than the %d this program holds", x.nbaze, max_baze));
@@ -38,8 +43,8 @@ void enter_baze(std::istream& in)
 {
     for (int16 i = 0; i < x.nbaze; ++i) {
         baze_type& b = x.baze[i];
-        b.from = ask(in, format("Baze %d) Enter Start : ", i), format("the start of baze %d", i));
-        b.to = ask(in, format("Baze %d) Enter End : ", i), format("the end of baze %d", i));
+        b.from = ask(in, format("Baze %d) Enter Start : ", i), {"the start of baze %d", i});
+        b.to = ask(in, format("Baze %d) Enter End : ", i), {"the end of baze %d", i});
         b.ndata = 0;
         cputs("\n");
     }
@@ -50,20 +55,16 @@ void enter_data(std::istream& in)
     const std::string prompt = format("Enter %d Data : ", x.alldata);
     cputs(prompt);
     x.sum = 0;
-    for (int k = 0; k < x.alldata; ++k) {
-        int16 data = read_number(in, prompt, format("observation %d of %d", k + 1, x.alldata));
-        if (k == 0) {
-            x.smallest_data = data;
-            x.biggest_data = data;
-        } else {
-            if (data > x.biggest_data)
-                x.biggest_data = data;
-            if (data < x.smallest_data)
-                x.smallest_data = data;
-        }
-        insert(data);
-        x.sum += data;
-    }
+    for (int k = 0; k < x.alldata; ++k)
+        take_observation(k, read_number(in, prompt, {"observation %d of %d", k + 1, x.alldata}));
+}
+
+void enter_dialogue(std::istream& in)
+{
+    enter_counts(in);
+    enter_baze(in);
+    enter_data(in);
+    report_skipped_more();
 }
 
 void compute_columns()
@@ -88,31 +89,56 @@ void compute_summary()
     compute_mod();
 }
 
+void show_result()
+{
+    end_dialogue();
+    print_result();
+    show_screen();
+    getch();
+    leave_screen();
+}
+
+void export_table(table_format form)
+{
+    console_fresh_line();
+    end_dialogue();
+    write_output(table_text(form == table_format::tsv ? '\t' : ','));
+}
+
 }  // namespace
 
-int run(std::istream& in, std::ostream& out, std::ostream& err, bool terminal)
+int run(const run_options& options, std::istream& in, std::ostream& out, std::ostream& err, terminals tty)
 {
     reset_record();
-    console_open(out, err, terminal);
+    reset_skipped();
+    console_open(out, err, tty);
     try {
         clrscr();
-        enter_counts(in);
-        enter_baze(in);
-        enter_data(in);
+        if (options.classes != 0 || options.width != 0)
+            enter_observations(in, options);
+        else
+            enter_dialogue(in);
         compute_columns();
         compute_summary();
-        end_dialogue();
-        print_result();
-        show_screen();
-        getch();
-        leave_screen();
+        if (options.output == table_format::screen)
+            show_result();
+        else
+            export_table(options.output);
+        out.flush();
     } catch (const run_stopped& stop) {
         return stop.status;
+    } catch (const std::ios_base::failure& failure) {
+        report_skipped_more();
+        report("cannot read " + options.input_name + ": " + failure.code().message());
+        return 1;
     }
     if (!output_ok()) {
         report("could not write to standard output");
         return 1;
     }
+    note_unfiled();
+    if (options.output == table_format::screen)
+        note_screen_losses();
     return 0;
 }
 

@@ -24,7 +24,7 @@ void run_input(benchmark::State& state, const std::string& input)
         std::istringstream in(input);
         std::ostringstream out;
         std::ostringstream err;
-        benchmark::DoNotOptimize(groupstat::run(in, out, err, false));
+        benchmark::DoNotOptimize(groupstat::run({}, in, out, err, {}));
     }
 }
 

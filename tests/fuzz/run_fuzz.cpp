@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::ostringstream out;
     std::ostringstream err;
-    int status = groupstat::run(in, out, err, false);
+    int status = groupstat::run({}, in, out, err, {});
     if (status != 0 && status != 1 && status != 3)
         __builtin_trap();
     const std::string screen = out.str();

@@ -22,7 +22,7 @@ protected:
     void classes(std::initializer_list<std::pair<int16, int16>> bounds)
     {
         reset_record();
-        console_open(out, err, false);
+        console_open(out, err, {});
         for (auto [from, to] : bounds) {
             baze_type& b = x.baze[x.nbaze++];
             b.from = from;

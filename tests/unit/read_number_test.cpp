@@ -87,13 +87,13 @@ class ReadNumber : public testing::Test {
 protected:
     std::ostringstream out;
     std::ostringstream err;
-    void SetUp() override { console_open(out, err, false); }
+    void SetUp() override { console_open(out, err, {}); }
 };
 
 TEST_F(ReadNumber, SkipsBadTokensWithAMessageAndShowsThePromptAgain)
 {
     std::istringstream in("abc 5.0 42");
-    EXPECT_EQ(read_number(in, "Number? ", "the number"), 42);
+    EXPECT_EQ(read_number(in, "Number? ", {"the number"}), 42);
     EXPECT_EQ(err.str(),
               "groupstat: skipped 'abc': not a whole number from -32768 to 32767\n"
               "groupstat: skipped '5.0': not a whole number from -32768 to 32767\n");
@@ -104,7 +104,7 @@ TEST_F(ReadNumber, EarlyEndStopsTheRunWithStatus1)
 {
     std::istringstream in("  \n");
     try {
-        read_number(in, "Number? ", "the start of baze 3");
+        read_number(in, "Number? ", {"the start of baze %d", 3});
         FAIL() << "no stop";
     } catch (const run_stopped& stop) {
         EXPECT_EQ(stop.status, 1);

@@ -12,12 +12,12 @@ struct run_result {
     std::string err;
 };
 
-inline run_result run_with(const std::string& input)
+inline run_result run_with(const std::string& input, const groupstat::run_options& options = {})
 {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    int status = groupstat::run(in, out, err, false);
+    int status = groupstat::run(options, in, out, err, {});
     return {status, out.str(), err.str()};
 }
 

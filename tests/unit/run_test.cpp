@@ -24,7 +24,7 @@ TEST(Run, SampleDialogueFillsTheRecord)
 {
     run_result r = run_with(sample_input);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "groupstat: 1 observation lies in no class: 30\n");
     EXPECT_EQ(x.alldata, 6);
     EXPECT_EQ(x.sum, 73);
     EXPECT_EQ(x.smallest_data, 3);
@@ -68,14 +68,16 @@ TEST(Run, BadTokensAreSkippedAndTheRunGoesOn)
     EXPECT_EQ(bad.err,
               "groupstat: skipped 'six': not a whole number from -32768 to 32767\n"
               "groupstat: skipped '19.5': not a whole number from -32768 to 32767\n"
-              "groupstat: skipped '12abc': not a whole number from -32768 to 32767\n");
+              "groupstat: skipped '12abc': not a whole number from -32768 to 32767\n"
+              "groupstat: 1 observation lies in no class: 30\n");
 }
 
 TEST(Run, MoreThan20BazeAreAskedAgain)
 {
     run_result r = run_with("6 21 2 0 9 10 19 3 5 12 5 18 30");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "groupstat: 21 baze are more than the 20 this program holds\n");
+    EXPECT_EQ(r.err, "groupstat: 21 baze are more than the 20 this program holds\n"
+                     "groupstat: 1 observation lies in no class: 30\n");
     EXPECT_EQ(x.nbaze, 2);
     EXPECT_EQ(r.out, run_with(sample_input).out);
 }
@@ -120,7 +122,7 @@ TEST(Run, UnwritableOutputIsReportedAsAFailure)
     std::istringstream in(sample_input);
     std::ostream out(nullptr);  // every write fails
     std::ostringstream err;
-    EXPECT_EQ(groupstat::run(in, out, err, false), 1);
+    EXPECT_EQ(groupstat::run({}, in, out, err, {}), 1);
     EXPECT_EQ(err.str(), "groupstat: could not write to standard output\n");
 }
 

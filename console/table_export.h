@@ -1,0 +1,16 @@
+// The complete table for scripts and spreadsheets: every class and every figure, with
+// reals written exactly as stored.
+#pragma once
+
+#include <string>
+
+namespace groupstat {
+
+// A block of classes (baze from to xi fi gi si), an empty line, then a block with the
+// summary (n sum smallest biggest r xbar mod d s2 s cu), fields split by `separator`.
+std::string table_text(char separator);
+
+// The shortest text that reads back as the same single-precision value; nan or -nan.
+std::string real_text(float value);
+
+}  // namespace groupstat

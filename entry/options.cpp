@@ -1,0 +1,144 @@
+#include "entry/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <getopt.h>
+
+#include "entry/record.h"
+
+namespace groupstat {
+
+const char help_text[] =
+    "usage: groupstat [--tsv | --csv] [--classes K | --width W] [FILE]\n"
+    "       groupstat --help | --version\n"
+    "\n"
+    "Descriptive statistics of whole numbers grouped into classes (baze): the frequency\n"
+    "table with Xi, fi, gi and Si, and R, Xbar, Mo, D, S2, S and CU, on an 80x25 screen.\n"
+    "\n"
+    "Input (FILE, or standard input when FILE is absent or -):\n"
+    "  without --classes or --width, the dialogue: the number of data, the number of\n"
+    "  baze, each baze's start and end, then the data; with either, the observations\n"
+    "  alone, up to the end of the input. Numbers are whole, from -32768 to 32767,\n"
+    "  separated by blanks or line breaks.\n"
+    "\n"
+    "Options:\n"
+    "  -t, --tsv          write the complete table as tab-separated values, no screen\n"
+    "  -c, --csv          write the complete table as comma-separated values, no screen\n"
+    "  -k, --classes K    make at most K classes (1 to 20) of equal width from the data\n"
+    "  -w, --width W      make classes W values wide (1 to 65535), starting at a multiple of W\n"
+    "  -h, --help         show this help and exit\n"
+    "  -V, --version      show the version and exit\n"
+    "\n"
+    "At a terminal the screen is drawn and a key ends the program; otherwise the screen\n"
+    "is printed as 25 lines.\n"
+    "\n"
+    "Exit status: 0 normal end; 1 input that ended early or could not be read or used,\n"
+    "or output that could not be written; 2 a command-line error or classes that do\n"
+    "not fit; 3 an arithmetic fault (a division by zero).\n";
+
+namespace {
+
+// Long options return their letter + long_flag, so a refusal tells which form was used.
+constexpr int long_flag = 256;
+
+const option long_options[] = {
+    {"tsv", no_argument, nullptr, 't' + long_flag},
+    {"csv", no_argument, nullptr, 'c' + long_flag},
+    {"classes", required_argument, nullptr, 'k' + long_flag},
+    {"width", required_argument, nullptr, 'w' + long_flag},
+    {"help", no_argument, nullptr, 'h' + long_flag},
+    {"version", no_argument, nullptr, 'V' + long_flag},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A whole number from low to high, the whole text.
+bool parse_count(const char* text, int low, int high, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || parsed < low || parsed > high)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+// What getopt_long's last refusal means: `c` is ':' for a missing value, '?' otherwise.
+std::string option_error(int c, char** argv)
+{
+    if (optopt != 0 && optopt < long_flag) {
+        const std::string name = std::string("-") + static_cast<char>(optopt);
+        return c == ':' ? "option '" + name + "' needs a value" : "unknown option '" + name + "'";
+    }
+    // A long option is always consumed whole, so it is the argument just passed.
+    const std::string arg = argv[optind - 1];
+    const std::string name = arg.substr(0, arg.find('='));
+    if (c == ':')
+        return "option '" + name + "' needs a value";
+    if (optopt != 0)
+        return "option '" + name + "' takes no value";
+    return "unknown option '" + name + "'";
+}
+
+}  // namespace
+
+bool parse_command_line(int argc, char** argv, command_line& cl, std::string& error)
+{
+    opterr = 0;
+    optind = 1;
+    bool tsv = false;
+    bool csv = false;
+    for (;;) {
+        int c = getopt_long(argc, argv, ":tck:w:hV", long_options, nullptr);
+        if (c == -1)
+            break;
+        if (c == '?' || c == ':') {
+            error = option_error(c, argv);
+            return false;
+        }
+        switch (c % long_flag) {
+        case 't':
+            tsv = true;
+            break;
+        case 'c':
+            csv = true;
+            break;
+        case 'k':
+            if (!parse_count(optarg, 1, max_baze, cl.run.classes)) {
+                error = "--classes wants a whole number from 1 to 20, not '" + std::string(optarg) + "'";
+                return false;
+            }
+            break;
+        case 'w':
+            if (!parse_count(optarg, 1, 65535, cl.run.width)) {
+                error = "--width wants a whole number from 1 to 65535, not '" + std::string(optarg) + "'";
+                return false;
+            }
+            break;
+        case 'h':
+            cl.help = true;
+            break;
+        case 'V':
+            cl.version = true;
+            break;
+        }
+    }
+    if (tsv && csv) {
+        error = "--tsv and --csv cannot be used together";
+        return false;
+    }
+    if (cl.run.classes != 0 && cl.run.width != 0) {
+        error = "--classes and --width cannot be used together";
+        return false;
+    }
+    if (argc - optind > 1) {
+        error = "only one FILE can be read, not '" + std::string(argv[optind + 1]) + "' too";
+        return false;
+    }
+    if (optind < argc)
+        cl.file = argv[optind];
+    cl.run.output = tsv ? table_format::tsv : csv ? table_format::csv : table_format::screen;
+    return true;
+}
+
+}  // namespace groupstat

@@ -1,0 +1,33 @@
+// The command line: what a run reads and what it writes, parsed in one place.
+#pragma once
+
+#include <string>
+
+namespace groupstat {
+
+enum class table_format { screen, tsv, csv };
+
+struct run_options {
+    table_format output = table_format::screen;
+    // With either set, the input is the observations alone and the classes are made from
+    // them: at most `classes` classes, or classes `width` values wide.
+    int classes = 0;
+    int width = 0;
+    std::string input_name = "standard input";  // as messages name it
+};
+
+struct command_line {
+    run_options run;
+    std::string file;  // empty or "-" for standard input
+    bool help = false;
+    bool version = false;
+};
+
+// Parses the arguments with getopt_long. On a usage error returns false with `error`
+// saying what is wrong.
+bool parse_command_line(int argc, char** argv, command_line& cl, std::string& error);
+
+// The --help text.
+extern const char help_text[];
+
+}  // namespace groupstat
