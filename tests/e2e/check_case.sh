@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Pipes CASE.in into the program and compares what it gives with the case's fixtures:
-# CASE.out (standard output; empty when absent), CASE.err (standard error; empty when
-# absent) and CASE.status (exit status; 0 when absent).
+# Pipes CASE.in into the program, with the arguments in CASE.args if there is one, and
+# compares what it gives with the case's fixtures: CASE.out (standard output; empty when
+# absent), CASE.err (standard error; empty when absent) and CASE.status (exit status; 0
+# when absent).
 set -u
 bin=$1
 input=$2
@@ -9,7 +10,9 @@ base=${input%.in}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-"$bin" <"$input" >"$tmp/out" 2>"$tmp/err"
+args=()
+[ -f "$base.args" ] && read -r -a args <"$base.args"
+"$bin" "${args[@]}" <"$input" >"$tmp/out" 2>"$tmp/err"
 status=$?
 
 expect() {  # expect FIXTURE ACTUAL LABEL

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ const bad_case bad_cases[] = {
     {"40000", "40000"},
     {"32768", "32768"},
     {"-32769", "-32769"},
+    {"-327680", "-327680"},
+    {"3276800", "3276800"},
     {"99999999999999999999999", "99999999999999999999999"},
     {"x", "x"},
     {"-", "-"},
@@ -60,6 +63,8 @@ const bad_case bad_cases[] = {
     {"\xc3\xa9", "\\xc3\\xa9"},
     {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa..."},
+    {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},
+    {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbc", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb..."},
 };
 
 TEST(NextToken, RefusesEveryOtherTokenWholeAndGoesOnAfterIt)
@@ -98,6 +103,25 @@ TEST_F(ReadNumber, SkipsBadTokensWithAMessageAndShowsThePromptAgain)
               "groupstat: skipped 'abc': not a whole number from -32768 to 32767\n"
               "groupstat: skipped '5.0': not a whole number from -32768 to 32767\n");
     EXPECT_EQ(screen_row(console_screen(), 1), "Number? Number?");
+}
+
+TEST_F(ReadNumber, AfterTwentyMessagesBadTokensAreOnlyCounted)
+{
+    reset_skipped();
+    std::string input;
+    for (int k = 0; k < 25; ++k)
+        input += "x" + std::to_string(k) + " ";
+    std::istringstream in(input + "7");
+    EXPECT_EQ(read_number(in, "Number? ", {"the number"}), 7);
+    const std::string messages = err.str();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), max_skip_messages);
+    EXPECT_NE(messages.find("'x19'"), std::string::npos);
+    EXPECT_EQ(messages.find("'x20'"), std::string::npos);
+    report_skipped_more();
+    EXPECT_TRUE(err.str().ends_with("groupstat: 5 more tokens that are not whole numbers were skipped\n"));
+    report_skipped_more();  // said once
+    const std::string all = err.str();
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), max_skip_messages + 1);
 }
 
 TEST_F(ReadNumber, EarlyEndStopsTheRunWithStatus1)

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The real binary's command line and the faults of its input and output streams.
+# usage: command_line.sh BINARY CASES-DIR VERSION
+set -u
+bin=$1
+cases=$2
+version=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+
+# run_case DESCRIPTION STATUS STDOUT STDERR COMMAND...: STDOUT "*" accepts anything
+run_case() {
+    local what=$1 want_status=$2 want_out=$3 want_err=$4
+    shift 4
+    "$@" >"$tmp/out" 2>"$tmp/err"
+    local status=$?
+    [ "$status" = "$want_status" ] || { echo "FAIL: $what: status $status, expected $want_status"; fail=1; }
+    if [ "$want_out" != "*" ] && [ "$(cat "$tmp/out")" != "$want_out" ]; then
+        echo "FAIL: $what: standard output:"; cat "$tmp/out"; fail=1
+    fi
+    [ "$(cat "$tmp/err")" = "$want_err" ] || { echo "FAIL: $what: standard error: $(cat "$tmp/err")"; fail=1; }
+}
+
+# Usage errors: one line, status 2, nothing read or written.
+try="Try 'groupstat --help'"
+while IFS='|' read -r args message; do
+    read -r -a argv <<<"$args"
+    run_case "groupstat $args" 2 "" "groupstat: $message. $try" "$bin" "${argv[@]}" </dev/null
+done <<'TABLE'
+--bogus|unknown option '--bogus'
+-x|unknown option '-x'
+--classes|option '--classes' needs a value
+-k|option '-k' needs a value
+--classes 0|--classes wants a whole number from 1 to 20, not '0'
+--classes 21|--classes wants a whole number from 1 to 20, not '21'
+-k 3x|--classes wants a whole number from 1 to 20, not '3x'
+--width=0|--width wants a whole number from 1 to 65535, not '0'
+--width 65536|--width wants a whole number from 1 to 65535, not '65536'
+--tsv=yes|option '--tsv' takes no value
+--tsv --csv|--tsv and --csv cannot be used together
+-k 2 -w 10|--classes and --width cannot be used together
+a b|only one FILE can be read, not 'b' too
+TABLE
+
+help=$("$bin" --help </dev/null)
+[ $? = 0 ] && [ "${help%%$'\n'*}" = "usage: groupstat [--tsv | --csv] [--classes K | --width W] [FILE]" ] ||
+    { echo "FAIL: --help"; fail=1; }
+for option in --tsv --csv --classes --width --help --version "Exit status"; do
+    grep -q -- "$option" <<<"$help" || { echo "FAIL: --help does not mention $option"; fail=1; }
+done
+run_case "--version" 0 "groupstat $version" "" "$bin" --version
+run_case "-V" 0 "groupstat $version" "" "$bin" -V
+
+# FILE: the same run as from standard input; "-" is standard input; options after it too.
+sample_out=$(cat "$cases/sample.out")
+note="groupstat: 1 observation lies in no class: 30"
+run_case "FILE" 0 "$sample_out" "$note" "$bin" "$cases/sample.in" </dev/null
+run_case "- as FILE" 0 "$sample_out" "$note" "$bin" - <"$cases/sample.in"
+run_case "FILE before an option" 0 "$(cat "$cases/export_sample.out")" "$note" "$bin" "$cases/sample.in" --tsv </dev/null
+run_case "-- before FILE" 0 "$sample_out" "$note" "$bin" -- "$cases/sample.in" </dev/null
+run_case "missing FILE" 2 "" "groupstat: cannot open '$tmp/none': No such file or directory" "$bin" "$tmp/none"
+run_case "directory as FILE" 2 "" "groupstat: cannot open '/': Is a directory" "$bin" /
+run_case "FILE ending early" 1 "" "groupstat: input ended before the number of baze was read" \
+    "$bin" <(echo 6)
+
+# Standard input that cannot be read: a message, nothing on standard output, status 1.
+run_case "closed standard input" 1 "" "groupstat: cannot read standard input: Bad file descriptor" "$bin" <&-
+run_case "a directory as standard input" 1 "" "groupstat: cannot read standard input: Is a directory" "$bin" </
+run_case "a directory in classes mode" 1 "" "groupstat: cannot read standard input: Is a directory" "$bin" -k 3 </
+
+# Standard output that cannot be written is a failure, not a success.
+if [ -w /dev/full ]; then
+    run_case "the screen into a full device" 1 "*" "groupstat: could not write to standard output" bash -c '"$0" <"$1" >/dev/full' "$bin" "$cases/sample.in"
+    run_case "the export into a full device" 1 "*" "groupstat: could not write to standard output" bash -c '"$0" --csv <"$1" >/dev/full' "$bin" "$cases/sample.in"
+fi
+[ $fail = 0 ] && echo "command line: all checks passed"
+exit $fail
