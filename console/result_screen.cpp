@@ -1,5 +1,8 @@
 #include "console/result_screen.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "console/console.h"
 #include "entry/record.h"
 
@@ -16,9 +19,12 @@ void print_class(int i, int& y)
     gotoxy(col, y++);
     cprintf("%d-%d", b.from, b.to);
     for (int j = 0; j < b.ndata; ++j) {
+        // A large class lists thousands of values: each is converted once.
+        char text[8];
+        const std::string_view value(text, std::to_chars(text, text + sizeof text, b.data[j]).ptr - text);
         for (int k = 0; k < b.freq[j]; ++k) {
             gotoxy(col, y++);
-            cprintf("%d", b.data[j]);
+            cputs(value);
         }
     }
     while (y < 21) {

@@ -6,6 +6,16 @@ namespace groupstat {
 
 namespace {
 
+char* row_cells(screen_type& s, int row)
+{
+    return s.cell[(s.top + row - 1) % screen_rows];
+}
+
+const char* row_cells(const screen_type& s, int row)
+{
+    return s.cell[(s.top + row - 1) % screen_rows];
+}
+
 void next_row(screen_type& s)
 {
     s.col = 1;
@@ -14,8 +24,8 @@ void next_row(screen_type& s)
         return;
     }
     ++s.scrolled;
-    std::memmove(s.cell[0], s.cell[1], sizeof s.cell - sizeof s.cell[0]);
-    std::memset(s.cell[screen_rows - 1], ' ', screen_cols);
+    s.top = (s.top + 1) % screen_rows;
+    std::memset(row_cells(s, screen_rows), ' ', screen_cols);
 }
 
 }  // namespace
@@ -23,6 +33,7 @@ void next_row(screen_type& s)
 void screen_clear(screen_type& s)
 {
     std::memset(s.cell, ' ', sizeof s.cell);
+    s.top = 0;
     s.col = 1;
     s.row = 1;
     s.wrapped = 0;
@@ -40,10 +51,25 @@ void screen_move(screen_type& s, int col, int row)
 
 void screen_write(screen_type& s, std::string_view text)
 {
+    char* row = row_cells(s, s.row);
     bool wrapped = false;  // this write reached column 80 and went on to the next row
+    // The common case, text that stays inside the row, goes straight in.
+    if (text.size() < static_cast<std::size_t>(screen_cols - s.col + 1) &&
+        text.find('\n') == std::string_view::npos) {
+        char* cell = row + s.col - 1;
+        int overwritten = 0;
+        for (char c : text) {
+            overwritten += *cell != ' ' && c != ' ';
+            *cell++ = c;
+        }
+        s.overwritten += overwritten;
+        s.col += static_cast<int>(text.size());
+        return;
+    }
     for (char c : text) {
         if (c == '\n') {
             next_row(s);
+            row = row_cells(s, s.row);
             wrapped = false;
             continue;
         }
@@ -51,7 +77,7 @@ void screen_write(screen_type& s, std::string_view text)
             ++s.wrapped;
             wrapped = false;
         }
-        char& cell = s.cell[s.row - 1][s.col - 1];
+        char& cell = row[s.col - 1];
         if (cell != ' ' && c != ' ')
             ++s.overwritten;
         cell = c;
@@ -59,6 +85,7 @@ void screen_write(screen_type& s, std::string_view text)
             ++s.col;
         } else {
             next_row(s);
+            row = row_cells(s, s.row);
             wrapped = true;
         }
     }
@@ -66,7 +93,7 @@ void screen_write(screen_type& s, std::string_view text)
 
 std::string screen_row(const screen_type& s, int row)
 {
-    std::string line(s.cell[row - 1], screen_cols);
+    std::string line(row_cells(s, row), screen_cols);
     line.erase(line.find_last_not_of(' ') + 1);
     return line;
 }

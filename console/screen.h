@@ -11,7 +11,10 @@ inline constexpr int screen_cols = 80;
 inline constexpr int screen_rows = 25;
 
 struct screen_type {
+    // Rows kept as a ring, so scrolling moves the top rather than the text: row r (1-based)
+    // is cell[(top + r - 1) % screen_rows].
     char cell[screen_rows][screen_cols];
+    int top;
     int col;  // 1-based
     int row;  // 1-based
     // What was lost since the last clear: text continued past column 80, rows scrolled off

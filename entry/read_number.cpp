@@ -1,5 +1,6 @@
 #include "entry/read_number.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <istream>
 
@@ -14,9 +15,10 @@ constexpr std::size_t shown_length = 40;
 int skip_messages;     // shown in this run
 long long skipped_more;  // skipped without a message
 
+// Blank, tab, line feed, vertical tab, form feed, carriage return.
 bool is_separator(int c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Control characters and other bytes are shown escaped, so a message cannot drive the terminal.
@@ -48,32 +50,37 @@ token next_token(std::istream& in)
     if (c == eof)
         return {token_kind::end, 0, {}};
 
-    std::string shown;
+    // The text is kept raw and made printable only for a bad token.
+    char raw[shown_length];
     std::size_t length = 0;
-    bool negative = false;
-    bool well_formed = true;
-    bool any_digit = false;
-    long magnitude = 0;
-    for (; c != eof && !is_separator(c); c = buf->snextc(), ++length) {
-        char ch = traits::to_char_type(c);
-        if (length < shown_length)
-            append_shown(shown, ch);
-        if (length == 0 && (ch == '+' || ch == '-')) {
-            negative = ch == '-';
-        } else if (ch >= '0' && ch <= '9') {
-            any_digit = true;
-            if (magnitude <= 32768)  // stop growing once out of range
-                magnitude = magnitude * 10 + (ch - '0');
-        } else {
-            well_formed = false;
-        }
+    const bool negative = c == '-';
+    if (c == '+' || c == '-') {
+        raw[length++] = traits::to_char_type(c);
+        c = buf->snextc();
     }
-    if (length > shown_length)
-        shown += "...";
+    const std::size_t sign_length = length;
+    bool well_formed = true;
+    int magnitude = 0;  // held at 32769 once out of range
+    for (; c != eof && !is_separator(c); c = buf->snextc(), ++length) {
+        if (length < shown_length)
+            raw[length] = traits::to_char_type(c);
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (digit < 10)
+            magnitude = std::min(magnitude * 10 + static_cast<int>(digit), 32769);
+        else
+            well_formed = false;
+    }
+    const bool any_digit = length > sign_length;
 
-    long value = negative ? -magnitude : magnitude;
-    if (!well_formed || !any_digit || value < -32768 || value > 32767)
+    const int value = negative ? -magnitude : magnitude;
+    if (!well_formed || !any_digit || value < -32768 || value > 32767) {
+        std::string shown;
+        for (std::size_t k = 0; k < std::min(length, shown_length); ++k)
+            append_shown(shown, raw[k]);
+        if (length > shown_length)
+            shown += "...";
         return {token_kind::bad, 0, shown};
+    }
     return {token_kind::number, static_cast<int16>(value), {}};
 }
 
