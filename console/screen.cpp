@@ -53,18 +53,18 @@ void screen_write(screen_type& s, std::string_view text)
 {
     char* row = row_cells(s, s.row);
     bool wrapped = false;  // this write reached column 80 and went on to the next row
-    // The common case, text that stays inside the row, goes straight in.
-    if (text.size() < static_cast<std::size_t>(screen_cols - s.col + 1) &&
-        text.find('\n') == std::string_view::npos) {
+    // The common case, text without a line break that stays inside the row, goes straight in.
+    if (text.size() < static_cast<std::size_t>(screen_cols - s.col + 1)) {
         char* cell = row + s.col - 1;
         int overwritten = 0;
-        for (char c : text) {
-            overwritten += *cell != ' ' && c != ' ';
-            *cell++ = c;
+        std::size_t k = 0;
+        for (; k < text.size() && text[k] != '\n'; ++k) {
+            overwritten += cell[k] != ' ' && text[k] != ' ';
+            cell[k] = text[k];
         }
         s.overwritten += overwritten;
-        s.col += static_cast<int>(text.size());
-        return;
+        s.col += static_cast<int>(k);
+        text.remove_prefix(k);
     }
     for (char c : text) {
         if (c == '\n') {

@@ -14,7 +14,7 @@ namespace {
 
 int16 observations[max_data];
 
-int read_observations(std::istream& in, const run_options& options)
+int read_observations(token_reader& in, const run_options& options)
 {
     if (console_input_is_terminal())
         report("type the observations, then Ctrl-D at the start of a line to end them");
@@ -67,7 +67,7 @@ void make_classes(int start, int width, int smallest, int biggest, const run_opt
 
 }  // namespace
 
-void enter_observations(std::istream& in, const run_options& options)
+void enter_observations(token_reader& in, const run_options& options)
 {
     const int n = read_observations(in, options);
     const auto [low, high] = std::minmax_element(observations, observations + n);

@@ -5,6 +5,7 @@
 #include <iosfwd>
 
 #include "entry/options.h"
+#include "entry/read_number.h"
 
 namespace groupstat {
 
@@ -12,6 +13,6 @@ namespace groupstat {
 // with that n, the classes the option makes and those observations in order. No
 // observations, or more than the record holds, end the run with status 1; more classes
 // than fit end it with status 2.
-void enter_observations(std::istream& in, const run_options& options);
+void enter_observations(token_reader& in, const run_options& options);
 
 }  // namespace groupstat

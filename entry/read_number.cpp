@@ -16,7 +16,7 @@ int skip_messages;     // shown in this run
 long long skipped_more;  // skipped without a message
 
 // Blank, tab, line feed, vertical tab, form feed, carriage return.
-bool is_separator(int c)
+bool is_separator(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -36,42 +36,91 @@ void append_shown(std::string& shown, char c)
 
 }  // namespace
 
-token next_token(std::istream& in)
+token_reader::token_reader(std::istream& in) : source(in.rdbuf()), next(block), end(block) {}
+
+namespace {
+
+// Takes the bytes the source holds, reading once if it holds none. False once input has ended.
+bool refill(token_reader& in)
 {
-    std::streambuf* buf = in.rdbuf();
-    if (buf == nullptr)
-        return {token_kind::end, 0, {}};
     using traits = std::char_traits<char>;
-    const int eof = traits::eof();
+    if (in.ended || in.source == nullptr || in.source->sgetc() == traits::eof()) {
+        in.ended = true;
+        return false;
+    }
+    const std::streamsize held = std::clamp<std::streamsize>(in.source->in_avail(), 1, sizeof in.block);
+    in.next = in.block;
+    in.end = in.block + in.source->sgetn(in.block, held);
+    return in.next != in.end;
+}
 
-    int c = buf->sgetc();
-    while (c != eof && is_separator(c))
-        c = buf->snextc();
-    if (c == eof)
-        return {token_kind::end, 0, {}};
+}  // namespace
 
-    // The text is kept raw and made printable only for a bad token.
+token next_token(token_reader& in)
+{
+    for (;;) {
+        if (in.next == in.end && !refill(in))
+            return {token_kind::end, 0, {}};
+        if (!is_separator(*in.next))
+            break;
+        ++in.next;
+    }
+
+    // Most tokens are short numbers that end inside the block: read those straight off.
+    {
+        const char* q = in.next;
+        const char* const end = in.end;
+        const bool negative = *q == '-';
+        if (negative || *q == '+')
+            ++q;
+        const char* const digits = q;
+        const char* const limit = end - q > 6 ? q + 6 : end;  // six digits can only be too many
+        int magnitude = 0;
+        for (unsigned digit; q != limit && (digit = static_cast<unsigned>(*q - '0')) < 10; ++q)
+            magnitude = magnitude * 10 + static_cast<int>(digit);
+        const int value = negative ? -magnitude : magnitude;
+        if (q != digits && q != end && is_separator(*q) && value >= -32768 && value <= 32767) {
+            in.next = q;
+            return {token_kind::number, static_cast<int16>(value), {}};
+        }
+    }
+
+    // Anything else, scanned across blocks. The text is kept raw and made printable only
+    // for a bad token.
     char raw[shown_length];
     std::size_t length = 0;
-    const bool negative = c == '-';
-    if (c == '+' || c == '-') {
-        raw[length++] = traits::to_char_type(c);
-        c = buf->snextc();
-    }
-    const std::size_t sign_length = length;
+    bool negative = false;
+    bool signed_ = false;
     bool well_formed = true;
     int magnitude = 0;  // held at 32769 once out of range
-    for (; c != eof && !is_separator(c); c = buf->snextc(), ++length) {
+    const char* p = in.next;
+    for (;;) {
+        if (p == in.end) {
+            in.next = p;
+            if (!refill(in))
+                break;
+            p = in.next;
+        }
+        const char c = *p;
+        if (is_separator(c))
+            break;
+        ++p;
         if (length < shown_length)
-            raw[length] = traits::to_char_type(c);
+            raw[length] = c;
         const unsigned digit = static_cast<unsigned>(c - '0');
-        if (digit < 10)
+        if (digit < 10) {
             magnitude = std::min(magnitude * 10 + static_cast<int>(digit), 32769);
-        else
+        } else if (length == 0 && (c == '+' || c == '-')) {
+            signed_ = true;
+            negative = c == '-';
+        } else {
             well_formed = false;
+        }
+        ++length;
     }
-    const bool any_digit = length > sign_length;
+    in.next = p;
 
+    const bool any_digit = length > (signed_ ? 1u : 0u);
     const int value = negative ? -magnitude : magnitude;
     if (!well_formed || !any_digit || value < -32768 || value > 32767) {
         std::string shown;
@@ -112,7 +161,7 @@ void report_skipped_more()
     skipped_more = 0;
 }
 
-int16 read_number(std::istream& in, std::string_view prompt, const wanted& what)
+int16 read_number(token_reader& in, std::string_view prompt, const wanted& what)
 {
     for (;;) {
         console_flush();

@@ -17,10 +17,23 @@ struct token {
     std::string text;  // for a bad token: printable, and shortened when long
 };
 
+// Takes tokens from a stream, scanning a block of its bytes at a time. It asks the stream
+// only for bytes already there or, when none are, for the next read, so at a terminal it
+// waits for a line exactly when a token needs it.
+struct token_reader {
+    explicit token_reader(std::istream& in);
+
+    std::streambuf* source;
+    const char* next;  // the bytes taken from source and not yet scanned: next..end
+    const char* end;
+    bool ended = false;
+    char block[4096];
+};
+
 // Takes the next token: an optionally signed decimal integer from -32768 to 32767 as a
 // whole is a number; anything else is bad. Blanks, tabs, line breaks and carriage returns
 // separate tokens.
-token next_token(std::istream& in);
+token next_token(token_reader& in);
 
 // The number a read wants, named in the message when input ends first. Formatted only
 // then, so reading many observations builds no message for each.
@@ -33,7 +46,7 @@ struct wanted {
 // Reads one number for a prompt already shown. A bad token is skipped with a message on
 // standard error and the prompt is shown again. When input ends first, says so and ends
 // the run with status 1.
-int16 read_number(std::istream& in, std::string_view prompt, const wanted& what);
+int16 read_number(token_reader& in, std::string_view prompt, const wanted& what);
 
 // A bad token met while reading. The first max_skip_messages of a run get a message
 // each; later ones are only counted. Returns whether it got its message.

@@ -21,13 +21,13 @@ namespace groupstat {
 
 namespace {
 
-int16 ask(std::istream& in, const std::string& prompt, const wanted& what)
+int16 ask(token_reader& in, const std::string& prompt, const wanted& what)
 {
     cputs(prompt);
     return read_number(in, prompt, what);
 }
 
-void enter_counts(std::istream& in)
+void enter_counts(token_reader& in)
 {
     x.alldata = ask(in, "Enter number of data : ", {"the number of data"});
     // The record holds max_baze classes; a larger count is asked again.
@@ -39,7 +39,7 @@ void enter_counts(std::istream& in)
     }
 }
 
-void enter_baze(std::istream& in)
+void enter_baze(token_reader& in)
 {
     for (int16 i = 0; i < x.nbaze; ++i) {
         baze_type& b = x.baze[i];
@@ -50,7 +50,7 @@ void enter_baze(std::istream& in)
     }
 }
 
-void enter_data(std::istream& in)
+void enter_data(token_reader& in)
 {
     const std::string prompt = format("Enter %d Data : ", x.alldata);
     cputs(prompt);
@@ -59,7 +59,7 @@ void enter_data(std::istream& in)
         take_observation(k, read_number(in, prompt, {"observation %d of %d", k + 1, x.alldata}));
 }
 
-void enter_dialogue(std::istream& in)
+void enter_dialogue(token_reader& in)
 {
     enter_counts(in);
     enter_baze(in);
@@ -107,11 +107,12 @@ void export_table(table_format form)
 
 }  // namespace
 
-int run(const run_options& options, std::istream& in, std::ostream& out, std::ostream& err, terminals tty)
+int run(const run_options& options, std::istream& input, std::ostream& out, std::ostream& err, terminals tty)
 {
     reset_record();
     reset_skipped();
     console_open(out, err, tty);
+    token_reader in(input);
     try {
         clrscr();
         if (options.classes != 0 || options.width != 0)

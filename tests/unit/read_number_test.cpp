@@ -29,7 +29,8 @@ const good_case good_cases[] = {
 TEST(NextToken, ReadsEveryGoodForm)
 {
     for (const good_case& c : good_cases) {
-        std::istringstream in(c.input);
+        std::istringstream source(c.input);
+        token_reader in(source);
         for (int16 expected : c.numbers) {
             token t = next_token(in);
             ASSERT_EQ(t.kind, token_kind::number) << c.input;
@@ -70,7 +71,8 @@ const bad_case bad_cases[] = {
 TEST(NextToken, RefusesEveryOtherTokenWholeAndGoesOnAfterIt)
 {
     for (const bad_case& c : bad_cases) {
-        std::istringstream in(std::string(c.input) + " 8");
+        std::istringstream source(std::string(c.input) + " 8");
+        token_reader in(source);
         token t = next_token(in);
         EXPECT_EQ(t.kind, token_kind::bad) << c.input;
         EXPECT_EQ(t.text, c.shown);
@@ -80,10 +82,36 @@ TEST(NextToken, RefusesEveryOtherTokenWholeAndGoesOnAfterIt)
     }
 }
 
+TEST(NextToken, ReadsTokensThatStraddleTheReadersBlocks)
+{
+    // Tokens of every length from 1 to 7 characters, so some cross each 4096-byte boundary.
+    std::string input;
+    std::vector<std::string> expected;
+    for (int k = 0; input.size() < 20000; ++k) {
+        std::string text = k % 9 == 8 ? "x" + std::to_string(k) : std::to_string((k * 7919) % 65536 - 32768);
+        expected.push_back(text);
+        input += text + (k % 3 == 0 ? "\n" : " ");
+    }
+    std::istringstream source(input);
+    token_reader in(source);
+    for (const std::string& text : expected) {
+        token t = next_token(in);
+        if (text[0] == 'x') {
+            ASSERT_EQ(t.kind, token_kind::bad);
+            EXPECT_EQ(t.text, text);
+        } else {
+            ASSERT_EQ(t.kind, token_kind::number) << text;
+            EXPECT_EQ(t.value, std::stoi(text));
+        }
+    }
+    EXPECT_EQ(next_token(in).kind, token_kind::end);
+}
+
 TEST(NextToken, EndsWhenOnlySeparatorsAreLeft)
 {
     for (const char* input : {"", " ", "\n\r\n\t "}) {
-        std::istringstream in(input);
+        std::istringstream source(input);
+        token_reader in(source);
         EXPECT_EQ(next_token(in).kind, token_kind::end) << '"' << input << '"';
     }
 }
@@ -97,7 +125,8 @@ protected:
 
 TEST_F(ReadNumber, SkipsBadTokensWithAMessageAndShowsThePromptAgain)
 {
-    std::istringstream in("abc 5.0 42");
+    std::istringstream source("abc 5.0 42");
+        token_reader in(source);
     EXPECT_EQ(read_number(in, "Number? ", {"the number"}), 42);
     EXPECT_EQ(err.str(),
               "groupstat: skipped 'abc': not a whole number from -32768 to 32767\n"
@@ -111,7 +140,8 @@ TEST_F(ReadNumber, AfterTwentyMessagesBadTokensAreOnlyCounted)
     std::string input;
     for (int k = 0; k < 25; ++k)
         input += "x" + std::to_string(k) + " ";
-    std::istringstream in(input + "7");
+    std::istringstream source(input + "7");
+        token_reader in(source);
     EXPECT_EQ(read_number(in, "Number? ", {"the number"}), 7);
     const std::string messages = err.str();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), max_skip_messages);
@@ -126,7 +156,8 @@ TEST_F(ReadNumber, AfterTwentyMessagesBadTokensAreOnlyCounted)
 
 TEST_F(ReadNumber, EarlyEndStopsTheRunWithStatus1)
 {
-    std::istringstream in("  \n");
+    std::istringstream source("  \n");
+        token_reader in(source);
     try {
         read_number(in, "Number? ", {"the start of baze %d", 3});
         FAIL() << "no stop";
