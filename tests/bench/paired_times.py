@@ -8,7 +8,7 @@ import sys
 import time
 
 work, runs, gs, reader = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-largest, sample, column = (f"{work}/{name}" for name in ("largest.in", "sample.in", "largest.txt"))
+largest, half, sample, column = (f"{work}/{name}" for name in ("largest.in", "half.in", "sample.in", "largest.txt"))
 awk = os.path.join(os.path.dirname(os.path.abspath(__file__)), "class_table.awk")
 
 
@@ -50,14 +50,18 @@ commands = [
     ("awk table, largest", ["awk", "-v", "start=-32768", "-v", "width=65536", "-v", "classes=20", "-f", awk],
      column, column),
     ("groupstat, sample", [gs], sample, sample),
+    ("groupstat, half", [gs], half, half),
 ]
 results = {name: paired(argv, stdin, wc_in) for name, argv, stdin, wc_in in commands}
-gs_ms = {"largest": results["groupstat, largest"][0], "sample": results["groupstat, sample"][0]}
+gs_ms = {size: results[f"groupstat, {size}"][0] for size in ("largest", "half", "sample")}
 print(f"{runs} paired runs each, after 20 warm-ups; times from spawn to exit")
 print(f"{'command':<22}{'median ms':>10}{'wc -w ms':>10}{'x wc -w':>9}{'groupstat / it':>16}")
 for name, (ms, wc_ms, ratio) in results.items():
     size = name.split(", ")[1]
     print(f"{name:<22}{ms:>10.2f}{wc_ms:>10.2f}{ratio:>9.2f}{gs_ms[size] / ms:>16.2f}")
 
+# Beyond start-up (the sample's time), twice the observations should cost at most twice as much.
+growth = (gs_ms["largest"] - gs_ms["sample"]) / (gs_ms["half"] - gs_ms["sample"])
+print(f"groupstat beyond start-up: 32767 observations cost {growth:.2f}x what 16383 do")
 gs_kb, wc_kb = peak_kb([gs], largest), peak_kb(["wc", "-w"], largest)
 print(f"peak memory, largest: groupstat {gs_kb} KB, wc -w {wc_kb} KB ({gs_kb / wc_kb:.2f}x)")

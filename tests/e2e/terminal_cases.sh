@@ -75,6 +75,7 @@ finish() {
 
 type_sample() {  # type_sample [EXTRA-KEY]: the key is sent with the last Enter, in one write
     wait_for shows "Enter number of data :" || die "no first prompt"
+    check "the terminal cleared at the start" 0 "$(pane | grep -c marker-before-run)"
     for line in 6 2 0 9 10 19; do
         type_line "$line"
     done
@@ -142,6 +143,7 @@ case_dialogue_shown() {
     type_line 'echo marker-before-run'
     type_line '$G'
     wait_for shows "Enter number of data :" || die "no first prompt"
+    check "the terminal cleared at the start" 0 "$(pane | grep -c marker-before-run)"
     for line in 6 2 0 9 10 19; do
         type_line "$line"
     done

@@ -45,6 +45,11 @@ const figures_case figures_cases[] = {
      "0.000000", "4.151625e-07", "0.000644", "0.000129"},
     {"three equal observations: a negative variance is stored as 0", "3 1 1 10  5 5 5", 0, "5.000000", "6.00",
      "0.000000", "0.000000", "0.000000", "0.000000"},
+    // D sits at a rounding edge: the weight fi / n rounded to single precision prints 18.23.
+    {"D at a rounding edge",
+     "40 3 0 22 23 45 46 68  46 40 13 21 18 51 28 14 0 7 3 51 29 0 47 68 30 4 42 4 6 67 60 2 18 10 57 27 68 68 32 54 "
+     "33 24 55 55 6 50 21 51",
+     68, "32.00", "16.00", "18.22", "420.15", "20.50", "0.64"},
     {"the widest class and the widest range", "2 1 -32768 32767  -32768 32767", 65535, "-0.5", "0.00", "0.5",
      "0.000000", "0.000000", "-0.000000"},
 };
