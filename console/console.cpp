@@ -123,8 +123,7 @@ void show_screen()
     std::ostream& out = *console.out;
     const screen_type& s = console.screen;
     if (!console.tty.out) {
-        out << screen_text(s);
-        out.flush();
+        out << screen_text(s);  // flushed, and checked, when the run ends
         return;
     }
     console.small_terminal = terminal_too_small();
