@@ -62,15 +62,14 @@ void on_exit_signal(int sig)
     raise_default(sig);
 }
 
-// Restores the terminal and stops; once continued, the wait puts the key settings back
-// and draws the screen again.
+// Restores the terminal and stops; the SIGCONT that continues the program has the wait
+// put the key settings back and draw the screen again.
 void on_stop(int sig)
 {
     int saved_errno = errno;
     restore_terminal();
     raise_default(sig);
     signal(sig, on_stop);
-    redraw_wanted = 1;
     errno = saved_errno;
 }
 

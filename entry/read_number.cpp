@@ -40,14 +40,13 @@ token_reader::token_reader(std::istream& in) : source(in.rdbuf()), next(block), 
 
 namespace {
 
-// Takes the bytes the source holds, reading once if it holds none. False once input has ended.
+// Takes the bytes the source holds, reading once if it holds none. False at the end of
+// input, which the source remembers.
 bool refill(token_reader& in)
 {
     using traits = std::char_traits<char>;
-    if (in.ended || in.source == nullptr || in.source->sgetc() == traits::eof()) {
-        in.ended = true;
+    if (in.source == nullptr || in.source->sgetc() == traits::eof())
         return false;
-    }
     const std::streamsize held = std::clamp<std::streamsize>(in.source->in_avail(), 1, sizeof in.block);
     in.next = in.block;
     in.end = in.block + in.source->sgetn(in.block, held);

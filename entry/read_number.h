@@ -26,7 +26,6 @@ struct token_reader {
     std::streambuf* source;
     const char* next;  // the bytes taken from source and not yet scanned: next..end
     const char* end;
-    bool ended = false;
     char block[4096];
 };
 
