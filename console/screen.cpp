@@ -49,23 +49,13 @@ void screen_move(screen_type& s, int col, int row)
     s.row = row;
 }
 
-void screen_write(screen_type& s, std::string_view text)
+namespace {
+
+// Text that reaches column 80 or holds line breaks, a character at a time.
+[[gnu::noinline]] void write_wrapping(screen_type& s, std::string_view text)
 {
     char* row = row_cells(s, s.row);
     bool wrapped = false;  // this write reached column 80 and went on to the next row
-    // The common case, text without a line break that stays inside the row, goes straight in.
-    if (text.size() < static_cast<std::size_t>(screen_cols - s.col + 1)) {
-        char* cell = row + s.col - 1;
-        int overwritten = 0;
-        std::size_t k = 0;
-        for (; k < text.size() && text[k] != '\n'; ++k) {
-            overwritten += cell[k] != ' ' && text[k] != ' ';
-            cell[k] = text[k];
-        }
-        s.overwritten += overwritten;
-        s.col += static_cast<int>(k);
-        text.remove_prefix(k);
-    }
     for (char c : text) {
         if (c == '\n') {
             next_row(s);
@@ -89,6 +79,28 @@ void screen_write(screen_type& s, std::string_view text)
             wrapped = true;
         }
     }
+}
+
+}  // namespace
+
+void screen_write(screen_type& s, std::string_view text)
+{
+    // The common case, text without a line break that stays inside the row, goes straight in.
+    if (text.size() < static_cast<std::size_t>(screen_cols - s.col + 1)) {
+        char* cell = row_cells(s, s.row) + s.col - 1;
+        int overwritten = 0;
+        std::size_t k = 0;
+        for (; k < text.size() && text[k] != '\n'; ++k) {
+            overwritten += cell[k] != ' ' && text[k] != ' ';
+            cell[k] = text[k];
+        }
+        s.overwritten += overwritten;
+        s.col += static_cast<int>(k);
+        if (k == text.size())
+            return;
+        text.remove_prefix(k);
+    }
+    write_wrapping(s, text);
 }
 
 std::string screen_row(const screen_type& s, int row)

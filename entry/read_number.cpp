@@ -53,39 +53,10 @@ bool refill(token_reader& in)
     return in.next != in.end;
 }
 
-}  // namespace
-
-token next_token(token_reader& in)
+// Any token, scanned across blocks. The text is kept raw and made printable only for a
+// bad token.
+[[gnu::noinline]] token scan_token(token_reader& in)
 {
-    for (;;) {
-        if (in.next == in.end && !refill(in))
-            return {token_kind::end, 0, {}};
-        if (!is_separator(*in.next))
-            break;
-        ++in.next;
-    }
-
-    // Most tokens are short numbers that end inside the block: read those straight off.
-    {
-        const char* q = in.next;
-        const char* const end = in.end;
-        const bool negative = *q == '-';
-        if (negative || *q == '+')
-            ++q;
-        const char* const digits = q;
-        const char* const limit = end - q > 6 ? q + 6 : end;  // six digits can only be too many
-        int magnitude = 0;
-        for (unsigned digit; q != limit && (digit = static_cast<unsigned>(*q - '0')) < 10; ++q)
-            magnitude = magnitude * 10 + static_cast<int>(digit);
-        const int value = negative ? -magnitude : magnitude;
-        if (q != digits && q != end && is_separator(*q) && value >= -32768 && value <= 32767) {
-            in.next = q;
-            return {token_kind::number, static_cast<int16>(value), {}};
-        }
-    }
-
-    // Anything else, scanned across blocks. The text is kept raw and made printable only
-    // for a bad token.
     char raw[shown_length];
     std::size_t length = 0;
     bool negative = false;
@@ -130,6 +101,40 @@ token next_token(token_reader& in)
         return {token_kind::bad, 0, shown};
     }
     return {token_kind::number, static_cast<int16>(value), {}};
+}
+
+}  // namespace
+
+token next_token(token_reader& in)
+{
+    for (;;) {
+        if (in.next == in.end && !refill(in))
+            return {token_kind::end, 0, {}};
+        if (!is_separator(*in.next))
+            break;
+        ++in.next;
+    }
+
+    // Most tokens are short numbers that end inside the block: read those straight off.
+    {
+        const char* q = in.next;
+        const char* const end = in.end;
+        const bool negative = *q == '-';
+        if (negative || *q == '+')
+            ++q;
+        const char* const digits = q;
+        const char* const limit = end - q > 6 ? q + 6 : end;  // six digits can only be too many
+        int magnitude = 0;
+        for (unsigned digit; q != limit && (digit = static_cast<unsigned>(*q - '0')) < 10; ++q)
+            magnitude = magnitude * 10 + static_cast<int>(digit);
+        const int value = negative ? -magnitude : magnitude;
+        if (q != digits && q != end && is_separator(*q) && value >= -32768 && value <= 32767) {
+            in.next = q;
+            return {token_kind::number, static_cast<int16>(value), {}};
+        }
+    }
+
+    return scan_token(in);
 }
 
 bool skip_bad_token(const token& t)
