@@ -295,6 +295,18 @@ case_ctrl_d_after_number() {
         "$(pane | grep -cx 'groupstat: input ended before the number of baze was read')"
 }
 
+# A hangup at a prompt with SIGHUP ignored, as under nohup: the failed read ends the run
+# with a message and status 1.
+case_hangup_at_prompt() {
+    tmux_ new-session -d -s gs -x 80 -y 25 \
+        "bash -c \"trap '' HUP; '$dir/groupstat' 2>'$dir/err'; echo \\\$? >'$dir/status'\""
+    wait_for shows "Enter number of data :" || die "no first prompt"
+    tmux_ kill-server
+    wait_for file_written status || die "no exit status after the hangup"
+    check "exit status after the hangup" 1 "$(cat "$dir/status")"
+    check "the message" "groupstat: cannot read standard input: Input/output error" "$(cat "$dir/err")"
+}
+
 # Output redirected: the dialogue shows on the terminal, the file gets the plain screen.
 case_output_redirected() {
     start_shell 80 25
