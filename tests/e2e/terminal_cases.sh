@@ -73,12 +73,28 @@ finish() {
     wait_for file_written after || die "the status was not written"
 }
 
+# The pane's last line that is not blank is PROMPT (its trailing blank trimmed).
+at_prompt() { [ "$(pane | sed '/^$/d' | tail -n 1)" = "$1" ]; }
+
+# Types each answer once its prompt is shown, as a user does: keys typed before the prompt
+# would be echoed before it.
+answer() {  # answer PROMPT TEXT
+    wait_for at_prompt "$1" || die "no prompt '$1'"
+    type_line "$2"
+}
+
+type_dialogue_to_data() {
+    answer "Enter number of data :" 6
+    answer "Enter number of baze :" 2
+    answer "Baze 0) Enter Start :" 0
+    answer "Baze 0) Enter End :" 9
+    answer "Baze 1) Enter Start :" 10
+    answer "Baze 1) Enter End :" 19
+    wait_for at_prompt "Enter 6 Data :" || die "no data prompt"
+}
+
 type_sample() {  # type_sample [EXTRA-KEY]: the key is sent with the last Enter, in one write
-    wait_for shows "Enter number of data :" || die "no first prompt"
-    check "the terminal cleared at the start" 0 "$(pane | grep -c marker-before-run)"
-    for line in 6 2 0 9 10 19; do
-        type_line "$line"
-    done
+    type_dialogue_to_data
     tmux_ send-keys -t gs -l "3 5 12 5 18 30"
     tmux_ send-keys -t gs Enter "$@"
 }
@@ -144,10 +160,7 @@ case_dialogue_shown() {
     type_line '$G'
     wait_for shows "Enter number of data :" || die "no first prompt"
     check "the terminal cleared at the start" 0 "$(pane | grep -c marker-before-run)"
-    for line in 6 2 0 9 10 19; do
-        type_line "$line"
-    done
-    wait_for shows "Enter 6 Data :" || die "no data prompt"
+    type_dialogue_to_data
     pane | sed 's/ *$//' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$dir/dialogue"
     printf '%s\n' "Enter number of data : 6" "Enter number of baze : 2" "Baze 0) Enter Start : 0" \
         "Baze 0) Enter End : 9" "" "Baze 1) Enter Start : 10" "Baze 1) Enter End : 19" "" "Enter 6 Data :" \
