@@ -308,6 +308,21 @@ case_ctrl_d_after_number() {
         "$(pane | grep -cx 'groupstat: input ended before the number of baze was read')"
 }
 
+# Observations typed for --width: a line says how to end them, Ctrl-D does, the table follows.
+case_classes_typed() {
+    start_shell 80 25
+    type_line '$G --width 10'
+    wait_for shows "Ctrl-D" || die "no line on how to end the observations"
+    type_line "3 5 12 5 18 30"
+    tmux_ send-keys -t gs C-d
+    wait_table
+    check_table width_example.out "with the classes made from the data"
+    check_waiting "after the observations"
+    tmux_ send-keys -t gs q
+    finish
+    check "exit status" 0 "$(cat "$dir/status")"
+}
+
 # A hangup at a prompt with SIGHUP ignored, as under nohup: the failed read ends the run
 # with a message and status 1.
 case_hangup_at_prompt() {
