@@ -1,6 +1,5 @@
 #include "console/format.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -52,11 +51,6 @@ int read_digits(std::string_view fmt, std::size_t& pos)
 
 std::string format_args(std::string_view fmt, std::initializer_list<format_arg> args)
 {
-    // The result screen writes thousands of lone integers.
-    if (fmt == "%d" && args.size() == 1 && std::holds_alternative<long long>(*args.begin())) {
-        char buf[24];
-        return std::string(buf, std::to_chars(buf, buf + sizeof buf, std::get<long long>(*args.begin())).ptr);
-    }
     std::string out;
     const format_arg* next = args.begin();
     auto take = [&]() -> const format_arg& {
