@@ -27,10 +27,6 @@ void insert(int16 data)
     cprintf("No Baze Found for %d\n", data);
 }
 
-}  // namespace groupstat
-
-namespace groupstat {
-
 void take_observation(int k, int16 data)
 {
     if (k == 0) {

@@ -8,10 +8,6 @@ namespace groupstat {
 // or reports it on the console when no class does.
 void insert(int16 data);
 
-}  // namespace groupstat
-
-namespace groupstat {
-
 // The k-th observation of the run (from 0): counted in the sum, the smallest and the
 // biggest, and filed. Every input form gives its observations through here.
 void take_observation(int k, int16 data);

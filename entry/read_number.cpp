@@ -34,12 +34,6 @@ void append_shown(std::string& shown, char c)
     shown += buf;
 }
 
-}  // namespace
-
-token_reader::token_reader(std::istream& in) : source(in.rdbuf()), next(block), end(block) {}
-
-namespace {
-
 // Takes the bytes the source holds, reading once if it holds none. False at the end of
 // input, which the source remembers.
 bool refill(token_reader& in)
@@ -104,6 +98,8 @@ bool refill(token_reader& in)
 }
 
 }  // namespace
+
+token_reader::token_reader(std::istream& in) : source(in.rdbuf()), next(block), end(block) {}
 
 token next_token(token_reader& in)
 {
