@@ -13,19 +13,16 @@ struct console_state {
     std::ostream* out;
     std::ostream* err;
     terminals tty;
-    std::ostream* live;     // where dialogue text is shown as it is written, if anywhere
-    bool at_line_start;     // of what `live` shows
-    bool small_terminal;    // the last screen shown was written as plain lines
+    std::ostream* live;   // where dialogue text is shown as it is written, if anywhere
+    bool at_line_start;   // of what `live` shows
+    bool small_terminal;  // the last screen shown was written as plain lines
 };
 
 console_state console;
 
 const char* const clear_sequence = "\x1b[H\x1b[2J";
 
-std::string move_sequence(int col, int row)
-{
-    return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
-}
+std::string move_sequence(int col, int row) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
 
 bool terminal_too_small()
 {
@@ -60,20 +57,11 @@ void console_open(std::ostream& out, std::ostream& err, terminals t)
     console.small_terminal = false;
 }
 
-bool console_is_terminal()
-{
-    return console.tty.out;
-}
+bool console_is_terminal() { return console.tty.out; }
 
-bool console_input_is_terminal()
-{
-    return console.tty.in;
-}
+bool console_input_is_terminal() { return console.tty.in; }
 
-const screen_type& console_screen()
-{
-    return console.screen;
-}
+const screen_type& console_screen() { return console.screen; }
 
 void clrscr()
 {
@@ -84,10 +72,7 @@ void clrscr()
     }
 }
 
-void gotoxy(int col, int row)
-{
-    screen_move(console.screen, col, row);
-}
+void gotoxy(int col, int row) { screen_move(console.screen, col, row); }
 
 void cputs(std::string_view text)
 {
@@ -101,10 +86,7 @@ void console_flush()
         console.live->flush();
 }
 
-void console_echoed(bool ended_line)
-{
-    console.at_line_start = ended_line;
-}
+void console_echoed(bool ended_line) { console.at_line_start = ended_line; }
 
 void console_fresh_line()
 {
@@ -159,10 +141,7 @@ void leave_screen()
     console.out->flush();
 }
 
-void write_output(std::string_view text)
-{
-    *console.out << text;
-}
+void write_output(std::string_view text) { *console.out << text; }
 
 void write_error(std::string_view text)
 {
@@ -179,9 +158,6 @@ void report(std::string_view message)
     write_error("groupstat: " + std::string(message) + "\n");
 }
 
-bool output_ok()
-{
-    return static_cast<bool>(*console.out);
-}
+bool output_ok() { return static_cast<bool>(*console.out); }
 
 }  // namespace groupstat

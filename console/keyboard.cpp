@@ -73,10 +73,7 @@ void on_stop(int sig)
     errno = saved_errno;
 }
 
-void on_redraw_signal(int)
-{
-    redraw_wanted = 1;
-}
+void on_redraw_signal(int) { redraw_wanted = 1; }
 
 void install(int sig, void (*handler)(int), struct sigaction& previous)
 {

@@ -58,8 +58,8 @@ void print_result()
     for (int i = 0; i < x.nbaze; ++i)
         print_class(i, y);
     gotoxy(1, y);
-    cprintf("R=%d    Xbar=%3.2f    Mo=%3.2f    D=%3.2f    S2=%3.2f    S=%3.2f    CU=%3.2f", x.r, x.xbar, x.mod,
-            x.d, x.s2, x.s, x.cu);
+    cprintf("R=%d    Xbar=%3.2f    Mo=%3.2f    D=%3.2f    S2=%3.2f    S=%3.2f    CU=%3.2f", x.r, x.xbar, x.mod, x.d,
+            x.s2, x.s, x.cu);
 }
 
 }  // namespace groupstat

@@ -6,15 +6,9 @@ namespace groupstat {
 
 namespace {
 
-char* row_cells(screen_type& s, int row)
-{
-    return s.cell[(s.top + row - 1) % screen_rows];
-}
+char* row_cells(screen_type& s, int row) { return s.cell[(s.top + row - 1) % screen_rows]; }
 
-const char* row_cells(const screen_type& s, int row)
-{
-    return s.cell[(s.top + row - 1) % screen_rows];
-}
+const char* row_cells(const screen_type& s, int row) { return s.cell[(s.top + row - 1) % screen_rows]; }
 
 void next_row(screen_type& s)
 {

@@ -22,10 +22,7 @@ void append_row(std::string& text, char separator, std::initializer_list<std::st
     text += '\n';
 }
 
-std::string n(long value)
-{
-    return std::to_string(value);
-}
+std::string n(long value) { return std::to_string(value); }
 
 }  // namespace
 

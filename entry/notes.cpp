@@ -13,10 +13,7 @@ namespace {
 constexpr int listed_rows = 19;
 constexpr int shown_classes = 8;
 
-void add(std::string& reasons, const std::string& reason)
-{
-    reasons += (reasons.empty() ? "" : "; ") + reason;
-}
+void add(std::string& reasons, const std::string& reason) { reasons += (reasons.empty() ? "" : "; ") + reason; }
 
 }  // namespace
 
@@ -37,12 +34,12 @@ void note_screen_losses()
 {
     std::string reasons;
     if (x.nbaze > shown_classes)
-        add(reasons, std::to_string(x.nbaze) + " classes, of which the screen has room for " +
-                         std::to_string(shown_classes));
+        add(reasons,
+            std::to_string(x.nbaze) + " classes, of which the screen has room for " + std::to_string(shown_classes));
     for (int i = 0; i < x.nbaze; ++i)
         if (x.baze[i].fi > listed_rows)
-            add(reasons, format("class %d lists %d observations, more than the %d rows for them", i, x.baze[i].fi,
-                                listed_rows));
+            add(reasons,
+                format("class %d lists %d observations, more than the %d rows for them", i, x.baze[i].fi, listed_rows));
     const screen_type& s = console_screen();
     if (s.wrapped > 0)
         add(reasons, "text ran past column 80");

@@ -43,18 +43,15 @@ int read_observations(token_reader& in, const run_options& options)
     return n;
 }
 
-int floor_div(int a, int b)
-{
-    return a / b - (a % b != 0 && (a < 0) != (b < 0));
-}
+int floor_div(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 // Lays out the classes over smallest..biggest, each `width` values from `start` on.
 void make_classes(int start, int width, int smallest, int biggest, const run_options& options)
 {
     const int count = (biggest - start) / width + 1;
     if (count > max_baze) {
-        report(format("--width %d needs %d classes for %d..%d; at most %d fit", options.width, count, smallest,
-                      biggest, max_baze));
+        report(format("--width %d needs %d classes for %d..%d; at most %d fit", options.width, count, smallest, biggest,
+                      max_baze));
         throw run_stopped{2};
     }
     x.nbaze = static_cast<int16>(count);

@@ -12,14 +12,11 @@ namespace {
 
 constexpr std::size_t shown_length = 40;
 
-int skip_messages;     // shown in this run
+int skip_messages;       // shown in this run
 long long skipped_more;  // skipped without a message
 
 // Blank, tab, line feed, vertical tab, form feed, carriage return.
-bool is_separator(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool is_separator(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Control characters and other bytes are shown escaped, so a message cannot drive the terminal.
 void append_shown(std::string& shown, char c)

@@ -1,8 +1,8 @@
 #include "stats/class_columns.h"
 
 #include <algorithm>
-#include <functional>
 #include <cstdint>
+#include <functional>
 
 #include "console/arith.h"
 

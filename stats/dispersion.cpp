@@ -9,20 +9,11 @@ namespace groupstat {
 
 using ext = long double;
 
-void compute_r()
-{
-    x.r = int32{x.biggest_data} - x.smallest_data;
-}
+void compute_r() { x.r = int32{x.biggest_data} - x.smallest_data; }
 
-void compute_xbar()
-{
-    x.xbar = static_cast<float>(divide(x.sum, x.alldata));
-}
+void compute_xbar() { x.xbar = static_cast<float>(divide(x.sum, x.alldata)); }
 
-float abs1(float x)
-{
-    return x >= 0 ? x : -x;
-}
+float abs1(float x) { return x >= 0 ? x : -x; }
 
 void compute_d()
 {
@@ -51,14 +42,8 @@ void compute_s2()
     x.s2 = s2 < 0 ? 0 : s2;
 }
 
-void compute_s()
-{
-    x.s = static_cast<float>(sqrt(x.s2));
-}
+void compute_s() { x.s = static_cast<float>(sqrt(x.s2)); }
 
-void compute_cu()
-{
-    x.cu = static_cast<float>(divide(x.s, x.xbar));
-}
+void compute_cu() { x.cu = static_cast<float>(divide(x.s, x.xbar)); }
 
 }  // namespace groupstat

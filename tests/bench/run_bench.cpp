@@ -47,10 +47,7 @@ void twenty_classes()
     }
 }
 
-groupstat::int16 observation(int k)
-{
-    return static_cast<groupstat::int16>((k * 7919) % 65536 - 32768);
-}
+groupstat::int16 observation(int k) { return static_cast<groupstat::int16>((k * 7919) % 65536 - 32768); }
 
 void BM_Insert(benchmark::State& state)
 {

@@ -42,8 +42,14 @@ TEST(Columns, MidpointsTruncateTowardZeroWithoutWrapping)
     const struct {
         const char* bounds;
         int xi;
-    } cases[] = {{"1 10", 5}, {"0 9", 4}, {"-3 0", -1}, {"-10 -1", -5}, {"32767 32767", 32767},
-                 {"-32768 -32768", -32768}, {"-32768 32767", 0}, {"30000 32000", 31000}};
+    } cases[] = {{"1 10", 5},
+                 {"0 9", 4},
+                 {"-3 0", -1},
+                 {"-10 -1", -5},
+                 {"32767 32767", 32767},
+                 {"-32768 -32768", -32768},
+                 {"-32768 32767", 0},
+                 {"30000 32000", 31000}};
     for (const auto& c : cases) {
         run_with(std::string("1 1 ") + c.bounds + " 0");
         EXPECT_EQ(x.baze[0].xi, c.xi) << c.bounds;

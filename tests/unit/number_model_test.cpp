@@ -20,7 +20,8 @@ std::string printed_like(float v, const std::string& expected)
     char buf[64];
     std::size_t e = expected.find('e');
     std::size_t dot = expected.find('.');
-    int places = dot == std::string::npos ? 0 : static_cast<int>((e == std::string::npos ? expected.size() : e) - dot - 1);
+    int places =
+        dot == std::string::npos ? 0 : static_cast<int>((e == std::string::npos ? expected.size() : e) - dot - 1);
     std::snprintf(buf, sizeof buf, e == std::string::npos ? "%.*f" : "%.*e", places, static_cast<double>(v));
     return buf;
 }
@@ -39,10 +40,10 @@ struct figures_case {
 
 const figures_case figures_cases[] = {
     {"sample run", sample_input, 27, "12.166667", "7.50", "4.694445", "34.666664", "5.887840", "0.483932"},
-    {"ten observations in three classes", "10 3 0 9 10 19 20 29  1 3 12 13 14 15 16 25 26 27", 26, "15.2",
-     "16.00", "5.48", "54.444466", "7.378649", "0.485437"},
-    {"five equal observations keep a tiny positive variance", "5 1 1 10  5 5 5 5 5", 0, "5.000000", "6.00",
-     "0.000000", "4.151625e-07", "0.000644", "0.000129"},
+    {"ten observations in three classes", "10 3 0 9 10 19 20 29  1 3 12 13 14 15 16 25 26 27", 26, "15.2", "16.00",
+     "5.48", "54.444466", "7.378649", "0.485437"},
+    {"five equal observations keep a tiny positive variance", "5 1 1 10  5 5 5 5 5", 0, "5.000000", "6.00", "0.000000",
+     "4.151625e-07", "0.000644", "0.000129"},
     {"three equal observations: a negative variance is stored as 0", "3 1 1 10  5 5 5", 0, "5.000000", "6.00",
      "0.000000", "0.000000", "0.000000", "0.000000"},
     // D sits at a rounding edge: the weight fi / n rounded to single precision prints 18.23.

@@ -126,7 +126,7 @@ protected:
 TEST_F(ReadNumber, SkipsBadTokensWithAMessageAndShowsThePromptAgain)
 {
     std::istringstream source("abc 5.0 42");
-        token_reader in(source);
+    token_reader in(source);
     EXPECT_EQ(read_number(in, "Number? ", {"the number"}), 42);
     EXPECT_EQ(err.str(),
               "groupstat: skipped 'abc': not a whole number from -32768 to 32767\n"
@@ -141,7 +141,7 @@ TEST_F(ReadNumber, AfterTwentyMessagesBadTokensAreOnlyCounted)
     for (int k = 0; k < 25; ++k)
         input += "x" + std::to_string(k) + " ";
     std::istringstream source(input + "7");
-        token_reader in(source);
+    token_reader in(source);
     EXPECT_EQ(read_number(in, "Number? ", {"the number"}), 7);
     const std::string messages = err.str();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), max_skip_messages);
@@ -157,7 +157,7 @@ TEST_F(ReadNumber, AfterTwentyMessagesBadTokensAreOnlyCounted)
 TEST_F(ReadNumber, EarlyEndStopsTheRunWithStatus1)
 {
     std::istringstream source("  \n");
-        token_reader in(source);
+    token_reader in(source);
     try {
         read_number(in, "Number? ", {"the start of baze %d", 3});
         FAIL() << "no stop";

@@ -76,8 +76,9 @@ TEST(Run, MoreThan20BazeAreAskedAgain)
 {
     run_result r = run_with("6 21 2 0 9 10 19 3 5 12 5 18 30");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "groupstat: 21 baze are more than the 20 this program holds\n"
-                     "groupstat: 1 observation lies in no class: 30\n");
+    EXPECT_EQ(r.err,
+              "groupstat: 21 baze are more than the 20 this program holds\n"
+              "groupstat: 1 observation lies in no class: 30\n");
     EXPECT_EQ(x.nbaze, 2);
     EXPECT_EQ(r.out, run_with(sample_input).out);
 }

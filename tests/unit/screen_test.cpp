@@ -33,7 +33,11 @@ struct screen_case {
 const screen_case cases[] = {
     {"text advances the cursor", {write("abc")}, {{1, "abc"}, {2, ""}}, 4, 1},
     {"newline goes to column 1 of the next row", {write("ab\ncd")}, {{1, "ab"}, {2, "cd"}}, 3, 2},
-    {"a character in column 80 wraps at once", {move(80, 1), write("X")}, {{1, std::string(79, ' ') + "X"}, {2, ""}}, 1, 2},
+    {"a character in column 80 wraps at once",
+     {move(80, 1), write("X")},
+     {{1, std::string(79, ' ') + "X"}, {2, ""}},
+     1,
+     2},
     {"text past column 80 continues in the next row",
      {move(79, 3), write("abcd")},
      {{3, std::string(78, ' ') + "ab"}, {4, "cd"}},
