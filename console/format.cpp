@@ -35,8 +35,14 @@ std::string fixed(double value, int width, int precision)
     if (std::isnan(value))
         return pad_left(std::signbit(value) ? "-NAN" : "+NAN", width);
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%*.*f", width, precision, value);
-    return buf;
+    const int length = std::snprintf(buf, sizeof buf, "%*.*f", width, precision, value);
+    if (length < 0)
+        return {};
+    if (static_cast<std::size_t>(length) < sizeof buf)
+        return buf;
+    std::string text(static_cast<std::size_t>(length), '\0');
+    (void)std::snprintf(text.data(), text.size() + 1, "%*.*f", width, precision, value);
+    return text;
 }
 
 int read_digits(std::string_view fmt, std::size_t& pos)

@@ -44,12 +44,12 @@ void restore_terminal()
 
 void raise_default(int sig)
 {
-    signal(sig, SIG_DFL);
+    (void)signal(sig, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, sig);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
+    (void)raise(sig);
 }
 
 // Restores the terminal, leaves the cursor on a fresh line and lets the signal end the
@@ -69,7 +69,7 @@ void on_stop(int sig)
     int saved_errno = errno;
     restore_terminal();
     raise_default(sig);
-    signal(sig, on_stop);
+    (void)signal(sig, on_stop);
     errno = saved_errno;
 }
 

@@ -80,7 +80,7 @@ namespace {
 void screen_write(screen_type& s, std::string_view text)
 {
     // The common case, text without a line break that stays inside the row, goes straight in.
-    if (text.size() < static_cast<std::size_t>(screen_cols - s.col + 1)) {
+    if (text.size() < static_cast<std::size_t>(screen_cols) - static_cast<std::size_t>(s.col) + 1) {
         char* cell = row_cells(s, s.row) + s.col - 1;
         int overwritten = 0;
         std::size_t k = 0;

@@ -15,7 +15,7 @@ namespace {
 
 int usage_error(const std::string& what)
 {
-    std::fprintf(stderr, "groupstat: %s. Try 'groupstat --help'\n", what.c_str());
+    (void)std::fprintf(stderr, "groupstat: %s. Try 'groupstat --help'\n", what.c_str());
     return 2;
 }
 
@@ -27,12 +27,12 @@ int open_input(const std::string& file, groupstat::run_options& options)
     int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
+        (void)close(fd);
         fd = -1;
         errno = EISDIR;
     }
     if (fd < 0) {
-        std::fprintf(stderr, "groupstat: cannot open '%s': %s\n", file.c_str(), std::strerror(errno));
+        (void)std::fprintf(stderr, "groupstat: cannot open '%s': %s\n", file.c_str(), std::strerror(errno));
         return -1;
     }
     options.input_name = "'" + file + "'";
@@ -48,8 +48,9 @@ int main(int argc, char** argv)
     if (!groupstat::parse_command_line(argc, argv, cl, error))
         return usage_error(error);
     if (cl.help || cl.version) {
-        std::fputs(cl.help ? groupstat::help_text : "groupstat " GROUPSTAT_VERSION "\n", stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        const bool written =
+            std::fputs(cl.help ? groupstat::help_text : "groupstat " GROUPSTAT_VERSION "\n", stdout) >= 0;
+        return written && std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     const int fd = open_input(cl.file, cl.run);
     if (fd < 0)

@@ -27,7 +27,7 @@ void append_shown(std::string& shown, char c)
         return;
     }
     char buf[8];
-    std::snprintf(buf, sizeof buf, "\\x%02x", u);
+    (void)std::snprintf(buf, sizeof buf, "\\x%02x", u);
     shown += buf;
 }
 

@@ -37,3 +37,11 @@ TEST(Format, MisuseIsAnErrorNotACrash)
     EXPECT_THROW(format("%d %d", 1), std::logic_error);
     EXPECT_THROW(format("%x", 1), std::logic_error);
 }
+
+TEST(Format, FixedLongerThanItsFirstBufferIsWrittenWhole)
+{
+    const std::string text = format("%600.1f", 2.5);
+    EXPECT_EQ(text.size(), 600u);
+    EXPECT_EQ(text.substr(596), " 2.5");
+    EXPECT_EQ(format("%3.2f", 1e300).size(), 304u);
+}
