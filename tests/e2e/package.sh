@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree's install rules, unpacks it into a temporary
+# directory and runs the program and its man page from there; lintian finds no error.
+# usage: package.sh BUILD-DIR CASES-DIR VERSION
+set -u
+build=$1
+cases=$2
+version=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
+    { echo "FAIL: cpack"; cat "$tmp/cpack.log"; exit 1; }
+deb=$(ls "$tmp"/out/groupstat_"$version"_*.deb 2>/dev/null)
+[ -f "$deb" ] || { echo "FAIL: no groupstat_${version}_<arch>.deb"; ls "$tmp/out"; exit 1; }
+
+fields=$(dpkg-deb -f "$deb" Package Version Section Maintainer Depends)
+for want in "Package: groupstat" "Version: $version" "Section: math" "Maintainer: groupstat developers <"; do
+    grep -qF -- "$want" <<<"$fields" || { echo "FAIL: control lacks '$want'"; fail=1; }
+done
+grep -q '^Depends:' <<<"$fields" && { echo "FAIL: the static program depends on: $fields"; fail=1; }
+
+root="$tmp/root"
+dpkg-deb -x "$deb" "$root"
+program="$root/usr/bin/groupstat"
+file "$program" | grep -q 'not stripped' && { echo "FAIL: the program is not stripped"; fail=1; }
+"$program" "$cases/sample.in" >"$tmp/screen" 2>/dev/null
+cmp -s "$tmp/screen" "$cases/sample.out" || { echo "FAIL: the packaged program's screen"; fail=1; }
+
+page="$root/usr/share/man/man1/groupstat.1.gz"
+gzip -t "$page" 2>/dev/null || { echo "FAIL: no gzipped man page"; exit 1; }
+MANWIDTH=80 MANPAGER=cat man -l "$page" >"$tmp/page" 2>"$tmp/page.err"
+grep -q 'groupstat' "$tmp/page" && [ ! -s "$tmp/page.err" ] || { echo "FAIL: man -l"; cat "$tmp/page.err"; fail=1; }
+for doc in copyright changelog.gz; do
+    [ -f "$root/usr/share/doc/groupstat/$doc" ] || { echo "FAIL: no share/doc/groupstat/$doc"; fail=1; }
+done
+head -n 1 "$root/usr/share/doc/groupstat/copyright" | grep -q '^Format: ' || { echo "FAIL: copyright format"; fail=1; }
+zcat "$root/usr/share/doc/groupstat/changelog.gz" | head -n 1 | grep -qF "groupstat ($version)" ||
+    { echo "FAIL: the changelog's first entry is not version $version"; fail=1; }
+
+if command -v lintian >/dev/null; then
+    lintian "$deb" >"$tmp/lintian" 2>/dev/null
+    grep '^E:' "$tmp/lintian" && { echo "FAIL: lintian reports errors"; fail=1; }
+else
+    echo "FAIL: lintian is not installed"
+    fail=1
+fi
+[ $fail = 0 ] && echo "package: all checks passed"
+exit $fail
