@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <ostream>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -113,7 +114,8 @@ void show_screen()
     if (console.small_terminal) {
         out << screen_text(s);
         out.flush();
-        report("the table needs a terminal of 80x25 or more; it is shown above as plain lines");
+        report("the table needs a terminal of 80x25 or more;");
+        report("it is shown above as plain lines");
         return;
     }
     // Every row is placed explicitly, so a wider terminal cannot change where text wraps.
@@ -156,6 +158,35 @@ void report(std::string_view message)
 {
     console_fresh_line();
     write_error("groupstat: " + std::string(message) + "\n");
+}
+
+void report_wrapped(std::string_view message)
+{
+    const std::string_view first = "groupstat: ";
+    const std::string_view later = "groupstat:   ";
+    std::string text;
+    std::string line(first);
+    bool line_empty = true;
+    std::size_t at = 0;
+    while (at < message.size()) {
+        const std::size_t end = std::min(message.find(' ', at), message.size());
+        const std::string_view word = message.substr(at, end - at);
+        at = end + 1;
+        if (word.empty())
+            continue;
+        if (!line_empty && line.size() + 1 + word.size() > static_cast<std::size_t>(screen_cols)) {
+            text += line + "\n";
+            line = later;
+            line_empty = true;
+        }
+        if (!line_empty)
+            line += ' ';
+        line += word;
+        line_empty = false;
+    }
+    text += line + "\n";
+    console_fresh_line();
+    write_error(text);
 }
 
 bool output_ok() { return static_cast<bool>(*console.out); }

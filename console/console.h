@@ -79,6 +79,11 @@ void write_error(std::string_view text);
 // Where the dialogue is shown live it starts on a line of its own.
 void report(std::string_view message);
 
+// A message that may be longer than a line: broken at blanks into lines of at most 80
+// columns, each prefixed with the program's name, the later ones indented. A word longer
+// than a line (a file name, say) stays whole.
+void report_wrapped(std::string_view message);
+
 // Whether everything given to standard output so far was written.
 bool output_ok();
 

@@ -23,8 +23,11 @@ char leave_text[32];
 std::size_t leave_length;
 volatile sig_atomic_t redraw_wanted;
 
-// Signals that end the program, and the stop from the terminal.
-const int handled_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
+// Signals that end the program by default, and the stop from the terminal. Faults
+// (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) and the real-time signals are left to whoever runs
+// the program: sanitizers and fuzzers own them.
+const int handled_signals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,    SIGUSR1, SIGUSR2, SIGALRM,
+                               SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGTSTP};
 // Signals after which the screen may need drawing again.
 const int redraw_signals[] = {SIGCONT, SIGWINCH};
 constexpr std::size_t handled_count = std::size(handled_signals) + std::size(redraw_signals);
@@ -163,6 +166,19 @@ void wait_for_key(int fd)
     sigprocmask(SIG_SETMASK, &original_mask, nullptr);
 }
 
+// Puts the terminal's settings and the program's signal dispositions back however the
+// wait ends, also when it ends by an exception.
+struct key_wait_guard {
+    int fd;
+    ~key_wait_guard()
+    {
+        (void)tcsetattr(fd, TCSANOW, &saved_settings);
+        restore_handlers();
+        tty_fd = -1;
+        (void)close(fd);
+    }
+};
+
 }  // namespace
 
 void getch()
@@ -171,10 +187,12 @@ void getch()
         return;
     console_flush();
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if (tcgetattr(fd, &saved_settings) != 0) {
-        close(fd);
+    if (fd >= 0 && tcgetattr(fd, &saved_settings) != 0) {
+        (void)close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        report("no terminal to read the key from");
         return;
     }
     key_settings = saved_settings;
@@ -186,13 +204,10 @@ void getch()
     redraw_wanted = 0;
     remember_leave_text();
     install_handlers();
+    const key_wait_guard guard{fd};
     // TCSAFLUSH drops keys typed ahead, so only a key pressed at the finished screen counts.
     if (tcsetattr(fd, TCSAFLUSH, &key_settings) == 0)
         wait_for_key(fd);
-    tcsetattr(fd, TCSANOW, &saved_settings);
-    restore_handlers();
-    tty_fd = -1;
-    close(fd);
 }
 
 }  // namespace groupstat

@@ -1,6 +1,7 @@
 #include "entry/notes.h"
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "entry/record.h"
@@ -12,8 +13,6 @@ namespace {
 // The screen lists a class's observations on rows 2 to 20, in columns 10, 20, ... 80.
 constexpr int listed_rows = 19;
 constexpr int shown_classes = 8;
-
-void add(std::string& reasons, const std::string& reason) { reasons += (reasons.empty() ? "" : "; ") + reason; }
 
 }  // namespace
 
@@ -27,28 +26,32 @@ void note_unfiled()
         text += ' ' + std::to_string(unfiled.first[k]);
     if (unfiled.count > unfiled_kept)
         text += " ...";
-    report(text);
+    report_wrapped(text);
 }
 
 void note_screen_losses()
 {
-    std::string reasons;
+    std::vector<std::string> reasons;
     if (x.nbaze > shown_classes)
-        add(reasons,
-            std::to_string(x.nbaze) + " classes, of which the screen has room for " + std::to_string(shown_classes));
+        reasons.push_back(std::to_string(x.nbaze) + " classes, of which the screen has room for " +
+                          std::to_string(shown_classes));
     for (int i = 0; i < x.nbaze; ++i)
         if (x.baze[i].fi > listed_rows)
-            add(reasons,
+            reasons.push_back(
                 format("class %d lists %d observations, more than the %d rows for them", i, x.baze[i].fi, listed_rows));
     const screen_type& s = console_screen();
     if (s.wrapped > 0)
-        add(reasons, "text ran past column 80");
+        reasons.emplace_back("text ran past column 80");
     if (s.overwritten > 0)
-        add(reasons, "text was written over other text");
+        reasons.emplace_back("text was written over other text");
     if (s.scrolled > 0)
-        add(reasons, std::to_string(s.scrolled) + (s.scrolled == 1 ? " row" : " rows") + " scrolled off the top");
-    if (!reasons.empty())
-        report("the screen cannot show this table whole (" + reasons + "); --tsv gives the complete table");
+        reasons.push_back(std::to_string(s.scrolled) + (s.scrolled == 1 ? " row" : " rows") + " scrolled off the top");
+    if (reasons.empty())
+        return;
+    report("the screen cannot show this table whole:");
+    for (const std::string& reason : reasons)
+        report("  " + reason);
+    report("--tsv gives the complete table");
 }
 
 }  // namespace groupstat

@@ -45,13 +45,27 @@ int read_observations(token_reader& in, const run_options& options)
 
 int floor_div(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
+int width_start(int smallest, int width)
+{
+    return std::max(floor_div(smallest, width) * width, -32768);
+}
+
+// The narrowest --width whose classes over smallest..biggest fit the record.
+int smallest_fitting_width(int smallest, int biggest)
+{
+    int width = 1;
+    while ((biggest - width_start(smallest, width)) / width + 1 > max_baze)
+        ++width;
+    return width;
+}
+
 // Lays out the classes over smallest..biggest, each `width` values from `start` on.
 void make_classes(int start, int width, int smallest, int biggest, const run_options& options)
 {
     const int count = (biggest - start) / width + 1;
     if (count > max_baze) {
-        report(format("--width %d needs %d classes for %d..%d; at most %d fit", options.width, count, smallest, biggest,
-                      max_baze));
+        report(format("--width %d needs %d classes for %d..%d; at most %d fit; try --width %d", options.width, count,
+                      smallest, biggest, max_baze, smallest_fitting_width(smallest, biggest)));
         throw run_stopped{2};
     }
     x.nbaze = static_cast<int16>(count);
@@ -71,8 +85,7 @@ void enter_observations(token_reader& in, const run_options& options)
     const int smallest = *low;
     const int biggest = *high;
     if (options.width != 0) {
-        const int start = std::max(floor_div(smallest, options.width) * options.width, -32768);
-        make_classes(start, options.width, smallest, biggest, options);
+        make_classes(width_start(smallest, options.width), options.width, smallest, biggest, options);
     } else {
         const int span = biggest - smallest + 1;
         make_classes(smallest, (span + options.classes - 1) / options.classes, smallest, biggest, options);

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <getopt.h>
+#include <string_view>
+#include <vector>
 
+#include "console/shown_text.h"
 #include "entry/record.h"
 
 namespace groupstat {
@@ -53,16 +56,36 @@ const option long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// A whole number from low to high, the whole text.
+// A whole number from low to high, the whole text: digits with an optional minus, no blanks.
 bool parse_count(const char* text, int low, int high, int& value)
 {
+    const char* digits = text[0] == '-' ? text + 1 : text;
+    if (*digits < '0' || *digits > '9')
+        return false;
     char* end = nullptr;
     errno = 0;
     long parsed = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0 || parsed < low || parsed > high)
+    if (*end != '\0' || errno != 0 || parsed < low || parsed > high)
         return false;
     value = static_cast<int>(parsed);
     return true;
+}
+
+std::string quoted(std::string_view raw) { return "'" + shown_text(raw) + "'"; }
+
+// The long options that `name` (without its dashes) abbreviates, when it is no option's
+// whole name.
+std::vector<std::string> candidates(std::string_view name)
+{
+    std::vector<std::string> found;
+    for (const option* o = long_options; o->name != nullptr; ++o) {
+        const std::string_view full = o->name;
+        if (full == name)
+            return {};
+        if (full.starts_with(name))
+            found.push_back("'--" + std::string(full) + "'");
+    }
+    return found;
 }
 
 // What getopt_long's last refusal means: `c` is ':' for a missing value, '?' otherwise.
@@ -70,16 +93,25 @@ std::string option_error(int c, char** argv)
 {
     if (optopt != 0 && optopt < long_flag) {
         const std::string name = std::string("-") + static_cast<char>(optopt);
-        return c == ':' ? "option '" + name + "' needs a value" : "unknown option '" + name + "'";
+        return c == ':' ? "option " + quoted(name) + " needs a value" : "unknown option " + quoted(name);
     }
     // A long option is always consumed whole, so it is the argument just passed.
     const std::string arg = argv[optind - 1];
     const std::string name = arg.substr(0, arg.find('='));
     if (c == ':')
-        return "option '" + name + "' needs a value";
+        return "option " + quoted(name) + " needs a value";
     if (optopt != 0)
-        return "option '" + name + "' takes no value";
-    return "unknown option '" + name + "'";
+        return "option " + quoted(name) + " takes no value";
+    if (name.starts_with("--")) {
+        const std::vector<std::string> found = candidates(std::string_view(name).substr(2));
+        if (found.size() > 1) {
+            std::string text = "option " + quoted(name) + " is ambiguous; possibilities:";
+            for (const std::string& candidate : found)
+                text += " " + candidate;
+            return text;
+        }
+    }
+    return "unknown option " + quoted(name);
 }
 
 }  // namespace
@@ -107,13 +139,13 @@ bool parse_command_line(int argc, char** argv, command_line& cl, std::string& er
             break;
         case 'k':
             if (!parse_count(optarg, 1, max_baze, cl.run.classes)) {
-                error = "--classes wants a whole number from 1 to 20, not '" + std::string(optarg) + "'";
+                error = "--classes wants a whole number from 1 to 20, not " + quoted(optarg);
                 return false;
             }
             break;
         case 'w':
             if (!parse_count(optarg, 1, 65535, cl.run.width)) {
-                error = "--width wants a whole number from 1 to 65535, not '" + std::string(optarg) + "'";
+                error = "--width wants a whole number from 1 to 65535, not " + quoted(optarg);
                 return false;
             }
             break;
@@ -134,7 +166,7 @@ bool parse_command_line(int argc, char** argv, command_line& cl, std::string& er
         return false;
     }
     if (argc - optind > 1) {
-        error = "only one FILE can be read, not '" + std::string(argv[optind + 1]) + "' too";
+        error = "only one FILE can be read, not " + quoted(argv[optind + 1]) + " too";
         return false;
     }
     if (optind < argc)

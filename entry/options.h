@@ -18,7 +18,7 @@ struct run_options {
 
 struct command_line {
     run_options run;
-    std::string file;  // empty or "-" for standard input
+    std::string file = "-";  // "-" for standard input
     bool help = false;
     bool version = false;
 };

@@ -5,6 +5,7 @@
 #include <istream>
 
 #include "console/console.h"
+#include "console/shown_text.h"
 
 namespace groupstat {
 
@@ -14,22 +15,10 @@ constexpr std::size_t shown_length = 40;
 
 int skip_messages;       // shown in this run
 long long skipped_more;  // skipped without a message
+long long refused_more;  // refused without a message
 
 // Blank, tab, line feed, vertical tab, form feed, carriage return.
 bool is_separator(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// Control characters and other bytes are shown escaped, so a message cannot drive the terminal.
-void append_shown(std::string& shown, char c)
-{
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7f) {
-        shown += c;
-        return;
-    }
-    char buf[8];
-    (void)std::snprintf(buf, sizeof buf, "\\x%02x", u);
-    shown += buf;
-}
 
 // Takes the bytes the source holds, reading once if it holds none. False at the end of
 // input, which the source remembers.
@@ -84,9 +73,7 @@ bool refill(token_reader& in)
     const bool any_digit = length > (signed_ ? 1u : 0u);
     const int value = negative ? -magnitude : magnitude;
     if (!well_formed || !any_digit || value < -32768 || value > 32767) {
-        std::string shown;
-        for (std::size_t k = 0; k < std::min(length, shown_length); ++k)
-            append_shown(shown, raw[k]);
+        std::string shown = shown_text(std::string_view(raw, std::min(length, shown_length)));
         if (length > shown_length)
             shown += "...";
         return {token_kind::bad, 0, shown};
@@ -130,6 +117,20 @@ token next_token(token_reader& in)
     return scan_token(in);
 }
 
+bool tokens_at_hand(token_reader& in)
+{
+    for (;;) {
+        for (; in.next != in.end; ++in.next)
+            if (!is_separator(*in.next))
+                return true;
+        const std::streamsize held = in.source == nullptr ? 0 : in.source->in_avail();
+        if (held <= 0)
+            return false;
+        in.next = in.block;
+        in.end = in.block + in.source->sgetn(in.block, std::min<std::streamsize>(held, sizeof in.block));
+    }
+}
+
 bool skip_bad_token(const token& t)
 {
     if (skip_messages >= max_skip_messages) {
@@ -141,14 +142,41 @@ bool skip_bad_token(const token& t)
     return true;
 }
 
+bool refuse_number(std::string_view message)
+{
+    if (skip_messages >= max_skip_messages) {
+        ++refused_more;
+        return false;
+    }
+    ++skip_messages;
+    report(message);
+    return true;
+}
+
 void reset_skipped()
 {
     skip_messages = 0;
     skipped_more = 0;
+    refused_more = 0;
 }
+
+namespace {
+
+void report_refused_more()
+{
+    if (refused_more == 0)
+        return;
+    report(std::to_string(refused_more) +
+           (refused_more == 1 ? " more number of baze above " : " more numbers of baze above ") +
+           std::to_string(max_baze) + " refused");
+    refused_more = 0;
+}
+
+}  // namespace
 
 void report_skipped_more()
 {
+    report_refused_more();
     if (skipped_more == 0)
         return;
     if (skipped_more == 1)

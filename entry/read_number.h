@@ -34,6 +34,10 @@ struct token_reader {
 // separate tokens.
 token next_token(token_reader& in);
 
+// Whether a token is among the bytes already read, without reading on: at the end of
+// the dialogue, whether input after it would go unread.
+bool tokens_at_hand(token_reader& in);
+
 // The number a read wants, named in the message when input ends first. Formatted only
 // then, so reading many observations builds no message for each.
 struct wanted {
@@ -52,10 +56,15 @@ int16 read_number(token_reader& in, std::string_view prompt, const wanted& what)
 inline constexpr int max_skip_messages = 20;
 bool skip_bad_token(const token& t);
 
+// A refusal of a number that was read (more baze than fit), under the same budget of
+// messages as the bad tokens. Returns whether it got its message.
+bool refuse_number(std::string_view message);
+
 // Starts a run's count of skipped tokens.
 void reset_skipped();
 
-// Once reading has ended: one line for the skipped tokens that got no message, if any.
+// Once reading has ended: one line each for the skipped tokens and the refused numbers
+// that got no message, if any.
 void report_skipped_more();
 
 }  // namespace groupstat

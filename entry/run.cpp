@@ -29,13 +29,16 @@ int16 ask(token_reader& in, const std::string& prompt, const wanted& what)
 
 void enter_counts(token_reader& in)
 {
+    int refusals = 0;
     x.alldata = ask(in, "Enter number of data : ", {"the number of data"});
     // The record holds max_baze classes; a larger count is asked again.
     for (;;) {
         x.nbaze = ask(in, "Enter number of baze : ", {"the number of baze"});
         if (x.nbaze <= max_baze)
             break;
-        report(format("%d baze are more than the %d this program holds", x.nbaze, max_baze));
+        const bool first = refusals++ == 0;
+        if (refuse_number(format("%d baze are more than the %d this program holds", x.nbaze, max_baze)) && first)
+            report("an input of observations alone wants --classes K or --width W");
     }
 }
 
@@ -113,12 +116,15 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
     reset_skipped();
     console_open(out, err, tty);
     token_reader in(input);
+    bool input_left = false;  // tokens after the dialogue's last observation
     try {
         clrscr();
-        if (options.classes != 0 || options.width != 0)
+        if (options.classes != 0 || options.width != 0) {
             enter_observations(in, options);
-        else
+        } else {
             enter_dialogue(in);
+            input_left = !tty.in && tokens_at_hand(in);
+        }
         compute_columns();
         compute_summary();
         if (options.output == table_format::screen)
@@ -138,6 +144,8 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
         return 1;
     }
     note_unfiled();
+    if (input_left)
+        report("input after the last observation was not read");
     if (options.output == table_format::screen)
         note_screen_losses();
     return 0;

@@ -396,6 +396,34 @@ case_resize() {
     check "exit status" 0 "$(cat "$dir/status")"
 }
 
+# Every signal that ends the program by default restores the terminal and leaves the cursor
+# on a fresh line, under a shell that does not mend the settings itself.
+case_exit_signals() {
+    start_shell 80 25
+    local sig
+    for sig in ${SIGS:-USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF}; do
+        rm -f "$dir/status" "$dir/in" "$dir/after"
+        type_line "clear; sh -c 'stty -g >\$D/in; \"\$G\" <\$C/sample.in; echo \$? >\$D/status; stty -g >\$D/after'"
+        wait_table
+        kill -"$sig" "$(gs_pid)"
+        wait_for file_written after || die "SIG$sig: the run did not end"
+        check "SIG$sig: exit status" "$((128 + $(kill -l "$sig")))" "$(cat "$dir/status")"
+        check "SIG$sig: terminal settings restored" "$(cat "$dir/in")" "$(cat "$dir/after")"
+        check "SIG$sig: nothing glued to the summary" 0 "$(pane | grep -c 'CU=0.48.')"
+    done
+}
+
+# With no controlling terminal to read the key from, the program says so and ends as
+# after the key.
+case_no_controlling_terminal() {
+    start_shell 80 25
+    type_line 'setsid -w $G <$C/sample.in 2>$D/err'
+    finish
+    check "exit status" 0 "$(cat "$dir/status")"
+    check "the message" "groupstat: 1 observation lies in no class: 30" "$(sed -n 2p "$dir/err")"
+    check "the message" "groupstat: no terminal to read the key from" "$(head -n 1 "$dir/err")"
+}
+
 declare -F "case_$name" >/dev/null || { echo "no terminal case '$name'"; exit 2; }
 "case_$name"
 [ $fail = 0 ] && echo "terminal case $name: all checks passed"

@@ -61,7 +61,9 @@ const bad_case bad_cases[] = {
     {"1-2", "1-2"},
     {"0x10", "0x10"},
     {"\x1b[2J", "\\x1b[2J"},
-    {"\xc3\xa9", "\\xc3\\xa9"},
+    {"\xc3\xa9", "\xc3\xa9"},  // printable UTF-8 is shown as it is
+    {"\xc3", "\\xc3"},
+    {"1\x7f", "1\\x7f"},
     {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa..."},
     {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},

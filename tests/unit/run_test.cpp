@@ -78,9 +78,53 @@ TEST(Run, MoreThan20BazeAreAskedAgain)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               "groupstat: 21 baze are more than the 20 this program holds\n"
+              "groupstat: an input of observations alone wants --classes K or --width W\n"
               "groupstat: 1 observation lies in no class: 30\n");
     EXPECT_EQ(x.nbaze, 2);
     EXPECT_EQ(r.out, run_with(sample_input).out);
+}
+
+// A data file given without a class option is refused number by number: the messages
+// share the bad tokens' budget and the rest are counted in one line.
+TEST(Run, RefusalsOfTooManyBazeShareTheMessageBudget)
+{
+    std::string input = "6 x";
+    for (int k = 0; k < 25; ++k)
+        input += " 21";
+    run_result r = run_with(input + " 2 0 9 10 19 3 5 12 5 18 30");
+    EXPECT_EQ(r.status, 0);
+    const std::string refusal = "groupstat: 21 baze are more than the 20 this program holds\n";
+    std::string expected = "groupstat: skipped 'x': not a whole number from -32768 to 32767\n" + refusal +
+                           "groupstat: an input of observations alone wants --classes K or --width W\n";
+    for (int k = 0; k < 18; ++k)
+        expected += refusal;
+    expected += "groupstat: 6 more numbers of baze above 20 refused\n"
+                "groupstat: 1 observation lies in no class: 30\n";
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(r.out, run_with(sample_input).out);
+}
+
+// Tokens after the dialogue's last observation that were read with it are noted, not
+// counted or read on for; a fault ends the run without the note.
+TEST(Run, InputAfterTheLastObservationIsNoted)
+{
+    const std::string note = "groupstat: input after the last observation was not read\n";
+    const struct {
+        const char* input;
+        int status;
+        bool noted;
+    } cases[] = {
+        {"2 1 0 9 1 2 3 4 5", 0, true},
+        {"2 1 0 9 1 2 x", 0, true},
+        {"2 1 0 9 1 2", 0, false},
+        {"2 1 0 9 1 2 \n\r\n\t ", 0, false},
+        {"1 1 0 9 5 6", 3, false},
+    };
+    for (const auto& c : cases) {
+        run_result r = run_with(c.input, {.output = groupstat::table_format::tsv});
+        EXPECT_EQ(r.status, c.status) << c.input;
+        EXPECT_EQ(r.err.find(note) != std::string::npos, c.noted) << c.input << "\n" << r.err;
+    }
 }
 
 struct early_end_case {

@@ -1,0 +1,89 @@
+#include "entry/program.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <istream>
+#include <memory>
+#include <new>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/input_buffer.h"
+#include "console/shown_text.h"
+#include "entry/options.h"
+#include "entry/run.h"
+
+namespace groupstat {
+
+namespace {
+
+// The input's file descriptor: FILE opened for reading, or standard input for "-".
+int open_input(const std::string& file, run_options& options, std::ostream& err)
+{
+    if (file == "-")
+        return STDIN_FILENO;
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        (void)close(fd);
+        fd = -1;
+        errno = EISDIR;
+    }
+    options.input_name = "'" + shown_text(file) + "'";
+    if (fd < 0)
+        err << "groupstat: cannot open " << options.input_name << ": " << std::strerror(errno) << '\n';
+    return fd;
+}
+
+// --help or --version: a failed write is reported as a run's is.
+int show_text(const char* text, std::ostream& out, std::ostream& err)
+{
+    out << text;
+    out.flush();
+    if (out)
+        return 0;
+    err << "groupstat: could not write to standard output\n";
+    return 1;
+}
+
+int run_program(int argc, char** argv, std::ostream& out, std::ostream& err)
+{
+    command_line cl;
+    std::string error;
+    if (!parse_command_line(argc, argv, cl, error)) {
+        err << "groupstat: " << error << ". Try 'groupstat --help'\n";
+        return 2;
+    }
+    if (cl.help || cl.version)
+        return show_text(cl.help ? help_text : "groupstat " GROUPSTAT_VERSION "\n", out, err);
+    const int fd = open_input(cl.file, cl.run, err);
+    if (fd < 0)
+        return 2;
+    // The input's block lives on the heap: the program also runs on a small stack.
+    const auto buffer = std::make_unique<input_buffer>(fd);
+    std::istream in(buffer.get());
+    const terminals tty{isatty(fd) == 1, isatty(STDOUT_FILENO) == 1, isatty(STDERR_FILENO) == 1};
+    const int status = run(cl.run, in, out, err, tty);
+    if (fd != STDIN_FILENO)
+        (void)close(fd);
+    return status;
+}
+
+}  // namespace
+
+int program(int argc, char** argv, std::ostream& out, std::ostream& err)
+{
+    try {
+        return run_program(argc, argv, out, err);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        err.clear();
+        err << "groupstat: out of memory" << std::endl;
+        return 1;
+    }
+}
+
+}  // namespace groupstat
