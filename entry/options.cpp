@@ -1,5 +1,6 @@
 #include "entry/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <getopt.h>
@@ -85,6 +86,7 @@ std::vector<std::string> candidates(std::string_view name)
         if (full.starts_with(name))
             found.push_back("'--" + std::string(full) + "'");
     }
+    std::sort(found.begin(), found.end());
     return found;
 }
 
@@ -119,7 +121,7 @@ std::string option_error(int c, char** argv)
 bool parse_command_line(int argc, char** argv, command_line& cl, std::string& error)
 {
     opterr = 0;
-    optind = 1;
+    optind = 0;  // 0, not 1: getopt_long forgets what it kept of an earlier parse
     bool tsv = false;
     bool csv = false;
     for (;;) {

@@ -43,6 +43,31 @@ done <<'TABLE'
 a b|only one FILE can be read, not 'b' too
 TABLE
 
+# Arguments the table above cannot spell: empty, with blanks, with control characters.
+touch "$tmp/f"$'\e[2J'
+while IFS='|' read -r args message; do
+    eval "argv=($args)"
+    run_case "groupstat $args" 2 "" "groupstat: $message. $try" "$bin" "${argv[@]}" </dev/null
+done <<'TABLE'
+$'--x\e]0;pwned\a'|unknown option '--x\x1b]0;pwned\x07'
+$'--caf\xc3\xa9'|unknown option '--café'
+$'--w\xff'|unknown option '--w\xff'
+--c|option '--c' is ambiguous; possibilities: '--classes' '--csv'
+--c=3|option '--c' is ambiguous; possibilities: '--classes' '--csv'
+--wid 0|--width wants a whole number from 1 to 65535, not '0'
+--width ' 5'|--width wants a whole number from 1 to 65535, not ' 5'
+--width '5 '|--width wants a whole number from 1 to 65535, not '5 '
+-k $'\t3'|--classes wants a whole number from 1 to 20, not '\x093'
+-k +3|--classes wants a whole number from 1 to 20, not '+3'
+-w $'1\e[2J'|--width wants a whole number from 1 to 65535, not '1\x1b[2J'
+a $'b\e[2J'|only one FILE can be read, not 'b\x1b[2J' too
+TABLE
+run_case "an empty FILE" 2 "" "groupstat: cannot open '': No such file or directory" "$bin" '' </dev/null
+run_case "a FILE named with control characters" 1 "" "groupstat: '$tmp/f\x1b[2J' holds no observations" \
+    "$bin" -w5 "$tmp/f"$'\e[2J'
+run_case "a missing FILE named with a control character" 2 "" \
+    "groupstat: cannot open '$tmp/g\x07': No such file or directory" "$bin" "$tmp/g"$'\a'
+
 help=$("$bin" --help </dev/null)
 [ $? = 0 ] && [ "${help%%$'\n'*}" = "usage: groupstat [--tsv | --csv] [--classes K | --width W] [FILE]" ] ||
     { echo "FAIL: --help"; fail=1; }
@@ -74,5 +99,11 @@ if [ -w /dev/full ]; then
     run_case "the screen into a full device" 1 "*" "groupstat: could not write to standard output" bash -c '"$0" <"$1" >/dev/full' "$bin" "$cases/sample.in"
     run_case "the export into a full device" 1 "*" "groupstat: could not write to standard output" bash -c '"$0" --csv <"$1" >/dev/full' "$bin" "$cases/sample.in"
 fi
+# --help and --version whose output fails say so, as a run does.
+written="groupstat: could not write to standard output"
+for option in --help --version; do
+    [ -w /dev/full ] && run_case "$option into a full device" 1 "*" "$written" bash -c '"$0" "$1" >/dev/full' "$bin" "$option"
+    run_case "$option with standard output closed" 1 "*" "$written" bash -c '"$0" "$1" >&-' "$bin" "$option"
+done
 [ $fail = 0 ] && echo "command line: all checks passed"
 exit $fail
