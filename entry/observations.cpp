@@ -45,10 +45,7 @@ int read_observations(token_reader& in, const run_options& options)
 
 int floor_div(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
-int width_start(int smallest, int width)
-{
-    return std::max(floor_div(smallest, width) * width, -32768);
-}
+int width_start(int smallest, int width) { return std::max(floor_div(smallest, width) * width, -32768); }
 
 // The narrowest --width whose classes over smallest..biggest fit the record.
 int smallest_fitting_width(int smallest, int biggest)

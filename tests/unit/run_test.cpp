@@ -98,8 +98,9 @@ TEST(Run, RefusalsOfTooManyBazeShareTheMessageBudget)
                            "groupstat: an input of observations alone wants --classes K or --width W\n";
     for (int k = 0; k < 18; ++k)
         expected += refusal;
-    expected += "groupstat: 6 more numbers of baze above 20 refused\n"
-                "groupstat: 1 observation lies in no class: 30\n";
+    expected +=
+        "groupstat: 6 more numbers of baze above 20 refused\n"
+        "groupstat: 1 observation lies in no class: 30\n";
     EXPECT_EQ(r.err, expected);
     EXPECT_EQ(r.out, run_with(sample_input).out);
 }
@@ -114,11 +115,8 @@ TEST(Run, InputAfterTheLastObservationIsNoted)
         int status;
         bool noted;
     } cases[] = {
-        {"2 1 0 9 1 2 3 4 5", 0, true},
-        {"2 1 0 9 1 2 x", 0, true},
-        {"2 1 0 9 1 2", 0, false},
-        {"2 1 0 9 1 2 \n\r\n\t ", 0, false},
-        {"1 1 0 9 5 6", 3, false},
+        {"2 1 0 9 1 2 3 4 5", 0, true},      {"2 1 0 9 1 2 x", 0, true}, {"2 1 0 9 1 2", 0, false},
+        {"2 1 0 9 1 2 \n\r\n\t ", 0, false}, {"1 1 0 9 5 6", 3, false},
     };
     for (const auto& c : cases) {
         run_result r = run_with(c.input, {.output = groupstat::table_format::tsv});
