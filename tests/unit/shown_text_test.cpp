@@ -15,21 +15,17 @@ TEST(ShownText, PrintableUtf8StaysAndEverythingElseIsEscaped)
         {"f\x1b[2J", "f\\x1b[2J"},
         {"tab\there", "tab\\x09here"},
         {"del\x7f", "del\\x7f"},
-        {"caf\xc3\xa9", "caf\xc3\xa9"},            // é
-        {"\xe2\x82\xac 5", "\xe2\x82\xac 5"},      // €
-        {"\xf0\x9f\x93\x88", "\xf0\x9f\x93\x88"},  // a four-byte character
-        {"\xff"
-         "1",
-         "\\xff1"},                                    // not UTF-8 at all
+        {"caf\xc3\xa9", "caf\xc3\xa9"},                // é
+        {"\xe2\x82\xac 5", "\xe2\x82\xac 5"},          // €
+        {"\xf0\x9f\x93\x88", "\xf0\x9f\x93\x88"},      // a four-byte character
+        {"\xff!", "\\xff!"},                           // not UTF-8 at all
         {"\xc3", "\\xc3"},                             // a sequence cut short
         {"\xc3(", "\\xc3("},                           // a lead byte without its follower
         {"\xc0\xaf", "\\xc0\\xaf"},                    // an overlong '/'
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // above U+10FFFF
-        {"\xc2\x9b"
-         "2J",
-         "\\xc2\\x9b2J"},          // C1 control: CSI
-        {"\xc2\xa0", "\xc2\xa0"},  // no-break space is printable
+        {"\xc2\x9b[2J", "\\xc2\\x9b[2J"},              // C1 control: CSI
+        {"\xc2\xa0", "\xc2\xa0"},                      // no-break space is printable
     };
     for (const auto& c : cases)
         EXPECT_EQ(shown_text(c.raw), c.shown) << c.shown;
