@@ -68,18 +68,46 @@ run_case "a FILE named with control characters" 1 "" "groupstat: '$tmp/f\x1b[2J'
 run_case "a missing FILE named with a control character" 2 "" \
     "groupstat: cannot open '$tmp/g\x07': No such file or directory" "$bin" "$tmp/g"$'\a'
 
+note="groupstat: 1 observation lies in no class: 30"
 help=$("$bin" --help </dev/null)
 [ $? = 0 ] && [ "${help%%$'\n'*}" = "usage: groupstat [--tsv | --csv] [--classes K | --width W] [FILE]" ] ||
     { echo "FAIL: --help"; fail=1; }
 for option in --tsv --csv --classes --width --help --version "Exit status"; do
     grep -q -- "$option" <<<"$help" || { echo "FAIL: --help does not mention $option"; fail=1; }
 done
+# Every range --help states is the one enforced: both ends taken, one beyond each refused.
+ranges=$(grep -oE -- '--(classes|width) [A-Z]+ [^(]*\(-?[0-9]+ to -?[0-9]+\)' <<<"$help" |
+    sed -E 's/^--([a-z]+) .*\((-?[0-9]+) to (-?[0-9]+)\)$/\1 \2 \3/')
+[ "$(wc -l <<<"$ranges")" = 2 ] || { echo "FAIL: --help states no range for --classes and --width: $ranges"; fail=1; }
+while read -r option low high; do
+    [ -n "$option" ] || continue
+    for value in "$low" "$high"; do
+        printf '3 5 4' | "$bin" --"$option" "$value" --tsv >/dev/null 2>"$tmp/err"
+        [ $? = 0 ] || { echo "FAIL: --$option $value, the end of the range --help states, refused: $(cat "$tmp/err")"; fail=1; }
+    done
+    for value in $((low - 1)) $((high + 1)); do
+        "$bin" --"$option" "$value" </dev/null >/dev/null 2>&1
+        [ $? = 2 ] || { echo "FAIL: --$option $value, beyond the range --help states, not refused"; fail=1; }
+    done
+done <<<"$ranges"
+run_case "one class, the fewest" 0 "$(printf 'baze\tfrom\tto\txi\tfi\tgi\tsi\n0\t3\t30\t16\t6\t6\t1')" "" \
+    bash -c 'printf "3 5 12 5 18 30" | "$0" -k 1 --tsv | head -n 2' "$bin"
+run_case "width 1, the narrowest" 0 "$(printf 'baze\tfrom\tto\txi\tfi\tgi\tsi\n0\t3\t3\t3\t1\t1\t0.33333334')" "" \
+    bash -c 'printf "3 5 4" | "$0" -w 1 --tsv | head -n 2' "$bin"
+
+# The last observation's digits in two reads of a pipe are one number.
+run_case "a number split across two reads" 0 "$(cat "$cases/sample.out")" "$note" \
+    bash -c '{ printf "6 2 0 9 10 19 3 5 12 5 18 3"; sleep 0.3; printf "0\n"; } | "$0"' "$bin"
+# A byte 0xff first is a bad token, not the end of the input.
+run_case "0xff at the start" 0 "$(cat "$cases/sample.out")" \
+    "groupstat: skipped '\xff': not a whole number from -32768 to 32767"$'\n'"$note" \
+    bash -c '{ printf "\377 "; cat "$1"; } | "$0"' "$bin" "$cases/sample.in"
+
 run_case "--version" 0 "groupstat $version" "" "$bin" --version
 run_case "-V" 0 "groupstat $version" "" "$bin" -V
 
 # FILE: the same run as from standard input; "-" is standard input; options after it too.
 sample_out=$(cat "$cases/sample.out")
-note="groupstat: 1 observation lies in no class: 30"
 run_case "FILE" 0 "$sample_out" "$note" "$bin" "$cases/sample.in" </dev/null
 run_case "- as FILE" 0 "$sample_out" "$note" "$bin" - <"$cases/sample.in"
 run_case "FILE before an option" 0 "$(cat "$cases/export_sample.out")" "$note" "$bin" "$cases/sample.in" --tsv </dev/null

@@ -109,6 +109,39 @@ TEST(NextToken, ReadsTokensThatStraddleTheReadersBlocks)
     EXPECT_EQ(next_token(in).kind, token_kind::end);
 }
 
+// Hands out its text in the pieces given, one read each, as a pipe does.
+class chunked_buffer : public std::streambuf {
+public:
+    explicit chunked_buffer(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (next_ == pieces_.size())
+            return traits_type::eof();
+        std::string& piece = pieces_[next_++];
+        setg(piece.data(), piece.data(), piece.data() + piece.size());
+        return traits_type::to_int_type(piece[0]);
+    }
+
+private:
+    std::vector<std::string> pieces_;
+    std::size_t next_ = 0;
+};
+
+TEST(NextToken, ReadsANumberWhoseDigitsArriveInTwoReads)
+{
+    chunked_buffer buffer({"12 3", "0", "4\n", "-", "7 8", " 9"});
+    std::istream source(&buffer);
+    token_reader in(source);
+    for (int expected : {12, 304, -7, 8, 9}) {
+        token t = next_token(in);
+        ASSERT_EQ(t.kind, token_kind::number) << expected;
+        EXPECT_EQ(t.value, expected);
+    }
+    EXPECT_EQ(next_token(in).kind, token_kind::end);
+}
+
 TEST(NextToken, EndsWhenOnlySeparatorsAreLeft)
 {
     for (const char* input : {"", " ", "\n\r\n\t "}) {

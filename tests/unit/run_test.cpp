@@ -125,6 +125,30 @@ TEST(Run, InputAfterTheLastObservationIsNoted)
     }
 }
 
+// The dialogue's numbers are 16-bit: 32767 observations are taken, 32768 is a bad token.
+TEST(Run, TheNumberOfDataStaysWithin16Bits)
+{
+    std::string ones;
+    for (int k = 0; k < 32767; ++k)
+        ones += " 1";
+    run_result r = run_with("32768 32767 1 1 1" + ones, {.output = groupstat::table_format::tsv});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "groupstat: skipped '32768': not a whole number from -32768 to 32767\n");
+    EXPECT_EQ(x.alldata, 32767);
+    EXPECT_EQ(x.baze[0].fi, 32767);
+}
+
+// A byte 0xff reads as a char that equals EOF when widened carelessly: it is a bad token.
+TEST(Run, AByte0xffAtTheStartIsABadTokenNotTheEnd)
+{
+    run_result r = run_with(std::string("\xff ") + sample_input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "groupstat: skipped '\\xff': not a whole number from -32768 to 32767\n"
+              "groupstat: 1 observation lies in no class: 30\n");
+    EXPECT_EQ(r.out, run_with(sample_input).out);
+}
+
 struct early_end_case {
     const char* input;
     const char* message;
