@@ -24,6 +24,8 @@ void insert(int16 data)
     if (unfiled.count < unfiled_kept)
         unfiled.first[unfiled.count] = data;
     ++unfiled.count;
+    // After observations ended by Ctrl-D mid-line, the message still starts a line.
+    console_fresh_line();
     cprintf("No Baze Found for %d\n", data);
 }
 

@@ -424,6 +424,140 @@ case_no_controlling_terminal() {
     check "the message" "groupstat: no terminal to read the key from" "$(head -n 1 "$dir/err")"
 }
 
+# The hint to end typed observations with Ctrl-D is for observations typed at the terminal
+# only: not when they come from a file, whether through standard input or as FILE.
+ctrl_d_hint_absent() {  # ctrl_d_hint_absent ARGUMENTS WHEN
+    start_shell 80 25
+    type_line "\$G -w 10 $1 2>\$D/err"
+    wait_table
+    tmux_ send-keys -t gs q
+    finish
+    check "exit status $2" 0 "$(cat "$dir/status")"
+    check "no hint $2" 0 "$(grep -c 'Ctrl-D' "$dir/err")"
+}
+case_ctrl_d_hint_stdin_file() { ctrl_d_hint_absent '<$C/observations.txt' "with standard input from a file"; }
+case_ctrl_d_hint_file_operand() { ctrl_d_hint_absent '$C/observations.txt' "with FILE read at a terminal"; }
+
+# Observations ended by Ctrl-D with no line break: what follows starts on a line of its own.
+type_data_then_ctrl_d() {  # type_data_then_ctrl_d OBSERVATIONS
+    type_dialogue_to_data
+    tmux_ send-keys -t gs -l "$1"
+    tmux_ send-keys -t gs C-d  # hands over the line, without its end
+    sleep 0.2
+    tmux_ send-keys -t gs C-d  # ends the input, and with it the last number
+}
+case_export_after_typing() {
+    start_shell 80 25
+    type_line '$G --csv'
+    type_data_then_ctrl_d "3 5 12 5 18 19"
+    finish
+    check "exit status" 0 "$(cat "$dir/status")"
+    check "the export's first line on a line of its own" 1 "$(pane | grep -cx 'baze,from,to,xi,fi,gi,si')"
+    check "the typed observations kept on their line" 1 "$(pane | grep -cx "Enter 6 Data : 3 5 12 5 18 19")"
+}
+case_unfiled_after_ctrl_d() {
+    start_shell 80 25
+    type_line '$G --csv'
+    type_data_then_ctrl_d "3 5 12 5 18 30"
+    finish
+    check "the typed observations kept on their line" 1 "$(pane | grep -cx "Enter 6 Data : 3 5 12 5 18 30")"
+    check "the message on the unfiled observation on a line of its own" 1 "$(pane | grep -cx "No Baze Found for 30")"
+}
+
+# Standard error redirected: a signal at the key wait still leaves the cursor below the table.
+case_signal_with_stderr_redirected() {
+    start_shell 80 25
+    type_line '$G <$C/sample.in 2>$D/err'
+    wait_table
+    kill -TERM "$(gs_pid)"
+    finish
+    check "exit status after SIGTERM" 143 "$(cat "$dir/status")"
+    check "the shell's report on a line of its own" 1 "$(scrollback | grep -c '^Terminated')"
+    check "nothing glued to the summary" 0 "$(scrollback | grep -c 'CU=0.48.')"
+}
+
+# Under a shell that does not mend the terminal (dash), every Ctrl-Z gives the settings
+# back, the second after fg too.
+case_second_ctrl_z() {
+    tmux_ new-session -d -s gs -x 80 -y 25 "env G='$dir/groupstat' D='$dir' C='$cases' PS1='\$ ' dash -i"
+    wait_for prompt_back || die "no shell prompt"
+    type_line 'stty -g >$D/before'
+    wait_for file_written before || die "the shell did not run a command"
+    type_line 'clear; $G <$C/sample.in'
+    wait_table
+    local round
+    for round in 1 2; do
+        tmux_ send-keys -t gs C-z
+        wait_for prompt_back || die "Ctrl-Z $round did not stop the program"
+        rm -f "$dir/after"
+        type_line 'stty -g >$D/after'
+        wait_for file_written after || die "no settings after Ctrl-Z $round"
+        check "settings after Ctrl-Z $round" "$(cat "$dir/before")" "$(cat "$dir/after")"
+        type_line 'fg'
+        wait_table
+        check_waiting "after fg $round"
+    done
+    tmux_ send-keys -t gs q
+    wait_for prompt_back || die "the key did not end the run"
+}
+
+# Grown from 80x24 (plain lines) to 80x25 (the drawn table) at the key wait: the cursor is
+# put below the table as drawn now.
+case_resize_then_sigterm() {
+    start_shell 80 24
+    type_line '$G <$C/sample.in'
+    wait_for shows "needs a terminal of 80x25" || die "no message about the size"
+    sleep 0.3
+    tmux_ resize-window -t gs -x 80 -y 25
+    wait_for shows "^R=27" || die "no redraw at 80x25"
+    sleep 0.3
+    kill -TERM "$(gs_pid)"
+    finish
+    check "exit status after SIGTERM" 143 "$(cat "$dir/status")"
+    check "the shell's report on a line of its own" 1 "$(scrollback | grep -c '^Terminated')"
+    check "nothing glued to the summary" 0 "$(scrollback | grep -c 'CU=0.48.')"
+}
+
+# Only standard error is the terminal: nothing of the dialogue appears on it.
+case_only_stderr_terminal() {
+    start_shell 80 25
+    type_line '$G <$C/sample.in >$D/out.txt'
+    finish
+    check "exit status" 0 "$(cat "$dir/status")"
+    check "no prompt on the terminal" 0 "$(pane | grep -c 'Enter')"
+    check "the note on the terminal" 1 "$(pane | grep -cx 'groupstat: 1 observation lies in no class: 30')"
+}
+
+# A bad token typed at a prompt: its message on the very next line, then the prompt again.
+case_bad_token_typed() {
+    start_shell 80 25
+    type_line '$G'
+    answer "Enter number of data :" abc
+    wait_for shows "skipped 'abc'" || die "no message for the bad token"
+    pane | sed '/^$/d' | grep -A1 -F 'Enter number of data : abc' >"$dir/lines"
+    check "the message right below the typed line" \
+        "Enter number of data : abc|groupstat: skipped 'abc': not a whole number from -32768 to 32767" \
+        "$(paste -sd'|' "$dir/lines")"
+    check "no blank line before the message" 1 \
+        "$(pane | grep -A1 -F 'Enter number of data : abc' | grep -c '^groupstat: skipped')"
+    tmux_ send-keys -t gs C-c
+    finish
+}
+
+# At 80x24 the key ends the run with no blank line after the plain lines and their notes.
+case_small_key_no_blank() {
+    start_shell 80 24
+    type_line '$G <$C/sample.in'
+    wait_for shows "needs a terminal of 80x25" || die "no message about the size"
+    sleep 0.3
+    tmux_ send-keys -t gs q
+    finish
+    scrollback | grep -A2 -F 'groupstat: it is shown above as plain lines' | paste -sd'|' >"$dir/next"
+    check "the note and the shell right after the table's message" \
+        "groupstat: it is shown above as plain lines|groupstat: 1 observation lies in no class: 30|\$ echo \$? >\$D/status; stty -g >\$D/after" \
+        "$(cat "$dir/next")"
+}
+
 declare -F "case_$name" >/dev/null || { echo "no terminal case '$name'"; exit 2; }
 "case_$name"
 [ $fail = 0 ] && echo "terminal case $name: all checks passed"

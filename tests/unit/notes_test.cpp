@@ -88,10 +88,12 @@ TEST(UnfiledNote, ListsTenValuesWholeAndMarksMore)
         std::string err;
     } cases[] = {
         {1, "groupstat: 1 observation lies in no class: 100\n"},
-        {10, "groupstat: 10 observations lie in no class: 100 101 102 103 104 105 106 107 108\n"
-             "groupstat:   109\n"},
-        {11, "groupstat: 11 observations lie in no class: 100 101 102 103 104 105 106 107 108\n"
-             "groupstat:   109 ...\n"},
+        {10,
+         "groupstat: 10 observations lie in no class: 100 101 102 103 104 105 106 107 108\n"
+         "groupstat:   109\n"},
+        {11,
+         "groupstat: 11 observations lie in no class: 100 101 102 103 104 105 106 107 108\n"
+         "groupstat:   109 ...\n"},
     };
     for (const auto& c : cases) {
         run_result r = run_with(unfiled_input(c.n), {.output = groupstat::table_format::tsv});
