@@ -145,6 +145,8 @@ void leave_screen()
 
 void write_output(std::string_view text) { *console.out << text; }
 
+void output_flush() { console.out->flush(); }
+
 void write_error(std::string_view text)
 {
     console_flush();

@@ -72,6 +72,9 @@ void leave_screen();
 // Text for standard output, unchanged.
 void write_output(std::string_view text);
 
+// Hands what was given to standard output to the system.
+void output_flush();
+
 // Raw text for standard error, unchanged.
 void write_error(std::string_view text);
 

@@ -29,16 +29,17 @@ void note_unfiled()
     report_wrapped(text);
 }
 
-void note_screen_losses()
+void note_screen_losses(const std::vector<std::uint64_t>& fi)
 {
     std::vector<std::string> reasons;
-    if (x.nbaze > shown_classes)
-        reasons.push_back(std::to_string(x.nbaze) + " classes, of which the screen has room for " +
+    const auto classes = static_cast<int>(fi.size());
+    if (classes > shown_classes)
+        reasons.push_back(std::to_string(classes) + " classes, of which the screen has room for " +
                           std::to_string(shown_classes));
-    for (int i = 0; i < x.nbaze; ++i)
-        if (x.baze[i].fi > listed_rows)
-            reasons.push_back(
-                format("class %d lists %d observations, more than the %d rows for them", i, x.baze[i].fi, listed_rows));
+    for (int i = 0; i < classes; ++i)
+        if (fi[static_cast<std::size_t>(i)] > listed_rows)
+            reasons.push_back(format("class %d lists %d observations, more than the %d rows for them", i,
+                                     static_cast<long long>(fi[static_cast<std::size_t>(i)]), listed_rows));
     const screen_type& s = console_screen();
     if (s.wrapped > 0)
         reasons.emplace_back("text ran past column 80");

@@ -8,30 +8,44 @@
 #include <vector>
 
 #include "console/shown_text.h"
-#include "entry/record.h"
+#include "input/number_text.h"
+#include "stats/class_rules.h"
 
 namespace groupstat {
 
 const char help_text[] =
-    "usage: groupstat [--tsv | --csv] [--classes K | --width W] [FILE]\n"
+    "usage: groupstat [--tsv | --csv] [FILE]\n"
+    "       groupstat [--classes K|RULE | --width W | --breaks B0,B1,...] [--unit U]\n"
+    "                 [--field N|NAME] [--delimiter C] [--header] [--decimal-comma]\n"
+    "                 [--skip-bad] [--tsv | --csv] [--table classes|summary] [FILE]\n"
     "       groupstat --help | --version\n"
     "\n"
-    "Descriptive statistics of whole numbers grouped into classes (baze): the\n"
-    "frequency table with Xi, fi, gi and Si, and R, Xbar, Mo, D, S2, S and CU,\n"
-    "on an 80x25 screen.\n"
+    "Descriptive statistics of numbers grouped into classes: the frequency table\n"
+    "with Xi, fi, gi and Si, and R, Xbar, Mo, D, S2, S and CU, on an 80x25 screen.\n"
     "\n"
     "Input (FILE, or standard input when FILE is absent or -):\n"
-    "  without --classes or --width, the dialogue: the number of data, the number\n"
-    "  of baze, each baze's start and end, then the data; with either, the\n"
-    "  observations alone, up to the end of the input. Numbers are whole, from\n"
-    "  -32768 to 32767, separated by blanks or line breaks.\n"
+    "  without a class or reading option, the dialogue: the number of data, the\n"
+    "  number of baze, each baze's start and end, then the data, whole numbers\n"
+    "  from -32768 to 32767 with the classic figures in single precision.\n"
+    "  With one, the data modes: the observations alone, decimals of any size,\n"
+    "  classes at the data's unit and textbook figures in double precision.\n"
     "\n"
-    "Options:\n"
+    "Classes (the data modes; Sturges' rule when none is given):\n"
+    "  -k, --classes K    at most K classes (1 to 1000) of equal width\n"
+    "  -k, --classes RULE sturges, sqrt, rice, scott, fd or doane\n"
+    "  -w, --width W      classes W wide (above 0), from a multiple of W\n"
+    "  -b, --breaks LIST  classes between the breaks B0,B1,... (increasing)\n"
+    "  -u, --unit U       the unit of measurement, 1, 0.1, 0.01, ...\n"
+    "Reading (the data modes):\n"
+    "  -f, --field N|NAME the N-th field of each line, or the column NAME\n"
+    "  -d, --delimiter C  fields split by C (tab or \\t for a tab)\n"
+    "  -H, --header       the first line names the columns\n"
+    "      --decimal-comma  172,5 is 172.5\n"
+    "      --skip-bad     skip values that are not numbers instead of stopping\n"
+    "Output:\n"
     "  -t, --tsv          write the complete table as tab-separated values\n"
     "  -c, --csv          write the complete table as comma-separated values\n"
-    "  -k, --classes K    make at most K classes (1 to 20) of equal width\n"
-    "  -w, --width W      make classes W values wide (1 to 65535), the first\n"
-    "                     starting at a multiple of W\n"
+    "      --table BLOCK  write only the classes or the summary block\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -47,11 +61,24 @@ namespace {
 // Long options return their letter + long_flag, so a refusal tells which form was used.
 constexpr int long_flag = 256;
 
+// Options with no short form.
+constexpr int decimal_comma_option = 1;
+constexpr int skip_bad_option = 2;
+constexpr int table_option = 3;
+
 const option long_options[] = {
     {"tsv", no_argument, nullptr, 't' + long_flag},
     {"csv", no_argument, nullptr, 'c' + long_flag},
     {"classes", required_argument, nullptr, 'k' + long_flag},
     {"width", required_argument, nullptr, 'w' + long_flag},
+    {"breaks", required_argument, nullptr, 'b' + long_flag},
+    {"unit", required_argument, nullptr, 'u' + long_flag},
+    {"field", required_argument, nullptr, 'f' + long_flag},
+    {"delimiter", required_argument, nullptr, 'd' + long_flag},
+    {"header", no_argument, nullptr, 'H' + long_flag},
+    {"decimal-comma", no_argument, nullptr, decimal_comma_option + long_flag},
+    {"skip-bad", no_argument, nullptr, skip_bad_option + long_flag},
+    {"table", required_argument, nullptr, table_option + long_flag},
     {"help", no_argument, nullptr, 'h' + long_flag},
     {"version", no_argument, nullptr, 'V' + long_flag},
     {nullptr, 0, nullptr, 0},
@@ -118,62 +145,226 @@ std::string option_error(int c, char** argv)
 
 }  // namespace
 
+namespace {
+
+// A decimal above 0 from the command line, the whole text.
+bool parse_positive(const char* text, decimal& value)
+{
+    const auto d = parse_decimal(text, false);
+    if (!d || d->value <= 0)
+        return false;
+    value = *d;
+    return true;
+}
+
+bool parse_breaks(std::string_view text, std::vector<decimal>& breaks)
+{
+    breaks.clear();
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const auto d = parse_decimal(text.substr(0, comma), false);
+        if (!d || (!breaks.empty() && compare(*d, breaks.back()) <= 0))
+            return false;
+        breaks.push_back(*d);
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+    return breaks.size() >= 2;
+}
+
+// 1, 0.1, 0.01, ... (or 1e-3): the number of decimals of that unit.
+bool parse_unit(const char* text, int& decimals)
+{
+    auto d = parse_decimal(text, false);
+    if (!d || !d->exact)
+        return false;
+    while (d->scale > 0 && d->mantissa % 10 == 0) {
+        d->mantissa /= 10;
+        --d->scale;
+    }
+    if (d->mantissa != 1 || d->scale > 18)
+        return false;
+    decimals = d->scale;
+    return true;
+}
+
+bool parse_delimiter(std::string_view text, char& delimiter)
+{
+    if (text == "tab" || text == "\\t" || text == "\t") {
+        delimiter = '\t';
+        return true;
+    }
+    if (text.size() != 1 || text[0] == '\n' || text[0] == '"')
+        return false;
+    delimiter = text[0];
+    return true;
+}
+
+bool all_digits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+struct seen_options {
+    bool tsv = false;
+    bool csv = false;
+    int class_options = 0;  // --classes, --width, --breaks
+    bool reading = false;   // any option that only the data modes read with
+    bool table = false;
+};
+
+// One option and its value; false with `error` set when the value is wrong.
+bool take_option(int c, command_line& cl, seen_options& seen, std::string& error)
+{
+    run_options& run = cl.run;
+    switch (c) {
+    case 't':
+        seen.tsv = true;
+        return true;
+    case 'c':
+        seen.csv = true;
+        return true;
+    case 'k': {
+        ++seen.class_options;
+        int k = 0;
+        if (const auto rule = rule_named(optarg)) {
+            run.plan.kind = plan_kind::rule;
+            run.plan.rule = *rule;
+            return true;
+        }
+        if (parse_count(optarg, 1, max_data_classes, k)) {
+            run.plan.kind = plan_kind::count;
+            run.plan.count = k;
+            return true;
+        }
+        error = "--classes wants a whole number from 1 to 1000 or a rule (sturges, sqrt, rice, scott, fd, doane), "
+                "not " +
+                quoted(optarg);
+        return false;
+    }
+    case 'w':
+        ++seen.class_options;
+        run.plan.kind = plan_kind::width;
+        if (parse_positive(optarg, run.plan.width))
+            return true;
+        error = "--width wants a number above 0, not " + quoted(optarg);
+        return false;
+    case 'b':
+        ++seen.class_options;
+        run.plan.kind = plan_kind::breaks;
+        if (parse_breaks(optarg, run.plan.breaks))
+            return true;
+        error = "--breaks wants two or more increasing numbers split by commas, not " + quoted(optarg);
+        return false;
+    case 'u':
+        seen.reading = true;
+        if (parse_unit(optarg, run.plan.unit_decimals))
+            return true;
+        error = "--unit wants a power of ten such as 1, 0.1 or 0.01, not " + quoted(optarg);
+        return false;
+    case 'f':
+        seen.reading = true;
+        if (all_digits(optarg)) {
+            if (parse_count(optarg, 1, 1000000, run.reading.field))
+                return true;
+            error = "--field wants a field number from 1 or a column name, not " + quoted(optarg);
+            return false;
+        }
+        run.reading.field_name = optarg;
+        return true;
+    case 'd':
+        seen.reading = true;
+        if (parse_delimiter(optarg, run.reading.delimiter))
+            return true;
+        error = "--delimiter wants one character, or tab, not " + quoted(optarg);
+        return false;
+    case 'H':
+        seen.reading = true;
+        run.reading.header = true;
+        return true;
+    case decimal_comma_option:
+        seen.reading = true;
+        run.reading.decimal_comma = true;
+        return true;
+    case skip_bad_option:
+        seen.reading = true;
+        run.reading.skip_bad = true;
+        return true;
+    case table_option:
+        seen.table = true;
+        if (std::string_view(optarg) == "classes") {
+            run.blocks = table_blocks::classes;
+            return true;
+        }
+        if (std::string_view(optarg) == "summary") {
+            run.blocks = table_blocks::summary;
+            return true;
+        }
+        error = "--table wants classes or summary, not " + quoted(optarg);
+        return false;
+    case 'h':
+        cl.help = true;
+        return true;
+    case 'V':
+        cl.version = true;
+        return true;
+    default:
+        return true;
+    }
+}
+
+// What the options ask for together.
+bool check_combination(command_line& cl, const seen_options& seen, std::string& error)
+{
+    run_options& run = cl.run;
+    if (seen.tsv && seen.csv)
+        error = "--tsv and --csv cannot be used together";
+    else if (seen.class_options > 1)
+        error = "only one of --classes, --width and --breaks can be used";
+    else if (!run.reading.field_name.empty() && !run.reading.header)
+        error = "--field " + quoted(run.reading.field_name) + " names a column, which needs --header";
+    else if (run.reading.decimal_comma && run.reading.delimiter == ',')
+        error = "--decimal-comma cannot go with --delimiter ','";
+    if (!error.empty())
+        return false;
+    run.data_mode = seen.class_options > 0 || seen.reading;
+    if (run.data_mode && seen.class_options == 0) {
+        run.plan.kind = plan_kind::rule;
+        run.plan.rule = class_rule::sturges;
+    }
+    run.output = seen.tsv ? table_format::tsv : seen.csv ? table_format::csv : table_format::screen;
+    if (seen.table && run.output == table_format::screen)
+        run.output = table_format::tsv;
+    return true;
+}
+
+}  // namespace
+
 bool parse_command_line(int argc, char** argv, command_line& cl, std::string& error)
 {
     opterr = 0;
     optind = 0;  // 0, not 1: getopt_long forgets what it kept of an earlier parse
-    bool tsv = false;
-    bool csv = false;
+    seen_options seen;
     for (;;) {
-        int c = getopt_long(argc, argv, ":tck:w:hV", long_options, nullptr);
+        const int c = getopt_long(argc, argv, ":tck:w:b:u:f:d:HhV", long_options, nullptr);
         if (c == -1)
             break;
         if (c == '?' || c == ':') {
             error = option_error(c, argv);
             return false;
         }
-        switch (c % long_flag) {
-        case 't':
-            tsv = true;
-            break;
-        case 'c':
-            csv = true;
-            break;
-        case 'k':
-            if (!parse_count(optarg, 1, max_baze, cl.run.classes)) {
-                error = "--classes wants a whole number from 1 to 20, not " + quoted(optarg);
-                return false;
-            }
-            break;
-        case 'w':
-            if (!parse_count(optarg, 1, 65535, cl.run.width)) {
-                error = "--width wants a whole number from 1 to 65535, not " + quoted(optarg);
-                return false;
-            }
-            break;
-        case 'h':
-            cl.help = true;
-            break;
-        case 'V':
-            cl.version = true;
-            break;
-        }
+        if (!take_option(c % long_flag, cl, seen, error))
+            return false;
     }
-    if (tsv && csv) {
-        error = "--tsv and --csv cannot be used together";
+    if (!check_combination(cl, seen, error))
         return false;
-    }
-    if (cl.run.classes != 0 && cl.run.width != 0) {
-        error = "--classes and --width cannot be used together";
-        return false;
-    }
     if (argc - optind > 1) {
         error = "only one FILE can be read, not " + quoted(argv[optind + 1]) + " too";
         return false;
     }
     if (optind < argc)
         cl.file = argv[optind];
-    cl.run.output = tsv ? table_format::tsv : csv ? table_format::csv : table_format::screen;
     return true;
 }
 

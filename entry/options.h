@@ -3,16 +3,24 @@
 
 #include <string>
 
+#include "input/data_reader.h"
+#include "stats/data_collect.h"
+
 namespace groupstat {
 
 enum class table_format { screen, tsv, csv };
 
+// Which blocks of the export are written.
+enum class table_blocks { both, classes, summary };
+
 struct run_options {
     table_format output = table_format::screen;
-    // With either set, the input is the observations alone and the classes are made from
-    // them: at most `classes` classes, or classes `width` values wide.
-    int classes = 0;
-    int width = 0;
+    table_blocks blocks = table_blocks::both;
+    // The data modes: the input is the observations alone and the classes are made from
+    // them by `plan`. Without them, the dialogue.
+    bool data_mode = false;
+    class_plan plan;
+    reading_options reading;
     std::string input_name = "standard input";  // as messages name it
 };
 

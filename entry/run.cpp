@@ -10,7 +10,7 @@
 #include "console/table_export.h"
 #include "entry/insert.h"
 #include "entry/notes.h"
-#include "entry/observations.h"
+#include "entry/data_run.h"
 #include "entry/read_number.h"
 #include "entry/record.h"
 #include "stats/class_columns.h"
@@ -119,12 +119,13 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
     bool input_left = false;  // tokens after the dialogue's last observation
     try {
         clrscr();
-        if (options.classes != 0 || options.width != 0) {
-            enter_observations(in, options);
-        } else {
-            enter_dialogue(in);
-            input_left = !tty.in && tokens_at_hand(in);
+        if (options.data_mode) {
+            const int status = data_run(options, input);
+            output_flush();
+            return status;
         }
+        enter_dialogue(in);
+        input_left = !tty.in && tokens_at_hand(in);
         compute_columns();
         compute_summary();
         if (options.output == table_format::screen)
@@ -146,8 +147,12 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
     note_unfiled();
     if (input_left)
         report("input after the last observation was not read");
-    if (options.output == table_format::screen)
-        note_screen_losses();
+    if (options.output == table_format::screen) {
+        std::vector<std::uint64_t> fi;
+        for (int i = 0; i < x.nbaze; ++i)
+            fi.push_back(static_cast<std::uint64_t>(x.baze[i].fi));
+        note_screen_losses(fi);
+    }
     return 0;
 }
 

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenLosses, testing::ValuesIn(loss_cases), cas
 
 TEST(ScreenLosses, AreNotNotedForAnExport)
 {
-    run_result r = run_with(classes_input(9, 1), {.output = groupstat::table_format::csv});
+    run_result r = run_with(classes_input(9, 1), with_output(groupstat::table_format::csv));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
 }
@@ -96,7 +96,7 @@ TEST(UnfiledNote, ListsTenValuesWholeAndMarksMore)
          "groupstat:   109 ...\n"},
     };
     for (const auto& c : cases) {
-        run_result r = run_with(unfiled_input(c.n), {.output = groupstat::table_format::tsv});
+        run_result r = run_with(unfiled_input(c.n), with_output(groupstat::table_format::tsv));
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, c.err) << c.n;
     }
@@ -107,7 +107,7 @@ TEST(UnfiledNote, LinesStayWithin80Columns)
     std::string input = "13 1 0 9 5";
     for (int k = 0; k < 12; ++k)
         input += " -" + std::to_string(32768 - k);
-    run_result r = run_with(input, {.output = groupstat::table_format::tsv});
+    run_result r = run_with(input, with_output(groupstat::table_format::tsv));
     std::size_t start = 0;
     int lines = 0;
     for (std::size_t end; (end = r.err.find('\n', start)) != std::string::npos; start = end + 1, ++lines) {

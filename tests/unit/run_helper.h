@@ -12,6 +12,13 @@ struct run_result {
     std::string err;
 };
 
+inline groupstat::run_options with_output(groupstat::table_format output)
+{
+    groupstat::run_options options;
+    options.output = output;
+    return options;
+}
+
 inline run_result run_with(const std::string& input, const groupstat::run_options& options = {})
 {
     std::istringstream in(input);

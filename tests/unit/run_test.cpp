@@ -119,7 +119,7 @@ TEST(Run, InputAfterTheLastObservationIsNoted)
         {"2 1 0 9 1 2 \n\r\n\t ", 0, false}, {"1 1 0 9 5 6", 3, false},
     };
     for (const auto& c : cases) {
-        run_result r = run_with(c.input, {.output = groupstat::table_format::tsv});
+        run_result r = run_with(c.input, with_output(groupstat::table_format::tsv));
         EXPECT_EQ(r.status, c.status) << c.input;
         EXPECT_EQ(r.err.find(note) != std::string::npos, c.noted) << c.input << "\n" << r.err;
     }
@@ -131,7 +131,7 @@ TEST(Run, TheNumberOfDataStaysWithin16Bits)
     std::string ones;
     for (int k = 0; k < 32767; ++k)
         ones += " 1";
-    run_result r = run_with("32768 32767 1 1 1" + ones, {.output = groupstat::table_format::tsv});
+    run_result r = run_with("32768 32767 1 1 1" + ones, with_output(groupstat::table_format::tsv));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "groupstat: skipped '32768': not a whole number from -32768 to 32767\n");
     EXPECT_EQ(x.alldata, 32767);

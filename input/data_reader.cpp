@@ -1,0 +1,223 @@
+#include "input/data_reader.h"
+
+#include <istream>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/shown_text.h"
+#include "input/line_reader.h"
+#include "input/number_text.h"
+
+namespace groupstat {
+
+namespace {
+
+constexpr int max_bad_messages = 20;
+constexpr std::size_t shown_length = 40;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && is_blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool blank_or_comment(std::string_view line)
+{
+    const std::string_view t = trimmed(line);
+    return t.empty() || t.front() == '#';
+}
+
+std::string shown_value(std::string_view text)
+{
+    std::string shown = shown_text(text.substr(0, shown_length));
+    if (text.size() > shown_length)
+        shown += "...";
+    return shown;
+}
+
+// Splits one record into fields. With a delimiter of ',' or ';' a field may be quoted as
+// RFC 4180 has it; a quoted field may hold line breaks, for which more lines are read.
+struct field_splitter {
+    char delimiter;
+    bool quotes;
+    std::string record;  // a record that spans lines is joined here
+    std::vector<std::string> quoted;
+    std::vector<std::string_view> fields;
+};
+
+bool split(field_splitter& s, std::string_view line, line_reader& lines)
+{
+    s.fields.clear();
+    s.quoted.clear();
+    if (s.delimiter == 0) {
+        std::size_t k = 0;
+        while (k < line.size()) {
+            while (k < line.size() && is_blank(line[k]))
+                ++k;
+            const std::size_t start = k;
+            while (k < line.size() && !is_blank(line[k]))
+                ++k;
+            if (k > start)
+                s.fields.push_back(line.substr(start, k - start));
+        }
+        return true;
+    }
+    if (!s.quotes || line.find('"') == std::string_view::npos) {
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t at = line.find(s.delimiter, start);
+            s.fields.push_back(line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+            if (at == std::string_view::npos)
+                return true;
+            start = at + 1;
+        }
+    }
+    // Quoted fields: copy each field's text, undoubling quotes.
+    s.quoted.reserve(16);
+    std::string field;
+    bool in_quotes = false;
+    std::size_t k = 0;
+    std::string joined(line);
+    for (;;) {
+        if (k == joined.size()) {
+            if (in_quotes) {
+                std::string_view more;
+                if (!next_line(lines, more))
+                    return false;  // a quote left open at the end of input
+                joined += '\n';
+                joined += more;
+                field += '\n';
+                ++k;
+                continue;
+            }
+            s.quoted.push_back(field);
+            break;
+        }
+        const char c = joined[k++];
+        if (in_quotes) {
+            if (c == '"' && k < joined.size() && joined[k] == '"') {
+                field += '"';
+                ++k;
+            } else if (c == '"') {
+                in_quotes = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"' && trimmed(field).empty()) {
+            in_quotes = true;
+            field.clear();
+        } else if (c == s.delimiter) {
+            s.quoted.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    for (const std::string& f : s.quoted)
+        s.fields.emplace_back(f);
+    return true;
+}
+
+struct reader_state {
+    const reading_options& options;
+    reading_counts counts;
+    int messages = 0;
+};
+
+[[noreturn]] void stop(const std::string& message)
+{
+    report(message);
+    throw run_stopped{1};
+}
+
+std::string where(const reader_state& st, std::uint64_t line)
+{
+    std::string text = st.options.input_name + " line " + std::to_string(line);
+    if (st.options.field != 0 || !st.options.field_name.empty())
+        text += " field " + std::to_string(st.options.field);
+    return text;
+}
+
+void take_text(reader_state& st, std::string_view text, std::uint64_t line,
+               const std::function<void(const decimal&, std::uint64_t line)>& take)
+{
+    const std::string_view t = trimmed(text);
+    if (is_missing(t)) {
+        ++st.counts.missing;
+        return;
+    }
+    if (const auto d = parse_decimal(t, st.options.decimal_comma)) {
+        take(*d, line);
+        return;
+    }
+    const std::string message = where(st, line) + ": '" + shown_value(t) + "' is not a number";
+    if (!st.options.skip_bad)
+        stop(message);
+    ++st.counts.bad;
+    if (st.messages++ < max_bad_messages)
+        report("skipped " + message);
+}
+
+// The header's columns, for --field NAME and for the message when it is not there.
+int field_of_name(const field_splitter& s, const reading_options& options)
+{
+    for (std::size_t k = 0; k < s.fields.size(); ++k)
+        if (trimmed(s.fields[k]) == options.field_name)
+            return static_cast<int>(k) + 1;
+    std::string names;
+    for (const std::string_view f : s.fields)
+        names += (names.empty() ? "" : ", ") + ("'" + shown_value(trimmed(f)) + "'");
+    stop(options.input_name + " has no column '" + shown_value(options.field_name) + "'; its columns are " + names);
+}
+
+}  // namespace
+
+reading_counts read_data(std::istream& in, const reading_options& options,
+                         const std::function<void(const decimal&, std::uint64_t line)>& take)
+{
+    // --delimiter or --header without --field means field 1.
+    reading_options resolved = options;
+    const bool by_field = options.field != 0 || !options.field_name.empty() || options.delimiter != 0 || options.header;
+    if (by_field && resolved.field == 0 && resolved.field_name.empty())
+        resolved.field = 1;
+    reader_state st{resolved, {}};
+    line_reader lines = make_line_reader(in.rdbuf());
+    field_splitter splitter{options.delimiter, options.delimiter == ',' || options.delimiter == ';', {}, {}, {}};
+    bool header_wanted = options.header;
+    std::string_view line;
+    while (next_line(lines, line)) {
+        if (blank_or_comment(line))
+            continue;
+        const std::uint64_t number = lines.number;
+        if (!split(splitter, line, lines))
+            stop(options.input_name + " line " + std::to_string(number) + ": a quoted field is not closed");
+        if (header_wanted) {
+            header_wanted = false;
+            if (!resolved.field_name.empty())
+                resolved.field = field_of_name(splitter, resolved);
+            continue;
+        }
+        if (!by_field) {
+            for (const std::string_view token : splitter.fields)
+                take_text(st, token, number, take);
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(resolved.field - 1);
+        if (index >= splitter.fields.size()) {
+            ++st.counts.missing;  // a line without the field
+            continue;
+        }
+        take_text(st, splitter.fields[index], number, take);
+    }
+    if (st.messages > max_bad_messages)
+        report(std::to_string(st.messages - max_bad_messages) + " more values that are not numbers were skipped");
+    return st.counts;
+}
+
+}  // namespace groupstat

@@ -1,0 +1,80 @@
+#include "input/line_reader.h"
+
+#include <cstring>
+
+namespace groupstat {
+
+namespace {
+
+constexpr std::size_t block_size = 1 << 20;
+
+// Moves what is left to the front and reads more; false when nothing more came.
+bool fill(line_reader& in)
+{
+    if (in.ended)
+        return false;
+    if (in.begin > 0) {
+        std::memmove(in.buffer.data(), in.buffer.data() + in.begin, in.end - in.begin);
+        in.end -= in.begin;
+        in.begin = 0;
+    }
+    if (in.buffer.size() - in.end < block_size / 2)
+        in.buffer.resize(in.buffer.size() * 2);
+    const std::streamsize got = in.source->sgetn(in.buffer.data() + in.end,
+                                                 static_cast<std::streamsize>(in.buffer.size() - in.end));
+    if (got <= 0) {
+        in.ended = true;
+        return false;
+    }
+    in.end += static_cast<std::size_t>(got);
+    return true;
+}
+
+}  // namespace
+
+line_reader make_line_reader(std::streambuf* source)
+{
+    line_reader in{source, std::vector<char>(block_size)};
+    return in;
+}
+
+bool next_line(line_reader& in, std::string_view& line)
+{
+    if (!in.started) {
+        in.started = true;
+        while (in.end - in.begin < 3 && fill(in)) {
+        }
+        if (in.end - in.begin >= 3 && std::memcmp(in.buffer.data() + in.begin, "\xef\xbb\xbf", 3) == 0)
+            in.begin += 3;
+    }
+    std::size_t searched = in.begin;
+    for (;;) {
+        const char* start = in.buffer.data() + searched;
+        const auto* found = static_cast<const char*>(std::memchr(start, '\n', in.end - searched));
+        if (found != nullptr) {
+            const std::size_t at = static_cast<std::size_t>(found - in.buffer.data());
+            std::size_t length = at - in.begin;
+            if (length > 0 && in.buffer[at - 1] == '\r')
+                --length;
+            line = std::string_view(in.buffer.data() + in.begin, length);
+            in.begin = at + 1;
+            ++in.number;
+            return true;
+        }
+        const std::size_t pending = in.end - in.begin;
+        if (!fill(in)) {
+            if (pending == 0)
+                return false;
+            std::size_t length = pending;
+            if (in.buffer[in.begin + length - 1] == '\r')
+                --length;
+            line = std::string_view(in.buffer.data() + in.begin, length);
+            in.begin = in.end;
+            ++in.number;
+            return true;
+        }
+        searched = in.begin + pending;
+    }
+}
+
+}  // namespace groupstat

@@ -1,0 +1,27 @@
+// The input of the data modes as lines: a large block at a time, line ends LF or CRLF, a
+// UTF-8 byte-order mark at the start dropped.
+#pragma once
+
+#include <cstdint>
+#include <streambuf>
+#include <string_view>
+#include <vector>
+
+namespace groupstat {
+
+struct line_reader {
+    std::streambuf* source;
+    std::vector<char> buffer;  // bytes read and not yet handed out: begin..end
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool ended = false;
+    bool started = false;
+    std::uint64_t number = 0;  // of the last line handed out, from 1
+};
+
+line_reader make_line_reader(std::streambuf* source);
+
+// The next line without its end, valid until the next call; false at the end of input.
+bool next_line(line_reader& in, std::string_view& line);
+
+}  // namespace groupstat

@@ -1,0 +1,22 @@
+// How many classes the named rules give for a set of observations.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "stats/data_table.h"
+
+namespace groupstat {
+
+// The rule of that name (sturges, sqrt, rice, scott, fd, doane), if any.
+std::optional<class_rule> rule_named(std::string_view name);
+const char* rule_name(class_rule rule);
+
+// K for the rule over `values` (reordered in passing), at least 1 and at most
+// max_data_classes: sturges ceil(log2 n + 1), sqrt ceil(sqrt n), rice ceil(2 n^(1/3)),
+// scott ceil(R / (3.5 s n^(-1/3))), fd ceil(R / (2 IQR n^(-1/3))) (scott when the IQR is
+// 0), doane ceil(1 + log2 n + log2(1 + |g1| / sqrt(6 (n - 2) / ((n + 1) (n + 3))))).
+int rule_classes(class_rule rule, std::vector<double>& values);
+
+}  // namespace groupstat

@@ -1,0 +1,281 @@
+#include "stats/data_collect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "console/console.h"
+#include "stats/class_rules.h"
+
+namespace groupstat {
+
+namespace {
+
+using ext = long double;
+
+constexpr std::size_t outside_kept = 10;
+
+void add(exact_sum& s, const decimal& x)
+{
+    if (s.exact && x.exact) {
+        int128 units = s.units;
+        bool fits = true;
+        for (int k = s.scale; k < x.scale && fits; ++k) {
+            fits = units < int128{1} << 120 && units > -(int128{1} << 120);
+            units *= 10;
+        }
+        int128 term = x.mantissa;
+        for (int k = x.scale; k < std::max(s.scale, x.scale) && fits; ++k)
+            term *= 10;
+        if (fits && term < int128{1} << 120 && term > -(int128{1} << 120)) {
+            s.units = units + term;
+            s.scale = std::max(s.scale, x.scale);
+            return;
+        }
+    }
+    if (s.exact) {
+        s.approx = sum_value(s);
+        s.exact = false;
+    }
+    // Neumaier's compensated sum.
+    const ext v = x.value;
+    const ext t = s.approx + v;
+    s.compensation += std::fabs(s.approx) >= std::fabs(v) ? (s.approx - t) + v : (v - t) + s.approx;
+    s.approx = t;
+}
+
+void keep_largest(std::vector<double>& largest, double v)
+{
+    if (largest.size() == static_cast<std::size_t>(listed_values) && v <= largest.back())
+        return;
+    largest.insert(std::upper_bound(largest.begin(), largest.end(), v, std::greater<>()), v);
+    if (largest.size() > static_cast<std::size_t>(listed_values))
+        largest.pop_back();
+}
+
+void count_by_width(data_collector& c, const decimal& x)
+{
+    if (c.too_many)
+        return;
+    const ext k = floor_quotient(x, c.plan.width);
+    if (c.counts.empty()) {
+        c.first_k = k;
+        c.counts.assign(1, 0);
+        c.largest.assign(1, {});
+    }
+    if (k < c.first_k) {
+        const auto more = static_cast<std::size_t>(c.first_k - k);
+        if (c.counts.size() + more > static_cast<std::size_t>(c.plan.most_classes)) {
+            c.too_many = true;
+            return;
+        }
+        c.counts.insert(c.counts.begin(), more, 0);
+        c.largest.insert(c.largest.begin(), more, {});
+        c.first_k = k;
+    }
+    const ext offset = k - c.first_k;
+    if (offset >= static_cast<ext>(c.plan.most_classes)) {
+        c.too_many = true;
+        return;
+    }
+    const auto i = static_cast<std::size_t>(offset);
+    if (i >= c.counts.size()) {
+        c.counts.resize(i + 1, 0);
+        c.largest.resize(i + 1);
+    }
+    ++c.counts[i];
+    keep_largest(c.largest[i], x.value);
+}
+
+// The class between breaks that holds x, or -1: B(j) <= x < B(j+1), the last one closed.
+int break_class(const std::vector<decimal>& breaks, const decimal& x)
+{
+    if (compare(x, breaks.front()) < 0 || compare(x, breaks.back()) > 0)
+        return -1;
+    const auto above = std::upper_bound(breaks.begin(), breaks.end(), x,
+                                        [](const decimal& a, const decimal& b) { return compare(a, b) < 0; });
+    const auto j = static_cast<int>(above - breaks.begin()) - 1;
+    return std::min(j, static_cast<int>(breaks.size()) - 2);
+}
+
+ext units_of(const decimal& x, int decimals)
+{
+    if (x.exact)
+        return static_cast<ext>(x.mantissa) * power_of_ten(decimals - x.scale);
+    return std::round(static_cast<ext>(x.value) * power_of_ten(decimals));
+}
+
+int width_classes(ext smallest_units, ext biggest_units, ext width_units)
+{
+    const ext count = std::floor(biggest_units / width_units) - std::floor(smallest_units / width_units) + 1;
+    return count > max_data_classes * 10.0L ? max_data_classes * 10 : static_cast<int>(count);
+}
+
+[[noreturn]] void too_many_classes(const data_collector& c, int decimals)
+{
+    const ext s = units_of(c.smallest, decimals);
+    const ext b = units_of(c.biggest, decimals);
+    const ext width = units_of(c.plan.width, decimals);
+    ext fitting = std::max<ext>(1, std::ceil((b - s + 1) / c.plan.most_classes));
+    while (width_classes(s, b, fitting) > c.plan.most_classes)
+        fitting += 1;
+    const ext unit = 1 / power_of_ten(decimals);
+    report("--width " + fixed_text(static_cast<double>(width * unit), decimals) + " needs " +
+           std::to_string(width_classes(s, b, width)) + " classes or more for " +
+           fixed_text(c.smallest.value, decimals) + ".." + fixed_text(c.biggest.value, decimals) + "; at most " +
+           std::to_string(c.plan.most_classes) + " fit; try --width " +
+           fixed_text(static_cast<double>(fitting * unit), decimals));
+    throw run_stopped{2};
+}
+
+data_class make_class(ext lower_units, ext upper_units)
+{
+    data_class k;
+    k.lower_units = lower_units;
+    k.upper_units = upper_units;
+    return k;
+}
+
+void lay_out_by_width(data_collector& c, data_table& t)
+{
+    const ext width = units_of(c.plan.width, t.decimals);
+    for (std::size_t i = 0; i < c.counts.size(); ++i) {
+        const ext lower = (c.first_k + static_cast<ext>(i)) * width;
+        data_class k = make_class(lower, lower + width - 1);
+        k.fi = c.counts[i];
+        k.largest = std::move(c.largest[i]);
+        t.classes.push_back(std::move(k));
+    }
+}
+
+void lay_out_by_breaks(data_collector& c, data_table& t)
+{
+    const std::vector<decimal>& b = c.plan.breaks;
+    for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+        const ext upper = units_of(b[j + 1], t.decimals) - (j + 2 < b.size() ? 1 : 0);
+        data_class k = make_class(units_of(b[j], t.decimals), upper);
+        k.fi = c.counts[j];
+        k.largest = std::move(c.largest[j]);
+        t.classes.push_back(std::move(k));
+    }
+}
+
+// At most K classes of width ceil((largest - smallest + u) / K) from the smallest.
+void lay_out_by_count(data_collector& c, data_table& t, int k)
+{
+    const ext s = units_of(c.smallest, t.decimals);
+    const ext b = units_of(c.biggest, t.decimals);
+    const ext width = std::ceil((b - s + 1) / k);
+    const auto count = static_cast<std::size_t>(std::floor((b - s) / width)) + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ext lower = s + static_cast<ext>(i) * width;
+        t.classes.push_back(make_class(lower, lower + width - 1));
+    }
+    const ext scale = power_of_ten(t.decimals);
+    for (double v : c.values) {
+        const ext x = std::round(static_cast<ext>(v) * scale);
+        const auto i = static_cast<std::size_t>(std::clamp<ext>(std::floor((x - s) / width), 0, count - 1));
+        ++t.classes[i].fi;
+        keep_largest(t.classes[i].largest, v);
+    }
+}
+
+}  // namespace
+
+long double sum_value(const exact_sum& s)
+{
+    if (!s.exact)
+        return s.approx + s.compensation;
+    // Whole units and the scale divided separately, so a huge sum does not lose its digits.
+    const int128 p = [&] {
+        int128 q = 1;
+        for (int k = 0; k < s.scale; ++k)
+            q *= 10;
+        return q;
+    }();
+    const int128 whole = s.units / p;
+    const int128 part = s.units % p;
+    return static_cast<ext>(whole) + static_cast<ext>(part) / static_cast<ext>(p);
+}
+
+data_collector make_collector(const class_plan& plan)
+{
+    data_collector c;
+    c.plan = plan;
+    if (plan.kind == plan_kind::breaks) {
+        c.counts.assign(plan.breaks.size() - 1, 0);
+        c.largest.assign(plan.breaks.size() - 1, {});
+    }
+    return c;
+}
+
+void collect(data_collector& c, const decimal& x)
+{
+    if (c.plan.kind == plan_kind::breaks) {
+        const int j = break_class(c.plan.breaks, x);
+        if (j < 0) {
+            if (c.outside_first.size() < outside_kept)
+                c.outside_first.push_back(x.value);
+            ++c.outside;
+            c.max_scale = std::max(c.max_scale, x.scale);
+            return;
+        }
+        ++c.counts[static_cast<std::size_t>(j)];
+        keep_largest(c.largest[static_cast<std::size_t>(j)], x.value);
+    } else if (c.plan.kind == plan_kind::width) {
+        count_by_width(c, x);
+    } else {
+        c.values.push_back(x.value);
+    }
+    if (c.n == 0 || compare(x, c.smallest) < 0)
+        c.smallest = x;
+    if (c.n == 0 || compare(x, c.biggest) > 0)
+        c.biggest = x;
+    ++c.n;
+    c.max_scale = std::max(c.max_scale, x.scale);
+    add(c.sum, x);
+}
+
+data_table finish_collecting(data_collector& c)
+{
+    data_table t;
+    int decimals = c.max_scale;
+    if (c.plan.kind == plan_kind::width)
+        decimals = std::max(decimals, c.plan.width.scale);
+    for (const decimal& b : c.plan.breaks)
+        decimals = std::max(decimals, b.scale);
+    if (c.plan.unit_decimals >= 0)
+        decimals = c.plan.unit_decimals;
+    t.decimals = std::min(decimals, 18);
+    t.n = c.n;
+    t.sum = sum_value(c.sum);
+    t.smallest = c.smallest.value;
+    t.biggest = c.biggest.value;
+    t.outside = c.outside;
+    t.outside_first = c.outside_first;
+    t.rule = c.plan.kind == plan_kind::width    ? class_rule::width
+             : c.plan.kind == plan_kind::breaks ? class_rule::breaks
+             : c.plan.kind == plan_kind::count  ? class_rule::count
+                                                : c.plan.rule;
+    switch (c.plan.kind) {
+    case plan_kind::width:
+        if (c.too_many)
+            too_many_classes(c, t.decimals);
+        lay_out_by_width(c, t);
+        break;
+    case plan_kind::breaks:
+        lay_out_by_breaks(c, t);
+        break;
+    case plan_kind::count:
+        t.rule_k = c.plan.count;
+        lay_out_by_count(c, t, c.plan.count);
+        break;
+    case plan_kind::rule:
+        t.rule_k = rule_classes(c.plan.rule, c.values);
+        lay_out_by_count(c, t, std::min(t.rule_k, c.plan.most_classes));
+        break;
+    }
+    return t;
+}
+
+}  // namespace groupstat

@@ -1,0 +1,68 @@
+// Gathers the observations of the data modes into class counts as they are read. Classes
+// of a width and between breaks are counted as the values stream by; classes made from a
+// count or a rule keep the values (8 bytes each) until the smallest and largest are known.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stats/data_table.h"
+#include "stats/decimal.h"
+
+namespace groupstat {
+
+enum class plan_kind { width, count, rule, breaks };
+
+struct class_plan {
+    plan_kind kind = plan_kind::rule;
+    decimal width;
+    int count = 0;
+    class_rule rule = class_rule::sturges;
+    std::vector<decimal> breaks;
+    int unit_decimals = -1;                // fixed by --unit; -1: from the data
+    int most_classes = max_data_classes;   // what the output form takes
+};
+
+// The exact sum of decimals, in whole units of the finest scale seen; once that no longer
+// fits, a compensated sum.
+struct exact_sum {
+    int128 units = 0;
+    int scale = 0;
+    bool exact = true;
+    long double approx = 0;
+    long double compensation = 0;
+};
+
+struct data_collector {
+    class_plan plan;
+    int max_scale = 0;
+    exact_sum sum;
+    decimal smallest, biggest;
+    std::uint64_t n = 0;
+    // By width: counts of the classes first_k, first_k + 1, ...
+    long double first_k = 0;
+    std::vector<std::uint64_t> counts;
+    std::vector<std::vector<double>> largest;
+    bool too_many = false;
+    // By breaks: what lies outside them.
+    std::uint64_t outside = 0;
+    std::vector<double> outside_first;
+    // By a count or a rule.
+    std::vector<double> values;
+};
+
+data_collector make_collector(const class_plan& plan);
+
+// One observation.
+void collect(data_collector& c, const decimal& x);
+
+// The classes at the data's unit with their counts and the raw n, sum, smallest and
+// biggest. More classes than the plan allows end the run with status 2 and a message
+// naming the narrowest width that fits.
+data_table finish_collecting(data_collector& c);
+
+// The sum as a long double.
+long double sum_value(const exact_sum& s);
+
+}  // namespace groupstat

@@ -1,0 +1,52 @@
+// The frequency table of the data modes: classes at the data's unit of measurement,
+// their counts, and the textbook figures in double precision.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stats/decimal.h"
+
+namespace groupstat {
+
+inline constexpr int max_data_classes = 1000;
+inline constexpr int listed_values = 20;  // the largest few values of each class, for the screen
+
+struct data_class {
+    long double lower_units = 0;  // the lower limit L in units u
+    long double upper_units = 0;  // the upper limit U in units u
+    std::uint64_t fi = 0;
+    std::uint64_t gi = 0;
+    double from = 0, to = 0;      // L and U
+    double lower = 0, upper = 0;  // the boundaries, half a unit outside
+    double xi = 0;                // (L + U) / 2
+    double si = 0;
+    std::vector<double> largest;  // up to listed_values, largest first
+};
+
+// How the classes were made, for messages and headings.
+enum class class_rule { width, count, breaks, sturges, sqrt, rice, scott, fd, doane };
+
+struct data_table {
+    int decimals = 0;  // of the unit u = 10^-decimals
+    std::vector<data_class> classes;
+    class_rule rule = class_rule::width;
+    int rule_k = 0;  // the K a rule gave, before any cap
+    // Every observation read that lies in a class.
+    std::uint64_t n = 0;
+    long double sum = 0;
+    double smallest = 0, biggest = 0;
+    // Observations outside the breaks: how many and the first few.
+    std::uint64_t outside = 0;
+    std::vector<double> outside_first;
+    std::uint64_t missing = 0;
+    std::uint64_t bad = 0;
+    // The figures; not-a-number where undefined.
+    double r = 0, xbar = 0, mod = 0, median = 0, q1 = 0, q3 = 0, d = 0, s2 = 0, s = 0, cu = 0;
+};
+
+// Text of a value at d decimals, as the screen and the messages show it.
+std::string fixed_text(double value, int decimals);
+
+}  // namespace groupstat

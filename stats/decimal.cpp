@@ -1,0 +1,53 @@
+#include "stats/decimal.h"
+
+#include <cmath>
+
+namespace groupstat {
+
+namespace {
+
+
+int128 pow10_128(int k)
+{
+    int128 p = 1;
+    for (int i = 0; i < k; ++i)
+        p *= 10;
+    return p;
+}
+
+}  // namespace
+
+long double power_of_ten(int k)
+{
+    long double p = 1;
+    for (int i = 0; i < k; ++i)
+        p *= 10;
+    return p;
+}
+
+int compare(const decimal& a, const decimal& b)
+{
+    if (a.exact && b.exact) {
+        const int scale = std::max(a.scale, b.scale);
+        const int128 x = static_cast<int128>(a.mantissa) * pow10_128(scale - a.scale);
+        const int128 y = static_cast<int128>(b.mantissa) * pow10_128(scale - b.scale);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+}
+
+long double floor_quotient(const decimal& x, const decimal& width)
+{
+    if (x.exact && width.exact) {
+        // x / w = (mx * 10^sw) / (mw * 10^sx)
+        const int128 numerator = static_cast<int128>(x.mantissa) * pow10_128(width.scale);
+        const int128 denominator = static_cast<int128>(width.mantissa) * pow10_128(x.scale);
+        int128 q = numerator / denominator;
+        if ((numerator % denominator != 0) && ((numerator < 0) != (denominator < 0)))
+            --q;
+        return static_cast<long double>(q);
+    }
+    return std::floor(static_cast<long double>(x.value) / static_cast<long double>(width.value));
+}
+
+}  // namespace groupstat

@@ -1,0 +1,30 @@
+// A number of the data modes with what its text said exactly, and exact comparisons.
+#pragma once
+
+#include <cstdint>
+
+namespace groupstat {
+
+// 128-bit integers, which GCC and clang provide as an extension.
+__extension__ typedef __int128 int128;
+
+// A number and what its text says exactly: value = mantissa / 10^scale when `exact`.
+// `scale` is the number of digits after the decimal point as written, after the exponent
+// is applied (1.5e3 has 0, 1.5e-3 has 4).
+struct decimal {
+    double value = 0;
+    std::int64_t mantissa = 0;
+    int scale = 0;
+    bool exact = true;
+};
+
+// 10^k as a long double, exact for the k used here (0 to 27).
+long double power_of_ten(int k);
+
+// Compares a and b exactly when both are exact, else by value: -1, 0 or 1.
+int compare(const decimal& a, const decimal& b);
+
+// floor(x / width), exactly when both are exact.
+long double floor_quotient(const decimal& x, const decimal& width);
+
+}  // namespace groupstat
