@@ -1,5 +1,6 @@
 #include "console/format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -91,6 +92,20 @@ std::string format_args(std::string_view fmt, std::initializer_list<format_arg> 
             throw std::logic_error("format: unsupported conversion in \"" + std::string(fmt) + "\"");
     }
     return out;
+}
+
+std::string double_text(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (value == 0)
+        value = 0;  // no -0
+    // Plain digits where they are not many (0.0005, not 5e-04); exponents beyond.
+    const double magnitude = std::fabs(value);
+    const auto form = magnitude >= 1e-7 && magnitude < 1e16 ? std::chars_format::fixed : std::chars_format::general;
+    char buf[400];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, form);
+    return std::string(buf, result.ptr);
 }
 
 }  // namespace groupstat

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/format.h"
 #include "console/keyboard.h"
 #include "entry/notes.h"
 #include "output/data_export.h"
@@ -47,8 +48,8 @@ data_table read_table(const run_options& options, std::istream& in, reading_coun
     counts = read_data(in, reading, [&](const decimal& x, std::uint64_t line) {
         if (plan.unit_decimals >= 0 && x.scale > plan.unit_decimals) {
             report(options.input_name + " line " + std::to_string(line) + ": " + fixed_text(x.value, x.scale) +
-                   " has more decimals than the unit " + fixed_text(std::pow(10.0, -plan.unit_decimals),
-                                                                    plan.unit_decimals) + " allows");
+                   " has more decimals than the unit " +
+                   fixed_text(std::pow(10.0, -plan.unit_decimals), plan.unit_decimals) + " allows");
             throw run_stopped{1};
         }
         collect(collector, x);
@@ -56,6 +57,8 @@ data_table read_table(const run_options& options, std::istream& in, reading_coun
     if (collector.n == 0) {
         report(collector.outside > 0 ? options.input_name + " holds no observation between the breaks"
                                      : options.input_name + " holds no observations");
+        if (counts.missing > 0)
+            report(plural(counts.missing, "missing value", "missing values") + " skipped");
         throw run_stopped{1};
     }
     data_table t = finish_collecting(collector);
@@ -81,13 +84,12 @@ void note_data(const data_table& t, const run_options& options)
     if (t.outside > 0) {
         std::string text = plural(t.outside, "observation lies", "observations lie") + " outside the breaks:";
         for (double v : t.outside_first)
-            text += ' ' + fixed_text(v, t.decimals);
+            text += ' ' + double_text(v);
         if (t.outside > t.outside_first.size())
             text += " ...";
         report_wrapped(text);
     }
-    if (t.rule_k > screen_classes && options.output == table_format::screen &&
-        options.plan.kind == plan_kind::rule)
+    if (t.rule_k > screen_classes && options.output == table_format::screen && options.plan.kind == plan_kind::rule)
         report(std::string("--classes ") + rule_name(t.rule) + " gives " + std::to_string(t.rule_k) +
                " classes; the screen shows at most 20 (--tsv takes them all)");
     note_undefined(t);

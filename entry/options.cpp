@@ -238,9 +238,10 @@ bool take_option(int c, command_line& cl, seen_options& seen, std::string& error
             run.plan.count = k;
             return true;
         }
-        error = "--classes wants a whole number from 1 to 1000 or a rule (sturges, sqrt, rice, scott, fd, doane), "
-                "not " +
-                quoted(optarg);
+        error =
+            "--classes wants a whole number from 1 to 1000 or a rule (sturges, sqrt, rice, scott, fd, doane), "
+            "not " +
+            quoted(optarg);
         return false;
     }
     case 'w':

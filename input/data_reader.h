@@ -13,13 +13,13 @@
 namespace groupstat {
 
 struct reading_options {
-    std::string input_name;   // as messages name it, quoted
-    int field = 0;            // from 1; 0 takes every whitespace-separated token
-    std::string field_name;   // with `header`: the first column of this name
-    char delimiter = 0;       // 0: runs of blanks and tabs
-    bool header = false;      // the first line names the columns
+    std::string input_name;  // as messages name it, quoted
+    int field = 0;           // from 1; 0 takes every whitespace-separated token
+    std::string field_name;  // with `header`: the first column of this name
+    char delimiter = 0;      // 0: runs of blanks and tabs
+    bool header = false;     // the first line names the columns
     bool decimal_comma = false;
-    bool skip_bad = false;    // skip what is not a number, with bounded messages
+    bool skip_bad = false;  // skip what is not a number, with bounded messages
 };
 
 struct reading_counts {

@@ -20,8 +20,8 @@ bool fill(line_reader& in)
     }
     if (in.buffer.size() - in.end < block_size / 2)
         in.buffer.resize(in.buffer.size() * 2);
-    const std::streamsize got = in.source->sgetn(in.buffer.data() + in.end,
-                                                 static_cast<std::streamsize>(in.buffer.size() - in.end));
+    const std::streamsize got =
+        in.source->sgetn(in.buffer.data() + in.end, static_cast<std::streamsize>(in.buffer.size() - in.end));
     if (got <= 0) {
         in.ended = true;
         return false;

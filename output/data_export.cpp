@@ -4,6 +4,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "console/format.h"
+
 namespace groupstat {
 
 namespace {
@@ -24,17 +26,6 @@ std::string count_text(std::uint64_t value) { return std::to_string(value); }
 
 }  // namespace
 
-std::string double_text(double value)
-{
-    if (std::isnan(value))
-        return "nan";
-    if (value == 0)
-        value = 0;  // no -0
-    char buf[40];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
-}
-
 std::string data_table_text(const data_table& t, char separator, bool classes, bool summary)
 {
     std::string text;
@@ -53,8 +44,7 @@ std::string data_table_text(const data_table& t, char separator, bool classes, b
         text += '\n';
     if (summary) {
         append_row(text, s,
-                   {"n", "sum", "smallest", "biggest", "r", "xbar", "mod", "median", "q1", "q3", "d", "s2", "s",
-                    "cu"});
+                   {"n", "sum", "smallest", "biggest", "r", "xbar", "mod", "median", "q1", "q3", "d", "s2", "s", "cu"});
         append_row(text, s,
                    {count_text(t.n), double_text(static_cast<double>(t.sum)), double_text(t.smallest),
                     double_text(t.biggest), double_text(t.r), double_text(t.xbar), double_text(t.mod),

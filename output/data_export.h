@@ -12,7 +12,4 @@ namespace groupstat {
 // fields split by `separator`. Reals are the shortest text that reads back as the double.
 std::string data_table_text(const data_table& t, char separator, bool classes, bool summary);
 
-// The shortest text that reads back as the same double; nan for an undefined figure.
-std::string double_text(double value);
-
 }  // namespace groupstat

@@ -57,8 +57,8 @@ void print_data_result(const data_table& t)
     for (std::size_t i = 0; i < t.classes.size(); ++i)
         print_class(t, i, y);
     gotoxy(1, y);
-    cprintf("R=%3.2f    Xbar=%3.2f    Mo=%3.2f    D=%3.2f    S2=%3.2f    S=%3.2f    CU=%3.2f", t.r, t.xbar, t.mod,
-            t.d, t.s2, t.s, t.cu);
+    cprintf("R=%3.2f    Xbar=%3.2f    Mo=%3.2f    D=%3.2f    S2=%3.2f    S=%3.2f    CU=%3.2f", t.r, t.xbar, t.mod, t.d,
+            t.s2, t.s, t.cu);
 }
 
 }  // namespace groupstat

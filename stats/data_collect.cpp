@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/format.h"
 #include "stats/class_rules.h"
 
 namespace groupstat {
@@ -64,11 +65,12 @@ void count_by_width(data_collector& c, const decimal& x)
         c.largest.assign(1, {});
     }
     if (k < c.first_k) {
-        const auto more = static_cast<std::size_t>(c.first_k - k);
-        if (c.counts.size() + more > static_cast<std::size_t>(c.plan.most_classes)) {
+        // Compared before any conversion: classes far apart are a huge number.
+        if (static_cast<ext>(c.counts.size()) + (c.first_k - k) > static_cast<ext>(c.plan.most_classes)) {
             c.too_many = true;
             return;
         }
+        const auto more = static_cast<std::size_t>(c.first_k - k);
         c.counts.insert(c.counts.begin(), more, 0);
         c.largest.insert(c.largest.begin(), more, {});
         c.first_k = k;
@@ -117,14 +119,16 @@ int width_classes(ext smallest_units, ext biggest_units, ext width_units)
     const ext b = units_of(c.biggest, decimals);
     const ext width = units_of(c.plan.width, decimals);
     ext fitting = std::max<ext>(1, std::ceil((b - s + 1) / c.plan.most_classes));
+    // One unit wider at a time; where one unit no longer shows in a huge width, a little more.
     while (width_classes(s, b, fitting) > c.plan.most_classes)
-        fitting += 1;
-    const ext unit = 1 / power_of_ten(decimals);
-    report("--width " + fixed_text(static_cast<double>(width * unit), decimals) + " needs " +
-           std::to_string(width_classes(s, b, width)) + " classes or more for " +
-           fixed_text(c.smallest.value, decimals) + ".." + fixed_text(c.biggest.value, decimals) + "; at most " +
+        fitting = std::max(fitting + 1, std::ceil(fitting * (1 + 1e-12L)));
+    const ext scale = power_of_ten(decimals);
+    const int needed = width_classes(s, b, width);
+    report("--width " + double_text(static_cast<double>(width / scale)) + " needs " +
+           (needed >= max_data_classes * 10 ? "more than " : "") + std::to_string(needed) + " classes for " +
+           double_text(c.smallest.value) + ".." + double_text(c.biggest.value) + "; at most " +
            std::to_string(c.plan.most_classes) + " fit; try --width " +
-           fixed_text(static_cast<double>(fitting * unit), decimals));
+           double_text(static_cast<double>(fitting / scale)));
     throw run_stopped{2};
 }
 
@@ -196,6 +200,22 @@ long double sum_value(const exact_sum& s)
     const int128 whole = s.units / p;
     const int128 part = s.units % p;
     return static_cast<ext>(whole) + static_cast<ext>(part) / static_cast<ext>(p);
+}
+
+long double shifted_sum(const exact_sum& s, std::uint64_t n, long double origin_units, int decimals)
+{
+    const long double offset = static_cast<ext>(n) * origin_units;
+    if (s.exact && s.scale <= decimals && std::fabs(offset) < 1e36L) {
+        int128 units = s.units;
+        bool fits = true;
+        for (int k = s.scale; k < decimals && fits; ++k) {
+            fits = units < int128{1} << 120 && units > -(int128{1} << 120);
+            units *= 10;
+        }
+        if (fits)
+            return static_cast<ext>(units - static_cast<int128>(offset));
+    }
+    return sum_value(s) * power_of_ten(decimals) - offset;
 }
 
 data_collector make_collector(const class_plan& plan)
@@ -274,6 +294,10 @@ data_table finish_collecting(data_collector& c)
         t.rule_k = rule_classes(c.plan.rule, c.values);
         lay_out_by_count(c, t, std::min(t.rule_k, c.plan.most_classes));
         break;
+    }
+    if (!t.classes.empty()) {
+        t.origin_units = t.classes.front().lower_units;
+        t.shifted_sum_units = shifted_sum(c.sum, c.n, t.origin_units, t.decimals);
     }
     return t;
 }

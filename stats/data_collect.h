@@ -20,8 +20,8 @@ struct class_plan {
     int count = 0;
     class_rule rule = class_rule::sturges;
     std::vector<decimal> breaks;
-    int unit_decimals = -1;                // fixed by --unit; -1: from the data
-    int most_classes = max_data_classes;   // what the output form takes
+    int unit_decimals = -1;               // fixed by --unit; -1: from the data
+    int most_classes = max_data_classes;  // what the output form takes
 };
 
 // The exact sum of decimals, in whole units of the finest scale seen; once that no longer
@@ -64,5 +64,8 @@ data_table finish_collecting(data_collector& c);
 
 // The sum as a long double.
 long double sum_value(const exact_sum& s);
+
+// The sum less n times `origin_units`, in units of 10^-decimals.
+long double shifted_sum(const exact_sum& s, std::uint64_t n, long double origin_units, int decimals);
 
 }  // namespace groupstat

@@ -37,8 +37,8 @@ double quantile(const data_table& t, ext p)
     std::uint64_t before = 0;
     for (const data_class& c : t.classes) {
         if (c.fi > 0 && static_cast<ext>(c.gi) >= target)
-            return static_cast<double>(c.lower + (target - static_cast<ext>(before)) / static_cast<ext>(c.fi) *
-                                                     class_width(c));
+            return static_cast<double>(c.lower +
+                                       (target - static_cast<ext>(before)) / static_cast<ext>(c.fi) * class_width(c));
         before = c.gi;
     }
     return undefined;
@@ -73,20 +73,25 @@ void compute_data_figures(data_table& t)
     const ext xbar = t.sum / n;
     t.xbar = static_cast<double>(xbar);
 
+    // In units from the exact origin: midpoints are small multiples of half a unit there.
     // The grouped mean first, then squared deviations from it: no cancellation.
+    const ext unit = 1 / power_of_ten(t.decimals);
+    const ext shifted_xbar = t.shifted_sum_units / n;
+    const auto shifted_xi = [&](const data_class& c) { return (c.lower_units + c.upper_units) / 2 - t.origin_units; };
     ext grouped_sum = 0;
     ext absolute = 0;
     for (const data_class& c : t.classes) {
-        grouped_sum += static_cast<ext>(c.fi) * c.xi;
-        absolute += static_cast<ext>(c.fi) * std::fabs(static_cast<ext>(c.xi) - xbar);
+        grouped_sum += static_cast<ext>(c.fi) * shifted_xi(c);
+        absolute += static_cast<ext>(c.fi) * std::fabs(shifted_xi(c) - shifted_xbar);
     }
     const ext grouped_mean = grouped_sum / n;
     ext squares = 0;
     for (const data_class& c : t.classes) {
-        const ext deviation = static_cast<ext>(c.xi) - grouped_mean;
+        const ext deviation = shifted_xi(c) - grouped_mean;
         squares += static_cast<ext>(c.fi) * deviation * deviation;
     }
-    t.d = static_cast<double>(absolute / n);
+    squares *= unit * unit;
+    t.d = static_cast<double>(absolute / n * unit);
     if (t.n > 1) {
         const ext s2 = squares / (n - 1);
         t.s2 = static_cast<double>(s2);

@@ -36,6 +36,11 @@ struct data_table {
     // Every observation read that lies in a class.
     std::uint64_t n = 0;
     long double sum = 0;
+    // The figures are computed as deviations from an exact origin (the first class's lower
+    // limit), so large values with many digits lose none of them: the sum of the
+    // observations less n times the origin, in units.
+    long double origin_units = 0;
+    long double shifted_sum_units = 0;
     double smallest = 0, biggest = 0;
     // Observations outside the breaks: how many and the first few.
     std::uint64_t outside = 0;

@@ -6,7 +6,6 @@ namespace groupstat {
 
 namespace {
 
-
 int128 pow10_128(int k)
 {
     int128 p = 1;

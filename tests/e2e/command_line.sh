@@ -32,14 +32,28 @@ done <<'TABLE'
 -x|unknown option '-x'
 --classes|option '--classes' needs a value
 -k|option '-k' needs a value
---classes 0|--classes wants a whole number from 1 to 20, not '0'
---classes 21|--classes wants a whole number from 1 to 20, not '21'
--k 3x|--classes wants a whole number from 1 to 20, not '3x'
---width=0|--width wants a whole number from 1 to 65535, not '0'
---width 65536|--width wants a whole number from 1 to 65535, not '65536'
+--classes 0|--classes wants a whole number from 1 to 1000 or a rule (sturges, sqrt, rice, scott, fd, doane), not '0'
+--classes 1001|--classes wants a whole number from 1 to 1000 or a rule (sturges, sqrt, rice, scott, fd, doane), not '1001'
+-k 3x|--classes wants a whole number from 1 to 1000 or a rule (sturges, sqrt, rice, scott, fd, doane), not '3x'
+--width=0|--width wants a number above 0, not '0'
+--width -1|--width wants a number above 0, not '-1'
 --tsv=yes|option '--tsv' takes no value
 --tsv --csv|--tsv and --csv cannot be used together
--k 2 -w 10|--classes and --width cannot be used together
+-k 2 -w 10|only one of --classes, --width and --breaks can be used
+--breaks 1,2 -w 10|only one of --classes, --width and --breaks can be used
+--breaks 1|--breaks wants two or more increasing numbers split by commas, not '1'
+--breaks 1,1|--breaks wants two or more increasing numbers split by commas, not '1,1'
+--breaks 2,1|--breaks wants two or more increasing numbers split by commas, not '2,1'
+--breaks 1,x|--breaks wants two or more increasing numbers split by commas, not '1,x'
+--unit 0.2|--unit wants a power of ten such as 1, 0.1 or 0.01, not '0.2'
+--unit 10|--unit wants a power of ten such as 1, 0.1 or 0.01, not '10'
+--classes bogus|--classes wants a whole number from 1 to 1000 or a rule (sturges, sqrt, rice, scott, fd, doane), not 'bogus'
+--table rows|--table wants classes or summary, not 'rows'
+--delimiter ab|--delimiter wants one character, or tab, not 'ab'
+--field name|--field 'name' names a column, which needs --header
+--field 0|--field wants a field number from 1 or a column name, not '0'
+--decimal-comma -d ,|--decimal-comma cannot go with --delimiter ','
+--width 1e999|--width wants a number above 0, not '1e999'
 a b|only one FILE can be read, not 'b' too
 TABLE
 
@@ -54,12 +68,12 @@ $'--caf\xc3\xa9'|unknown option '--café'
 $'--w\xff'|unknown option '--w\xff'
 --c|option '--c' is ambiguous; possibilities: '--classes' '--csv'
 --c=3|option '--c' is ambiguous; possibilities: '--classes' '--csv'
---wid 0|--width wants a whole number from 1 to 65535, not '0'
---width ' 5'|--width wants a whole number from 1 to 65535, not ' 5'
---width '5 '|--width wants a whole number from 1 to 65535, not '5 '
--k $'\t3'|--classes wants a whole number from 1 to 20, not '\x093'
--k +3|--classes wants a whole number from 1 to 20, not '+3'
--w $'1\e[2J'|--width wants a whole number from 1 to 65535, not '1\x1b[2J'
+--wid 0|--width wants a number above 0, not '0'
+--width ' 5'|--width wants a number above 0, not ' 5'
+--width '5 '|--width wants a number above 0, not '5 '
+-k $'\t3'|--classes wants a whole number from 1 to 1000 or a rule (sturges, sqrt, rice, scott, fd, doane), not '\x093'
+-k +3|--classes wants a whole number from 1 to 1000 or a rule (sturges, sqrt, rice, scott, fd, doane), not '+3'
+-w $'1\e[2J'|--width wants a number above 0, not '1\x1b[2J'
 a $'b\e[2J'|only one FILE can be read, not 'b\x1b[2J' too
 TABLE
 run_case "an empty FILE" 2 "" "groupstat: cannot open '': No such file or directory" "$bin" '' </dev/null
@@ -70,15 +84,15 @@ run_case "a missing FILE named with a control character" 2 "" \
 
 note="groupstat: 1 observation lies in no class: 30"
 help=$("$bin" --help </dev/null)
-[ $? = 0 ] && [ "${help%%$'\n'*}" = "usage: groupstat [--tsv | --csv] [--classes K | --width W] [FILE]" ] ||
+[ $? = 0 ] && [ "${help%%$'\n'*}" = "usage: groupstat [--tsv | --csv] [FILE]" ] ||
     { echo "FAIL: --help"; fail=1; }
 for option in --tsv --csv --classes --width --help --version "Exit status"; do
     grep -q -- "$option" <<<"$help" || { echo "FAIL: --help does not mention $option"; fail=1; }
 done
 # Every range --help states is the one enforced: both ends taken, one beyond each refused.
-ranges=$(grep -oE -- '--(classes|width) [A-Z]+ [^(]*\(-?[0-9]+ to -?[0-9]+\)' <<<"$help" |
+ranges=$(grep -oE -- '--classes K [^(]*\(-?[0-9]+ to -?[0-9]+\)' <<<"$help" |
     sed -E 's/^--([a-z]+) .*\((-?[0-9]+) to (-?[0-9]+)\)$/\1 \2 \3/')
-[ "$(wc -l <<<"$ranges")" = 2 ] || { echo "FAIL: --help states no range for --classes and --width: $ranges"; fail=1; }
+[ "$(wc -l <<<"$ranges")" = 1 ] && [ -n "$ranges" ] || { echo "FAIL: --help states no range for --classes: $ranges"; fail=1; }
 while read -r option low high; do
     [ -n "$option" ] || continue
     for value in "$low" "$high"; do
@@ -90,9 +104,11 @@ while read -r option low high; do
         [ $? = 2 ] || { echo "FAIL: --$option $value, beyond the range --help states, not refused"; fail=1; }
     done
 done <<<"$ranges"
-run_case "one class, the fewest" 0 "$(printf 'baze\tfrom\tto\txi\tfi\tgi\tsi\n0\t3\t30\t16\t6\t6\t1')" "" \
+grep -qE -- '--width W +classes W wide \(above 0\)' <<<"$help" || { echo "FAIL: --help states no range for --width"; fail=1; }
+printf '3 3.1' | "$bin" --width 0.001 --tsv >/dev/null 2>&1 || { echo "FAIL: --width 0.001, above 0, refused"; fail=1; }
+run_case "one class, the fewest" 0 "$(printf 'baze\tfrom\tto\tlower\tupper\txi\tfi\tgi\tsi\n0\t3\t30\t2.5\t30.5\t16.5\t6\t6\t1')" "" \
     bash -c 'printf "3 5 12 5 18 30" | "$0" -k 1 --tsv | head -n 2' "$bin"
-run_case "width 1, the narrowest" 0 "$(printf 'baze\tfrom\tto\txi\tfi\tgi\tsi\n0\t3\t3\t3\t1\t1\t0.33333334')" "" \
+run_case "width 1 at the unit 1" 0 "$(printf 'baze\tfrom\tto\tlower\tupper\txi\tfi\tgi\tsi\n0\t3\t3\t2.5\t3.5\t3\t1\t1\t0.3333333333333333')" "" \
     bash -c 'printf "3 5 4" | "$0" -w 1 --tsv | head -n 2' "$bin"
 
 # The last observation's digits in two reads of a pipe are one number.

@@ -1,5 +1,6 @@
 // libFuzzer target: any input bytes as one whole run, in process. The first byte picks the
-// options, the second where reading fails (if it does); the rest is the input.
+// mode and output, the second where reading fails (if it does), the third the reading
+// options of the data modes; the rest is the input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,17 +35,46 @@ private:
     bool fails_;
 };
 
-groupstat::run_options options_from(std::uint8_t pick)
+// The dialogue, or a data mode: a count, a width, breaks or a rule, with some of the
+// reading options.
+groupstat::run_options options_from(std::uint8_t pick, std::uint8_t more)
 {
-    groupstat::run_options options;
-    options.output = static_cast<groupstat::table_format>(pick % 3);
-    switch ((pick / 3) % 3) {
+    using namespace groupstat;
+    run_options options;
+    options.output = static_cast<table_format>(pick % 3);
+    const int mode = (pick / 3) % 6;
+    options.data_mode = mode != 0;
+    class_plan& plan = options.plan;
+    switch (mode) {
     case 1:
-        options.classes = 1 + (pick / 9) % 20;
+        plan.kind = plan_kind::count;
+        plan.count = 1 + (pick / 18) % 20;
         break;
     case 2:
-        options.width = 1 + (pick / 9) * 397;
+        plan.kind = plan_kind::width;
+        plan.width = {0.5 * (1 + pick / 18), 5 * (1 + pick / 18), 1, true};
         break;
+    case 3:
+        plan.kind = plan_kind::breaks;
+        plan.breaks = {{-10, -10, 0, true}, {0.5, 5, 1, true}, {25, 25, 0, true}, {1e6, 1000000, 0, true}};
+        break;
+    case 4:
+    case 5:
+        plan.kind = plan_kind::rule;
+        plan.rule = static_cast<class_rule>(static_cast<int>(class_rule::sturges) + (pick / 18) % 6);
+        break;
+    }
+    reading_options& reading = options.reading;
+    if (mode != 0) {
+        if (more & 1)
+            reading.field = 1 + (more >> 5);
+        if (more & 2)
+            reading.delimiter = (more & 4) ? ',' : ';';
+        reading.header = (more & 8) != 0;
+        reading.decimal_comma = (more & 16) != 0 && reading.delimiter != ',';
+        reading.skip_bad = (more & 64) != 0;
+        if (more & 128)
+            plan.unit_decimals = 2;
     }
     return options;
 }
@@ -77,10 +107,10 @@ bool plain_screen(const std::string& screen)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2)
+    if (size < 3)
         return 0;
-    const groupstat::run_options options = options_from(data[0]);
-    std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
+    const groupstat::run_options options = options_from(data[0], data[2]);
+    std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
     const bool fails = data[1] < 64;  // a quarter of the runs meet a read error
     if (fails)
         text.resize(std::min<std::size_t>(text.size(), data[1] * 4));
@@ -90,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream err;
     const int status = groupstat::run(options, in, out, err, {});
     const std::string screen = out.str();
-    const bool made_classes = options.classes != 0 || options.width != 0;
+    const bool made_classes = options.data_mode;
     if (status < 0 || status > 3 || (status == 2 && !made_classes))
         __builtin_trap();
     if (status != 0 && !screen.empty())
@@ -99,10 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     if (status == 0 && options.output != groupstat::table_format::screen && screen.find("\n\nn") == std::string::npos)
         __builtin_trap();
-    if (status == 3 && !ends_with_fault_report(err.str()))
+    if (status == 3 && (made_classes || !ends_with_fault_report(err.str())))
         __builtin_trap();
     if (status == 1 && fails && err.str().find("cannot read") == std::string::npos &&
-        err.str().find("input ended") == std::string::npos && err.str().find("holds") == std::string::npos)
+        err.str().find("input ended") == std::string::npos && err.str().find("holds") == std::string::npos &&
+        err.str().find("not a number") == std::string::npos && err.str().find("column") == std::string::npos &&
+        err.str().find("quoted") == std::string::npos && err.str().find("decimals") == std::string::npos)
         __builtin_trap();
     return 0;
 }

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The reading rules of the data modes, each with what it reads (n and the sum) or the
+# message and status it ends with.
+# usage: data_reading.sh BINARY
+set -u
+bin=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+
+# ARGS | INPUT (printf format) | STATUS | N SUM (from --table summary) | STANDARD ERROR, with @
+# for the input's name and ^ between lines
+while IFS='|' read -r args input status counts err; do
+    [ -z "$args$input" ] && continue
+    read -r -a argv <<<"$args"
+    # shellcheck disable=SC2059
+    printf -- "$input" >"$tmp/in"
+    "$bin" "${argv[@]}" --table summary "$tmp/in" >"$tmp/out" 2>"$tmp/err"
+    got=$?
+    what="groupstat $args on '$input'"
+    [ "$got" = "$status" ] || { echo "FAIL: $what: status $got, expected $status"; fail=1; }
+    if [ -n "$counts" ]; then
+        have=$(sed -n 2p "$tmp/out" | cut -f1,2 | tr '\t' ' ')
+        [ "$have" = "$counts" ] || { echo "FAIL: $what: n and sum '$have', expected '$counts'"; fail=1; }
+    elif [ -s "$tmp/out" ]; then
+        echo "FAIL: $what: standard output when it should have none"; fail=1
+    fi
+    want_err=${err//@/"'$tmp/in'"}
+    want_err=${want_err//^/$'\n'}
+    [ "$(cat "$tmp/err")" = "$want_err" ] || { echo "FAIL: $what: standard error '$(cat "$tmp/err")', expected '$want_err'"; fail=1; }
+done <<'TABLE'
+-k 3|1 2.5 -3e1 +4\n|0|4 -22.5|
+-k 3|1\t2\n\n3\r\n4|0|4 10|
+-k 3|\xef\xbb\xbf5 6\n|0|2 11|
+-k 3|# a comment 7\n  # another\n1 2 # not a comment here\n|1||groupstat: @ line 3: '#' is not a number
+-k 3|1 NA n/a NaN null Null 2\n|0|2 3|groupstat: 5 missing values skipped
+-k 3|1 inf 2\n|1||groupstat: @ line 1: 'inf' is not a number
+-k 3|1\n2\n0x10\n|1||groupstat: @ line 3: '0x10' is not a number
+-k 3|1 1e999\n|1||groupstat: @ line 1: '1e999' is not a number
+-k 3|1 1.5.2\n|1||groupstat: @ line 1: '1.5.2' is not a number
+-k 3|1 \x1b[2J\n|1||groupstat: @ line 1: '\x1b[2J' is not a number
+-k 3|\xff\n|1||groupstat: @ line 1: '\xff' is not a number
+-k 3 --skip-bad|1 x 2 y\n|0|2 3|groupstat: skipped @ line 1: 'x' is not a number^groupstat: skipped @ line 1: 'y' is not a number^groupstat: 2 values that are not numbers skipped
+-k 3|NA\n|1||groupstat: @ holds no observations^groupstat: 1 missing value skipped
+-k 3|\n\n|1||groupstat: @ holds no observations
+-f 2|a 1\nb 2 x\nc\n|0|2 3|groupstat: 1 missing value skipped
+-d ,|1,x\n2,y\n|0|2 3|
+-d , -f 2|a,1\nb,\nc,3.5\n|0|2 4.5|groupstat: 1 missing value skipped
+-d , -f 2|a,1\nb,zz\n|1||groupstat: @ line 2 field 2: 'zz' is not a number
+-d ; -f 2|"a;b";"1,5"\n"c""d";2\n|1||groupstat: @ line 1 field 2: '1,5' is not a number
+-d ; -f 2 --decimal-comma|"a;b";"1,5"\n"c""d";2\n|0|2 3.5|
+-d , -f 2|"multi\nline",4\nx,5\n|0|2 9|
+-d , -f 2|"open,4\n|1||groupstat: @ line 1: a quoted field is not closed
+-d tab -f 2|a\t1\nb\t\t2\n|0|1 1|groupstat: 1 missing value skipped^groupstat: S2, S and CU are undefined for a single observation
+-H -d , -f h|# first\nname,h\nann,1.5\nbob,2\n|0|2 3.5|
+-H -d , -f w|name,h\nann,1.5\n|1||groupstat: @ has no column 'w'; its columns are 'name', 'h'
+-H -d ,|x\n1\n2\n|0|2 3|
+-H|only a header\n|1||groupstat: @ holds no observations
+--decimal-comma -k 2|172,5 3\n|0|2 175.5|
+--unit 0.1|1.5 2\n|0|2 3.5|
+--unit 0.1|1.5 2.25\n|1||groupstat: @ line 1: 2.25 has more decimals than the unit 0.1 allows
+--breaks 0,10|-1 5 10 11\n|0|2 15|groupstat: 2 observations lie outside the breaks: -1 11
+--breaks 0,10|-1 11\n|1||groupstat: @ holds no observation between the breaks
+TABLE
+
+# Widths far too narrow for values far apart name one that fits, and do not hang on it.
+timeout 10 "$bin" -w 1 --tsv <<<"1e300 -1e300" >/dev/null 2>"$tmp/err"
+status=$?
+[ "$status" = 2 ] && grep -q "try --width" "$tmp/err" || { echo "FAIL: -w 1 on 1e300 -1e300: status $status: $(cat "$tmp/err")"; fail=1; }
+
+# Any number of observations: counts do not stop at 16 bits.
+seq 1 100000 >"$tmp/many"
+have=$("$bin" -w 1000 --table summary "$tmp/many" | sed -n 2p | cut -f1,2)
+[ "$have" = "100000	5000050000" ] || { echo "FAIL: 100000 observations: '$have'"; fail=1; }
+[ $fail = 0 ] && echo "data reading: all checks passed"
+exit $fail
