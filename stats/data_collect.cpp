@@ -118,10 +118,18 @@ int width_classes(ext smallest_units, ext biggest_units, ext width_units)
     const ext s = units_of(c.smallest, decimals);
     const ext b = units_of(c.biggest, decimals);
     const ext width = units_of(c.plan.width, decimals);
+    // The narrowest width that fits lies between these two; steps that double find a width
+    // that fits, then halving steps come back to the narrowest.
+    const auto fits = [&](ext w) { return width_classes(s, b, w) <= c.plan.most_classes; };
     ext fitting = std::max<ext>(1, std::ceil((b - s + 1) / c.plan.most_classes));
-    // One unit wider at a time; where one unit no longer shows in a huge width, a little more.
-    while (width_classes(s, b, fitting) > c.plan.most_classes)
-        fitting = std::max(fitting + 1, std::ceil(fitting * (1 + 1e-12L)));
+    ext step = 1;
+    while (!fits(fitting)) {
+        fitting = std::ceil(fitting + step);
+        step *= 2;
+    }
+    for (step /= 2; step >= 1; step /= 2)
+        if (fitting - step >= 1 && fits(std::ceil(fitting - step)))
+            fitting = std::ceil(fitting - step);
     const ext scale = power_of_ten(decimals);
     const int needed = width_classes(s, b, width);
     report("--width " + double_text(static_cast<double>(width / scale)) + " needs " +
