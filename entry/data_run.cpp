@@ -30,6 +30,7 @@ data_table read_table(const run_options& options, std::istream& in, reading_coun
     class_plan plan = options.plan;
     if (options.output == table_format::screen)
         plan.most_classes = screen_classes;
+    plan.list_largest = options.output == table_format::screen;
     if (plan.unit_decimals >= 0) {
         const int finest = std::max(plan.kind == plan_kind::width ? plan.width.scale : 0, [&] {
             int s = 0;

@@ -164,6 +164,64 @@ void take_text(reader_state& st, std::string_view text, std::uint64_t line,
         report("skipped " + message);
 }
 
+// The plain form, sign, digits, point and digits, read straight off the line; anything
+// else goes the general way.
+bool plain_number(std::string_view token, char point, decimal& d)
+{
+    std::size_t k = 0;
+    const bool negative = token[0] == '-';
+    k += negative || token[0] == '+' ? 1 : 0;
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    int scale = 0;
+    bool in_fraction = false;
+    for (; k < token.size(); ++k) {
+        const auto digit = static_cast<unsigned>(token[k] - '0');
+        if (digit <= 9) {
+            mantissa = mantissa * 10 + static_cast<int>(digit);
+            ++digits;
+            scale += in_fraction ? 1 : 0;
+        } else if (token[k] == point && !in_fraction) {
+            in_fraction = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 15)
+        return false;
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    d.mantissa = negative ? -mantissa : mantissa;
+    d.scale = scale;
+    d.exact = true;
+    // Both exact in doubles, so the quotient is the correctly rounded value.
+    d.value = static_cast<double>(d.mantissa) / powers[scale];
+    return true;
+}
+
+// Every whitespace-separated token of a line.
+void take_tokens(reader_state& st, std::string_view line, std::uint64_t number,
+                 const std::function<void(const decimal&, std::uint64_t line)>& take)
+{
+    const char point = st.options.decimal_comma ? ',' : '.';
+    std::size_t k = 0;
+    decimal d;
+    while (k < line.size()) {
+        while (k < line.size() && is_blank(line[k]))
+            ++k;
+        const std::size_t start = k;
+        while (k < line.size() && !is_blank(line[k]))
+            ++k;
+        if (k == start)
+            break;
+        const std::string_view token = line.substr(start, k - start);
+        if (plain_number(token, point, d))
+            take(d, number);
+        else
+            take_text(st, token, number, take);
+    }
+}
+
 // The header's columns, for --field NAME and for the message when it is not there.
 int field_of_name(const field_splitter& s, const reading_options& options)
 {
@@ -204,8 +262,7 @@ reading_counts read_data(std::istream& in, const reading_options& options,
             continue;
         }
         if (!by_field) {
-            for (const std::string_view token : splitter.fields)
-                take_text(st, token, number, take);
+            take_tokens(st, line, number, take);
             continue;
         }
         const auto index = static_cast<std::size_t>(resolved.field - 1);

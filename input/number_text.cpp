@@ -43,26 +43,26 @@ std::optional<decimal> parse_decimal(std::string_view text, bool decimal_comma)
         ++k;
     decimal d;
     int significant = 0;
-    int fraction = 0;
     int digits = 0;
-    bool in_fraction = false;
-    for (; k < text.size(); ++k) {
-        const char c = text[k];
-        if (c >= '0' && c <= '9') {
-            ++digits;
-            if (in_fraction)
-                ++fraction;
-            if (significant > 0 || c != '0')
-                ++significant;
+    // Digits of the whole part, then of the fraction; leading zeros are not significant.
+    const auto take_digits = [&] {
+        const std::size_t start = k;
+        for (; k < text.size(); ++k) {
+            const auto digit = static_cast<unsigned>(text[k] - '0');
+            if (digit > 9)
+                break;
+            significant += significant > 0 || digit != 0;
             if (significant <= max_digits)
-                d.mantissa = d.mantissa * 10 + (c - '0');
-            continue;
+                d.mantissa = d.mantissa * 10 + static_cast<int>(digit);
         }
-        if (c == point && !in_fraction) {
-            in_fraction = true;
-            continue;
-        }
-        break;
+        digits += static_cast<int>(k - start);
+        return static_cast<int>(k - start);
+    };
+    take_digits();
+    int fraction = 0;
+    if (k < text.size() && text[k] == point) {
+        ++k;
+        fraction = take_digits();
     }
     if (digits == 0)
         return std::nullopt;
@@ -83,7 +83,23 @@ std::optional<decimal> parse_decimal(std::string_view text, bool decimal_comma)
     if (k != text.size())
         return std::nullopt;
 
-    // The value, rounded once, from the text itself (a comma read as the point).
+    long scale = fraction - exponent;
+    // Most numbers are a few digits with a few decimals: the quotient of two doubles that
+    // are both exact is the correctly rounded value, as from_chars would give it.
+    if (significant <= 15 && scale >= 0 && scale <= 22) {
+        static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        d.value = static_cast<double>(d.mantissa) / powers[scale];
+        d.scale = static_cast<int>(scale);
+        d.exact = scale <= max_scale;
+        if (negative) {
+            d.mantissa = -d.mantissa;
+            d.value = -d.value;
+        }
+        return d;
+    }
+
+    // Otherwise the value, rounded once, from the text itself (a comma read as the point).
     std::string_view source = text;
     std::string copy;
     if (decimal_comma) {
@@ -99,7 +115,6 @@ std::optional<decimal> parse_decimal(std::string_view text, bool decimal_comma)
     if (result.ec == std::errc::result_out_of_range || !std::isfinite(d.value))
         return std::nullopt;  // beyond what a double holds
 
-    long scale = fraction - exponent;
     d.exact = significant <= max_digits;
     if (scale < 0) {
         // Whole digits made by the exponent: 1.5e3 is 1500.

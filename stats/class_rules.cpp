@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
 
 namespace groupstat {
@@ -16,7 +17,7 @@ struct moments {
     ext m3 = 0;
 };
 
-moments moments_of(const std::vector<double>& values)
+moments moments_of(const std::deque<double>& values)
 {
     moments m;
     const ext n = static_cast<ext>(values.size());
@@ -34,7 +35,7 @@ moments moments_of(const std::vector<double>& values)
 }
 
 // The p quantile of type 7: x[h] + (h - floor h) (x[h + 1] - x[h]), h = (n - 1) p.
-ext type7(std::vector<double>& values, ext p)
+ext type7(std::deque<double>& values, ext p)
 {
     const ext h = static_cast<ext>(values.size() - 1) * p;
     const auto low = static_cast<std::size_t>(std::floor(h));
@@ -55,7 +56,7 @@ int bounded(ext k)
 
 int sturges(ext n) { return bounded(std::log2(n) + 1); }
 
-int scott(std::vector<double>& values, ext range, ext n)
+int scott(std::deque<double>& values, ext range, ext n)
 {
     const moments m = moments_of(values);
     const ext s = n > 1 ? std::sqrt(m.m2 * n / (n - 1)) : 0;
@@ -95,7 +96,7 @@ const char* rule_name(class_rule rule)
     }
 }
 
-int rule_classes(class_rule rule, std::vector<double>& values)
+int rule_classes(class_rule rule, std::deque<double>& values)
 {
     const ext n = static_cast<ext>(values.size());
     const auto [low, high] = std::minmax_element(values.begin(), values.end());

@@ -1,9 +1,9 @@
 // How many classes the named rules give for a set of observations.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "stats/data_table.h"
 
@@ -17,6 +17,6 @@ const char* rule_name(class_rule rule);
 // max_data_classes: sturges ceil(log2 n + 1), sqrt ceil(sqrt n), rice ceil(2 n^(1/3)),
 // scott ceil(R / (3.5 s n^(-1/3))), fd ceil(R / (2 IQR n^(-1/3))) (scott when the IQR is
 // 0), doane ceil(1 + log2 n + log2(1 + |g1| / sqrt(6 (n - 2) / ((n + 1) (n + 3))))).
-int rule_classes(class_rule rule, std::vector<double>& values);
+int rule_classes(class_rule rule, std::deque<double>& values);
 
 }  // namespace groupstat

@@ -58,9 +58,22 @@ void count_by_width(data_collector& c, const decimal& x)
 {
     if (c.too_many)
         return;
+    // Most observations fall in a class already counted: found in 64 bits.
+    if (std::int64_t k64 = 0; !c.counts.empty() && floor_quotient64(x, c.plan.width, k64)) {
+        const std::int64_t offset = k64 - c.first_k64;
+        if (offset >= 0 && static_cast<std::uint64_t>(offset) < c.counts.size() &&
+            c.first_k == static_cast<ext>(c.first_k64)) {
+            const auto i = static_cast<std::size_t>(offset);
+            ++c.counts[i];
+            if (c.plan.list_largest)
+                keep_largest(c.largest[i], x.value);
+            return;
+        }
+    }
     const ext k = floor_quotient(x, c.plan.width);
     if (c.counts.empty()) {
         c.first_k = k;
+        c.first_k64 = std::fabs(k) < 9e18L ? static_cast<std::int64_t>(k) : 0;
         c.counts.assign(1, 0);
         c.largest.assign(1, {});
     }
@@ -74,6 +87,7 @@ void count_by_width(data_collector& c, const decimal& x)
         c.counts.insert(c.counts.begin(), more, 0);
         c.largest.insert(c.largest.begin(), more, {});
         c.first_k = k;
+        c.first_k64 = std::fabs(k) < 9e18L ? static_cast<std::int64_t>(k) : 0;
     }
     const ext offset = k - c.first_k;
     if (offset >= static_cast<ext>(c.plan.most_classes)) {
@@ -86,7 +100,8 @@ void count_by_width(data_collector& c, const decimal& x)
         c.largest.resize(i + 1);
     }
     ++c.counts[i];
-    keep_largest(c.largest[i], x.value);
+    if (c.plan.list_largest)
+        keep_largest(c.largest[i], x.value);
 }
 
 // The class between breaks that holds x, or -1: B(j) <= x < B(j+1), the last one closed.
@@ -188,7 +203,8 @@ void lay_out_by_count(data_collector& c, data_table& t, int k)
         const ext x = std::round(static_cast<ext>(v) * scale);
         const auto i = static_cast<std::size_t>(std::clamp<ext>(std::floor((x - s) / width), 0, count - 1));
         ++t.classes[i].fi;
-        keep_largest(t.classes[i].largest, v);
+        if (c.plan.list_largest)
+            keep_largest(t.classes[i].largest, v);
     }
 }
 
@@ -249,7 +265,8 @@ void collect(data_collector& c, const decimal& x)
             return;
         }
         ++c.counts[static_cast<std::size_t>(j)];
-        keep_largest(c.largest[static_cast<std::size_t>(j)], x.value);
+        if (c.plan.list_largest)
+            keep_largest(c.largest[static_cast<std::size_t>(j)], x.value);
     } else if (c.plan.kind == plan_kind::width) {
         count_by_width(c, x);
     } else {

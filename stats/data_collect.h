@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct class_plan {
     std::vector<decimal> breaks;
     int unit_decimals = -1;               // fixed by --unit; -1: from the data
     int most_classes = max_data_classes;  // what the output form takes
+    bool list_largest = true;             // keep each class's largest values, for the screen
 };
 
 // The exact sum of decimals, in whole units of the finest scale seen; once that no longer
@@ -42,6 +44,7 @@ struct data_collector {
     std::uint64_t n = 0;
     // By width: counts of the classes first_k, first_k + 1, ...
     long double first_k = 0;
+    std::int64_t first_k64 = 0;  // the same, for the common case that 64 bits hold it
     std::vector<std::uint64_t> counts;
     std::vector<std::vector<double>> largest;
     bool too_many = false;
@@ -49,7 +52,7 @@ struct data_collector {
     std::uint64_t outside = 0;
     std::vector<double> outside_first;
     // By a count or a rule.
-    std::vector<double> values;
+    std::deque<double> values;  // in blocks, so memory stays at 8 bytes per observation
 };
 
 data_collector make_collector(const class_plan& plan);

@@ -26,6 +26,8 @@ long double power_of_ten(int k)
 
 int compare(const decimal& a, const decimal& b)
 {
+    if (a.exact && b.exact && a.scale == b.scale)
+        return a.mantissa < b.mantissa ? -1 : a.mantissa > b.mantissa ? 1 : 0;
     if (a.exact && b.exact) {
         const int scale = std::max(a.scale, b.scale);
         const int128 x = static_cast<int128>(a.mantissa) * pow10_128(scale - a.scale);
@@ -35,8 +37,51 @@ int compare(const decimal& a, const decimal& b)
     return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
 }
 
+bool floor_quotient64(const decimal& x, const decimal& width, std::int64_t& q)
+{
+    if (x.exact && width.exact && x.scale <= 18 && width.scale <= 18) {
+        // x / w = (mx * 10^sw) / (mw * 10^sx), in 64 bits when that holds it.
+        static constexpr std::int64_t powers[] = {1,
+                                                  10,
+                                                  100,
+                                                  1000,
+                                                  10000,
+                                                  100000,
+                                                  1000000,
+                                                  10000000,
+                                                  100000000,
+                                                  1000000000,
+                                                  10000000000,
+                                                  100000000000,
+                                                  1000000000000,
+                                                  10000000000000,
+                                                  100000000000000,
+                                                  1000000000000000,
+                                                  10000000000000000,
+                                                  100000000000000000,
+                                                  1000000000000000000};
+        std::int64_t numerator = 0;
+        std::int64_t denominator = 0;
+        if (!__builtin_mul_overflow(x.mantissa, powers[width.scale], &numerator) &&
+            !__builtin_mul_overflow(width.mantissa, powers[x.scale], &denominator) && numerator > -(1LL << 52) &&
+            numerator < (1LL << 52) && denominator < (1LL << 52)) {
+            // A quotient in doubles, then put right by exact products: cheaper than dividing.
+            q = static_cast<std::int64_t>(
+                std::floor(static_cast<double>(numerator) / static_cast<double>(denominator)));
+            while (q * denominator > numerator)
+                --q;
+            while ((q + 1) * denominator <= numerator)
+                ++q;
+            return true;
+        }
+    }
+    return false;
+}
+
 long double floor_quotient(const decimal& x, const decimal& width)
 {
+    if (std::int64_t q = 0; floor_quotient64(x, width, q))
+        return static_cast<long double>(q);
     if (x.exact && width.exact) {
         // x / w = (mx * 10^sw) / (mw * 10^sx)
         const int128 numerator = static_cast<int128>(x.mantissa) * pow10_128(width.scale);

@@ -24,6 +24,9 @@ long double power_of_ten(int k);
 // Compares a and b exactly when both are exact, else by value: -1, 0 or 1.
 int compare(const decimal& a, const decimal& b);
 
+// floor(x / width) in 64 bits, when both are exact and small enough; false otherwise.
+bool floor_quotient64(const decimal& x, const decimal& width, std::int64_t& q);
+
 // floor(x / width), exactly when both are exact.
 long double floor_quotient(const decimal& x, const decimal& width);
 
