@@ -130,6 +130,7 @@ int data_run(const run_options& options, std::istream& in)
     note_data(t, options);
     if (options.output == table_format::screen) {
         std::vector<std::uint64_t> fi;
+        fi.reserve(t.classes.size());
         for (const data_class& c : t.classes)
             fi.push_back(c.fi);
         note_screen_losses(fi);

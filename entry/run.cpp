@@ -1,5 +1,6 @@
 #include "entry/run.h"
 
+#include <algorithm>
 #include <ios>
 #include <ostream>
 #include <string>
@@ -149,6 +150,7 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
         report("input after the last observation was not read");
     if (options.output == table_format::screen) {
         std::vector<std::uint64_t> fi;
+        fi.reserve(static_cast<std::size_t>(std::max<int>(x.nbaze, 0)));
         for (int i = 0; i < x.nbaze; ++i)
             fi.push_back(static_cast<std::uint64_t>(x.baze[i].fi));
         note_screen_losses(fi);

@@ -142,9 +142,11 @@ int width_classes(ext smallest_units, ext biggest_units, ext width_units)
         fitting = std::ceil(fitting + step);
         step *= 2;
     }
-    for (step /= 2; step >= 1; step /= 2)
+    while (step >= 2) {
+        step /= 2;
         if (fitting - step >= 1 && fits(std::ceil(fitting - step)))
             fitting = std::ceil(fitting - step);
+    }
     const ext scale = power_of_ten(decimals);
     const int needed = width_classes(s, b, width);
     report("--width " + double_text(static_cast<double>(width / scale)) + " needs " +
