@@ -18,6 +18,11 @@ constexpr std::size_t outside_kept = 10;
 
 void add(exact_sum& s, const decimal& x)
 {
+    // The common case: the scale of the sum so far. 2^64 terms below 10^18 fit 128 bits.
+    if (s.exact && x.exact && x.scale == s.scale) {
+        s.units += x.mantissa;
+        return;
+    }
     if (s.exact && x.exact) {
         int128 units = s.units;
         bool fits = true;
