@@ -16,7 +16,12 @@ namespace {
 constexpr int max_bad_messages = 20;
 constexpr std::size_t shown_length = 40;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+// Blank, tab, vertical tab, form feed, carriage return.
+bool is_blank(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r' && u != '\n');
+}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -205,15 +210,20 @@ void take_tokens(reader_state& st, std::string_view line, std::uint64_t number,
 {
     const char point = st.options.decimal_comma ? ',' : '.';
     std::size_t k = 0;
+    std::size_t first_start = std::string_view::npos;
     decimal d;
     while (k < line.size()) {
         while (k < line.size() && is_blank(line[k]))
             ++k;
         const std::size_t start = k;
+        if (first_start == std::string_view::npos)
+            first_start = start;
         while (k < line.size() && !is_blank(line[k]))
             ++k;
         if (k == start)
             break;
+        if (start == first_start && line[start] == '#')
+            return;  // a comment
         const std::string_view token = line.substr(start, k - start);
         if (plain_number(token, point, d))
             take(d, number);
@@ -250,6 +260,11 @@ reading_counts read_data(std::istream& in, const reading_options& options,
     bool header_wanted = options.header;
     std::string_view line;
     while (next_line(lines, line)) {
+        // Observations alone, token by token: a comment line is one whose first token starts with #.
+        if (!by_field && !header_wanted) {
+            take_tokens(st, line, lines.number, take);
+            continue;
+        }
         if (blank_or_comment(line))
             continue;
         const std::uint64_t number = lines.number;

@@ -24,7 +24,7 @@ long double power_of_ten(int k)
     return p;
 }
 
-int compare(const decimal& a, const decimal& b)
+int compare_slowly(const decimal& a, const decimal& b)
 {
     if (a.exact && b.exact && a.scale == b.scale)
         return a.mantissa < b.mantissa ? -1 : a.mantissa > b.mantissa ? 1 : 0;

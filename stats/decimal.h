@@ -22,7 +22,13 @@ struct decimal {
 long double power_of_ten(int k);
 
 // Compares a and b exactly when both are exact, else by value: -1, 0 or 1.
-int compare(const decimal& a, const decimal& b);
+int compare_slowly(const decimal& a, const decimal& b);
+inline int compare(const decimal& a, const decimal& b)
+{
+    if (a.exact && b.exact && a.scale == b.scale)
+        return a.mantissa < b.mantissa ? -1 : a.mantissa > b.mantissa ? 1 : 0;
+    return compare_slowly(a, b);
+}
 
 // floor(x / width) in 64 bits, when both are exact and small enough; false otherwise.
 bool floor_quotient64(const decimal& x, const decimal& width, std::int64_t& q);
