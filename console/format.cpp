@@ -108,4 +108,16 @@ std::string double_text(double value)
     return std::string(buf, result.ptr);
 }
 
+void append_row(std::string& text, char separator, std::initializer_list<std::string> fields)
+{
+    bool first = true;
+    for (const std::string& field : fields) {
+        if (!first)
+            text += separator;
+        text += field;
+        first = false;
+    }
+    text += '\n';
+}
+
 }  // namespace groupstat

@@ -4,23 +4,13 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "console/format.h"
+
 #include "entry/record.h"
 
 namespace groupstat {
 
 namespace {
-
-void append_row(std::string& text, char separator, std::initializer_list<std::string> fields)
-{
-    bool first = true;
-    for (const std::string& field : fields) {
-        if (!first)
-            text += separator;
-        text += field;
-        first = false;
-    }
-    text += '\n';
-}
 
 std::string n(long value) { return std::to_string(value); }
 

@@ -10,18 +10,6 @@ namespace groupstat {
 
 namespace {
 
-void append_row(std::string& text, char separator, std::initializer_list<std::string> fields)
-{
-    bool first = true;
-    for (const std::string& field : fields) {
-        if (!first)
-            text += separator;
-        text += field;
-        first = false;
-    }
-    text += '\n';
-}
-
 std::string count_text(std::uint64_t value) { return std::to_string(value); }
 
 }  // namespace
