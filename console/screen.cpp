@@ -101,7 +101,20 @@ std::string screen_row(const screen_type& s, int row)
 {
     std::string line(row_cells(s, row), screen_cols);
     line.erase(line.find_last_not_of(' ') + 1);
-    return line;
+    if (line.find_first_of("\1\2\3\4\5\6\7\10") == std::string::npos)
+        return line;
+    std::string shown;
+    for (char c : line) {
+        const int eighths = c - first_bar_cell + 1;
+        if (eighths < 1 || eighths > 8) {
+            shown += c;
+            continue;
+        }
+        // U+2590 - eighths: U+2588 is the full block, U+258F one eighth.
+        shown += "\xe2\x96";
+        shown += static_cast<char>(0x90 - eighths);
+    }
+    return shown;
 }
 
 std::string screen_text(const screen_type& s)

@@ -35,6 +35,10 @@ void screen_move(screen_type& s, int col, int row);
 // scrolls the grid up one row, leaving the cursor in column 1 of row 25.
 void screen_write(screen_type& s, std::string_view text);
 
+// Cells '\1' to '\10' hold bar blocks of one to eight eighths; a row's text shows them as
+// the UTF-8 characters U+258F .. U+2588.
+inline constexpr char first_bar_cell = '\1';
+
 // One row's text (row 1..25) with trailing blanks removed.
 std::string screen_row(const screen_type& s, int row);
 

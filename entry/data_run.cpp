@@ -11,6 +11,7 @@
 #include "entry/notes.h"
 #include "output/data_export.h"
 #include "output/data_screen.h"
+#include "output/rows_screen.h"
 #include "stats/class_rules.h"
 #include "stats/data_figures.h"
 
@@ -110,9 +111,14 @@ int data_run(const run_options& options, std::istream& in)
         throw run_stopped{2};
     }
     compute_data_figures(t);
+    const bool rows =
+        options.layout == screen_layout::rows || (options.layout == screen_layout::automatic && !columns_fit(t));
     if (options.output == table_format::screen) {
         end_dialogue();
-        print_data_result(t);
+        if (rows)
+            print_data_rows(t, utf8_locale());
+        else
+            print_data_result(t);
         show_screen();
         getch();
         leave_screen();
@@ -128,7 +134,7 @@ int data_run(const run_options& options, std::istream& in)
         return 1;
     }
     note_data(t, options);
-    if (options.output == table_format::screen) {
+    if (options.output == table_format::screen && !rows) {
         std::vector<std::uint64_t> fi;
         fi.reserve(t.classes.size());
         for (const data_class& c : t.classes)

@@ -52,7 +52,7 @@ void note_screen_losses(const std::vector<std::uint64_t>& fi)
     report("the screen cannot show this table whole:");
     for (const std::string& reason : reasons)
         report("  " + reason);
-    report("--tsv gives the complete table");
+    report("--layout rows shows it whole; --tsv gives the complete table");
 }
 
 }  // namespace groupstat

@@ -17,7 +17,8 @@ const char help_text[] =
     "usage: groupstat [--tsv | --csv] [FILE]\n"
     "       groupstat [--classes K|RULE | --width W | --breaks B0,B1,...] [--unit U]\n"
     "                 [--field N|NAME] [--delimiter C] [--header] [--decimal-comma]\n"
-    "                 [--skip-bad] [--tsv | --csv] [--table classes|summary] [FILE]\n"
+    "                 [--skip-bad] [--tsv | --csv] [--table classes|summary]\n"
+    "                 [--layout rows|columns] [FILE]\n"
     "       groupstat --help | --version\n"
     "\n"
     "Descriptive statistics of numbers grouped into classes: the frequency table\n"
@@ -46,6 +47,7 @@ const char help_text[] =
     "  -t, --tsv          write the complete table as tab-separated values\n"
     "  -c, --csv          write the complete table as comma-separated values\n"
     "      --table BLOCK  write only the classes or the summary block\n"
+    "      --layout L     the screen in rows (one per class, with bars) or columns\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -65,6 +67,7 @@ constexpr int long_flag = 256;
 constexpr int decimal_comma_option = 1;
 constexpr int skip_bad_option = 2;
 constexpr int table_option = 3;
+constexpr int layout_option = 4;
 
 const option long_options[] = {
     {"tsv", no_argument, nullptr, 't' + long_flag},
@@ -79,6 +82,7 @@ const option long_options[] = {
     {"decimal-comma", no_argument, nullptr, decimal_comma_option + long_flag},
     {"skip-bad", no_argument, nullptr, skip_bad_option + long_flag},
     {"table", required_argument, nullptr, table_option + long_flag},
+    {"layout", required_argument, nullptr, layout_option + long_flag},
     {"help", no_argument, nullptr, 'h' + long_flag},
     {"version", no_argument, nullptr, 'V' + long_flag},
     {nullptr, 0, nullptr, 0},
@@ -212,6 +216,7 @@ struct seen_options {
     int class_options = 0;  // --classes, --width, --breaks
     bool reading = false;   // any option that only the data modes read with
     bool table = false;
+    bool layout = false;
 };
 
 // One option and its value; false with `error` set when the value is wrong.
@@ -304,6 +309,18 @@ bool take_option(int c, command_line& cl, seen_options& seen, std::string& error
         }
         error = "--table wants classes or summary, not " + quoted(optarg);
         return false;
+    case layout_option:
+        seen.layout = true;
+        if (std::string_view(optarg) == "rows") {
+            run.layout = screen_layout::rows;
+            return true;
+        }
+        if (std::string_view(optarg) == "columns") {
+            run.layout = screen_layout::columns;
+            return true;
+        }
+        error = "--layout wants rows or columns, not " + quoted(optarg);
+        return false;
     case 'h':
         cl.help = true;
         return true;
@@ -327,6 +344,8 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
         error = "--field " + quoted(run.reading.field_name) + " names a column, which needs --header";
     else if (run.reading.decimal_comma && run.reading.delimiter == ',')
         error = "--decimal-comma cannot go with --delimiter ','";
+    else if (seen.layout && (seen.tsv || seen.csv || seen.table))
+        error = "--layout is for the screen; it cannot go with --tsv, --csv or --table";
     if (!error.empty())
         return false;
     run.data_mode = seen.class_options > 0 || seen.reading;

@@ -10,12 +10,17 @@ namespace groupstat {
 
 enum class table_format { screen, tsv, csv };
 
+// The screen's layout: columns of classes, or a row per class; automatic picks rows in the
+// data modes when the columns would not show the table whole.
+enum class screen_layout { automatic, columns, rows };
+
 // Which blocks of the export are written.
 enum class table_blocks { both, classes, summary };
 
 struct run_options {
     table_format output = table_format::screen;
     table_blocks blocks = table_blocks::both;
+    screen_layout layout = screen_layout::automatic;
     // The data modes: the input is the observations alone and the classes are made from
     // them by `plan`. Without them, the dialogue.
     bool data_mode = false;

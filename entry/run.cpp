@@ -10,6 +10,7 @@
 #include "console/result_screen.h"
 #include "console/table_export.h"
 #include "entry/data_run.h"
+#include "entry/dialogue_rows.h"
 #include "entry/insert.h"
 #include "entry/notes.h"
 #include "entry/read_number.h"
@@ -93,10 +94,13 @@ void compute_summary()
     compute_mod();
 }
 
-void show_result()
+void show_result(screen_layout layout)
 {
     end_dialogue();
-    print_result();
+    if (layout == screen_layout::rows)
+        print_dialogue_rows();
+    else
+        print_result();
     show_screen();
     getch();
     leave_screen();
@@ -130,7 +134,7 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
         compute_columns();
         compute_summary();
         if (options.output == table_format::screen)
-            show_result();
+            show_result(options.layout);
         else
             export_table(options.output);
         out.flush();
@@ -148,7 +152,7 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
     note_unfiled();
     if (input_left)
         report("input after the last observation was not read");
-    if (options.output == table_format::screen) {
+    if (options.output == table_format::screen && options.layout != screen_layout::rows) {
         std::vector<std::uint64_t> fi;
         fi.reserve(static_cast<std::size_t>(std::max<int>(x.nbaze, 0)));
         for (int i = 0; i < x.nbaze; ++i)

@@ -5,16 +5,31 @@
 #include <string>
 
 #include "console/console.h"
+#include "output/rows_screen.h"
 
 namespace groupstat {
 
-namespace {
-
-// A midpoint is a multiple of half a unit: one decimal more than the unit when it needs it.
 std::string midpoint_text(const data_class& c, int decimals)
 {
     const long double twice = c.lower_units + c.upper_units;
     return fixed_text(c.xi, std::fmod(twice, 2.0L) == 0 ? decimals : decimals + 1);
+}
+
+namespace {
+
+constexpr int column_width = 9;  // the text of a column of ten, one blank before the next
+constexpr std::size_t whole_classes = 7;
+constexpr std::uint64_t listed_rows = 19;
+
+std::string limits_text(const data_table& t, const data_class& c)
+{
+    return fixed_text(c.from, t.decimals) + "-" + fixed_text(c.to, t.decimals);
+}
+
+std::string summary_text(const data_table& t)
+{
+    return format("R=%3.2f    Xbar=%3.2f    Mo=%3.2f    D=%3.2f    S2=%3.2f    S=%3.2f    CU=%3.2f", t.r, t.xbar, t.mod,
+                  t.d, t.s2, t.s, t.cu);
 }
 
 void print_class(const data_table& t, std::size_t i, int& y)
@@ -23,7 +38,7 @@ void print_class(const data_table& t, std::size_t i, int& y)
     const int col = static_cast<int>(i + 1) * 10;
     y = 1;
     gotoxy(col, y++);
-    cputs(fixed_text(c.from, t.decimals) + "-" + fixed_text(c.to, t.decimals));
+    cputs(limits_text(t, c));
     const std::uint64_t listed = std::min<std::uint64_t>(c.fi, c.largest.size());
     for (std::uint64_t j = 0; j < listed; ++j) {
         gotoxy(col, y++);
@@ -57,8 +72,42 @@ void print_data_result(const data_table& t)
     for (std::size_t i = 0; i < t.classes.size(); ++i)
         print_class(t, i, y);
     gotoxy(1, y);
-    cprintf("R=%3.2f    Xbar=%3.2f    Mo=%3.2f    D=%3.2f    S2=%3.2f    S=%3.2f    CU=%3.2f", t.r, t.xbar, t.mod, t.d,
-            t.s2, t.s, t.cu);
+    cputs(summary_text(t));
+}
+
+bool columns_fit(const data_table& t)
+{
+    if (t.classes.size() > whole_classes || summary_text(t).size() >= static_cast<std::size_t>(screen_cols))
+        return false;
+    const auto fits = [](const std::string& text) { return text.size() <= static_cast<std::size_t>(column_width); };
+    for (const data_class& c : t.classes) {
+        if (c.fi > listed_rows || !fits(limits_text(t, c)) || !fits(midpoint_text(c, t.decimals)) ||
+            !fits(std::to_string(c.gi)))
+            return false;
+        for (double v : c.largest)
+            if (!fits(fixed_text(v, t.decimals)))
+                return false;
+    }
+    return true;
+}
+
+void print_data_rows(const data_table& t, bool blocks)
+{
+    rows_table rows;
+    for (const data_class& c : t.classes)
+        rows.classes.push_back({limits_text(t, c), midpoint_text(c, t.decimals), c.fi, c.gi, c.si});
+    rows.summary = {{"n", static_cast<double>(t.n), true},
+                    {"Xbar", t.xbar},
+                    {"Mo", t.mod},
+                    {"Me", t.median},
+                    {"Q1", t.q1},
+                    {"Q3", t.q3},
+                    {"R", t.r},
+                    {"D", t.d},
+                    {"S2", t.s2},
+                    {"S", t.s},
+                    {"CU", t.cu}};
+    print_rows(rows, blocks);
 }
 
 }  // namespace groupstat

@@ -8,4 +8,15 @@ namespace groupstat {
 
 void print_data_result(const data_table& t);
 
+// Whether the columns screen shows the table whole: at most seven classes of at most 19
+// observations, every text within its column and the summary within the row.
+bool columns_fit(const data_table& t);
+
+// The midpoint as the screens show it: a multiple of half a unit, with one decimal more than
+// the unit when it needs it.
+std::string midpoint_text(const data_class& c, int decimals);
+
+// The table in the rows layout.
+void print_data_rows(const data_table& t, bool blocks);
+
 }  // namespace groupstat

@@ -12,7 +12,10 @@ trap 'rm -rf "$tmp"' EXIT
 
 args=()
 [ -f "$base.args" ] && read -r -a args <"$base.args"
-"$bin" "${args[@]}" <"$input" >"$tmp/out" 2>"$tmp/err"
+# The C locale unless CASE.env names others (LC_ALL=C.UTF-8, say).
+environment=(LC_ALL=C)
+[ -f "$base.env" ] && read -r -a environment <"$base.env"
+env "${environment[@]}" "$bin" "${args[@]}" <"$input" >"$tmp/out" 2>"$tmp/err"
 status=$?
 
 expect() {  # expect FIXTURE ACTUAL LABEL

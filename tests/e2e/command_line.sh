@@ -54,6 +54,9 @@ done <<'TABLE'
 --field 0|--field wants a field number from 1 or a column name, not '0'
 --decimal-comma -d ,|--decimal-comma cannot go with --delimiter ','
 --width 1e999|--width wants a number above 0, not '1e999'
+--layout grid|--layout wants rows or columns, not 'grid'
+--layout rows --tsv|--layout is for the screen; it cannot go with --tsv, --csv or --table
+--table summary --layout columns|--layout is for the screen; it cannot go with --tsv, --csv or --table
 a b|only one FILE can be read, not 'b' too
 TABLE
 

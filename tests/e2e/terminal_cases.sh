@@ -558,6 +558,28 @@ case_small_key_no_blank() {
         "$(cat "$dir/next")"
 }
 
+# The rows layout at a terminal: drawn at 80x25, again after a resize and after Ctrl-Z and fg.
+case_rows_layout() {
+    start_shell 80 25
+    type_line 'LC_ALL=C $G --layout rows <$C/sample.in'
+    wait_for shows "CU=0.48" || die "the rows layout did not appear"
+    sleep 0.3
+    check_table rows_sample.out "at 80x25"
+    tmux_ resize-window -t gs -x 100 -y 30
+    sleep 0.5
+    check_table rows_sample.out "after growing to 100x30"
+    tmux_ send-keys -t gs C-z
+    wait_for shows "Stopped" || die "Ctrl-Z did not stop the program"
+    type_line 'fg'
+    sleep 0.6
+    check_table rows_sample.out "after fg"
+    check_waiting "after fg"
+    tmux_ send-keys -t gs q
+    finish
+    check "exit status" 0 "$(cat "$dir/status")"
+    check_settings
+}
+
 declare -F "case_$name" >/dev/null || { echo "no terminal case '$name'"; exit 2; }
 "case_$name"
 [ $fail = 0 ] && echo "terminal case $name: all checks passed"

@@ -22,7 +22,7 @@ std::string classes_input(int classes, int per_class)
 }
 
 const std::string whole = "groupstat: the screen cannot show this table whole:\n";
-const std::string tsv = "groupstat: --tsv gives the complete table\n";
+const std::string tsv = "groupstat: --layout rows shows it whole; --tsv gives the complete table\n";
 
 struct loss_case {
     const char* name;

@@ -1,0 +1,149 @@
+#include "output/rows_screen.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+
+#include "console/console.h"
+
+namespace groupstat {
+
+namespace {
+
+constexpr int min_bar_columns = 10;
+
+std::string si_text(double si)
+{
+    char buf[32];
+    (void)std::snprintf(buf, sizeof buf, "%.2f", si);
+    return buf;
+}
+
+std::string padded(const std::string& text, std::size_t width, bool right)
+{
+    if (text.size() >= width)
+        return text;
+    const std::string pad(width - text.size(), ' ');
+    return right ? pad + text : text + pad;
+}
+
+std::string bar(std::uint64_t fi, std::uint64_t most, int columns, bool blocks)
+{
+    if (most == 0 || fi == 0)
+        return {};
+    const auto eighths =
+        static_cast<long>(std::llround(static_cast<double>(fi) / static_cast<double>(most) * columns * 8));
+    std::string text(static_cast<std::size_t>(eighths / 8), blocks ? static_cast<char>(first_bar_cell + 7) : '#');
+    if (blocks && eighths % 8 != 0)
+        text += static_cast<char>(first_bar_cell + eighths % 8 - 1);
+    if (text.empty())
+        text = blocks ? std::string(1, first_bar_cell) : "#";  // a class with any frequency shows
+    return text;
+}
+
+// The summary items over lines of at most 80 columns.
+std::vector<std::string> summary_lines(const rows_table& t)
+{
+    std::vector<std::string> lines(1);
+    for (const rows_figure& f : t.summary) {
+        const std::string item =
+            std::string(f.name) + "=" + (f.whole ? std::to_string(std::llround(f.value)) : figure_text(f.value));
+        if (!lines.back().empty() && lines.back().size() + 4 + item.size() > static_cast<std::size_t>(screen_cols))
+            lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : "    ") + item;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string figure_text(double value)
+{
+    if (std::isnan(value))
+        return "-";
+    char buf[64];
+    (void)std::snprintf(buf, sizeof buf, "%.2f", value);
+    int significant = 0;
+    bool leading = true;
+    for (const char* p = buf; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9')
+            continue;
+        if (leading && *p == '0')
+            continue;
+        leading = false;
+        ++significant;
+    }
+    // Very large values keep to a few digits, so the summary stays on the screen.
+    if (significant >= 3 && std::strlen(buf) <= 15)
+        return buf;
+    if (significant >= 3) {
+        (void)std::snprintf(buf, sizeof buf, "%.6g", value);
+        return buf;
+    }
+    (void)std::snprintf(buf, sizeof buf, "%.3g", value);
+    return buf;
+}
+
+bool utf8_locale()
+{
+    static const bool utf8 = [] {
+        (void)std::setlocale(LC_CTYPE, "");
+        const char* set = nl_langinfo(CODESET);
+        return set != nullptr && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+    }();
+    return utf8;
+}
+
+void print_rows(const rows_table& t, bool blocks)
+{
+    clrscr();
+    const std::string heads[] = {"baze", "L-U", "Xi", "fi", "gi", "Si"};
+    std::size_t width[6];
+    for (int k = 0; k < 6; ++k)
+        width[k] = heads[k].size();
+    std::uint64_t most = 0;
+    for (std::size_t i = 0; i < t.classes.size(); ++i) {
+        const rows_class& c = t.classes[i];
+        width[0] = std::max(width[0], std::to_string(i).size());
+        width[1] = std::max(width[1], c.limits.size());
+        width[2] = std::max(width[2], c.xi.size());
+        width[3] = std::max(width[3], std::to_string(c.fi).size());
+        width[4] = std::max(width[4], std::to_string(c.gi).size());
+        width[5] = std::max(width[5], si_text(c.si).size());
+        most = std::max(most, c.fi);
+    }
+    std::size_t used = 0;
+    for (std::size_t w : width)
+        used += w + 2;
+    // Column 80 stays empty: text there would move the cursor to the next row.
+    const int bar_columns = screen_cols - 1 - static_cast<int>(used);
+    std::string head;
+    for (int k = 0; k < 6; ++k)
+        head += padded(heads[k], width[k], k != 1) + "  ";
+    gotoxy(1, 1);
+    cputs(head.substr(0, head.find_last_not_of(' ') + 1));
+    for (std::size_t i = 0; i < t.classes.size() && i < static_cast<std::size_t>(rows_classes_max); ++i) {
+        const rows_class& c = t.classes[i];
+        std::string row = padded(std::to_string(i), width[0], true) + "  " + padded(c.limits, width[1], false) + "  " +
+                          padded(c.xi, width[2], true) + "  " + padded(std::to_string(c.fi), width[3], true) + "  " +
+                          padded(std::to_string(c.gi), width[4], true) + "  " + padded(si_text(c.si), width[5], true) +
+                          "  ";
+        if (bar_columns >= min_bar_columns)
+            row += bar(c.fi, most, bar_columns, blocks);
+        row.erase(row.find_last_not_of(' ') + 1);
+        gotoxy(1, static_cast<int>(i) + 2);
+        cputs(row.substr(0, static_cast<std::size_t>(screen_cols) - 1));
+    }
+    int y = static_cast<int>(std::min<std::size_t>(t.classes.size(), rows_classes_max)) + 2;
+    for (const std::string& line : summary_lines(t)) {
+        if (y > screen_rows)
+            break;
+        gotoxy(1, y++);
+        cputs(line.substr(0, static_cast<std::size_t>(screen_cols) - 1));
+    }
+}
+
+}  // namespace groupstat

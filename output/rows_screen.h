@@ -1,0 +1,41 @@
+// The rows layout: one row per class with its figures whole and a bar of its frequency,
+// and the summary below in at most three lines. Either convention fills the same model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace groupstat {
+
+struct rows_class {
+    std::string limits;  // L-U as the columns screen writes it
+    std::string xi;
+    std::uint64_t fi = 0;
+    std::uint64_t gi = 0;
+    double si = 0;
+};
+
+struct rows_figure {
+    const char* name;
+    double value;        // not-a-number where undefined
+    bool whole = false;  // a count, shown without decimals
+};
+
+struct rows_table {
+    std::vector<rows_class> classes;
+    std::vector<rows_figure> summary;
+};
+
+inline constexpr int rows_classes_max = 20;
+
+// A figure as %.2f when that shows three significant digits, else %.3g; - if undefined.
+std::string figure_text(double value);
+
+// Draws the table on the console's screen. `blocks` draws bars in eighth blocks, else '#'.
+void print_rows(const rows_table& t, bool blocks);
+
+// Whether the locale's character set is UTF-8.
+bool utf8_locale();
+
+}  // namespace groupstat
