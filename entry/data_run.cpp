@@ -9,6 +9,7 @@
 #include "console/format.h"
 #include "console/keyboard.h"
 #include "entry/notes.h"
+#include "entry/picture.h"
 #include "output/data_export.h"
 #include "output/data_screen.h"
 #include "output/rows_screen.h"
@@ -107,7 +108,7 @@ int data_run(const run_options& options, std::istream& in)
     data_table t = read_table(options, in, counts);
     if (options.output == table_format::screen && t.classes.size() > screen_classes) {
         report(std::to_string(t.classes.size()) + " classes are more than the screen's " +
-               std::to_string(screen_classes) + "; --tsv gives the complete table");
+               std::to_string(screen_classes) + "; --tsv gives the complete table and --svg its picture");
         throw run_stopped{2};
     }
     compute_data_figures(t);
@@ -133,6 +134,7 @@ int data_run(const run_options& options, std::istream& in)
         report("could not write to standard output");
         return 1;
     }
+    const bool drawn = options.svg_file.empty() || draw_data_picture(t, options.svg_file, options.input_name);
     note_data(t, options);
     if (options.output == table_format::screen && !rows) {
         std::vector<std::uint64_t> fi;
@@ -141,7 +143,7 @@ int data_run(const run_options& options, std::istream& in)
             fi.push_back(c.fi);
         note_screen_losses(fi);
     }
-    return 0;
+    return drawn ? 0 : 1;
 }
 
 }  // namespace groupstat

@@ -18,7 +18,7 @@ const char help_text[] =
     "       groupstat [--classes K|RULE | --width W | --breaks B0,B1,...] [--unit U]\n"
     "                 [--field N|NAME] [--delimiter C] [--header] [--decimal-comma]\n"
     "                 [--skip-bad] [--tsv | --csv] [--table classes|summary]\n"
-    "                 [--layout rows|columns] [FILE]\n"
+    "                 [--layout rows|columns] [--svg PICTURE] [FILE]\n"
     "       groupstat --help | --version\n"
     "\n"
     "Descriptive statistics of numbers grouped into classes: the frequency table\n"
@@ -48,6 +48,7 @@ const char help_text[] =
     "  -c, --csv          write the complete table as comma-separated values\n"
     "      --table BLOCK  write only the classes or the summary block\n"
     "      --layout L     the screen in rows (one per class, with bars) or columns\n"
+    "      --svg FILE     also draw the histogram, polygon and ogive into FILE\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -68,6 +69,7 @@ constexpr int decimal_comma_option = 1;
 constexpr int skip_bad_option = 2;
 constexpr int table_option = 3;
 constexpr int layout_option = 4;
+constexpr int svg_option = 5;
 
 const option long_options[] = {
     {"tsv", no_argument, nullptr, 't' + long_flag},
@@ -83,6 +85,7 @@ const option long_options[] = {
     {"skip-bad", no_argument, nullptr, skip_bad_option + long_flag},
     {"table", required_argument, nullptr, table_option + long_flag},
     {"layout", required_argument, nullptr, layout_option + long_flag},
+    {"svg", required_argument, nullptr, svg_option + long_flag},
     {"help", no_argument, nullptr, 'h' + long_flag},
     {"version", no_argument, nullptr, 'V' + long_flag},
     {nullptr, 0, nullptr, 0},
@@ -309,6 +312,13 @@ bool take_option(int c, command_line& cl, seen_options& seen, std::string& error
         }
         error = "--table wants classes or summary, not " + quoted(optarg);
         return false;
+    case svg_option:
+        if (std::string_view(optarg) == "-" || *optarg == '\0') {
+            error = "--svg wants a file name, not " + quoted(optarg);
+            return false;
+        }
+        run.svg_file = optarg;
+        return true;
     case layout_option:
         seen.layout = true;
         if (std::string_view(optarg) == "rows") {

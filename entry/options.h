@@ -21,6 +21,7 @@ struct run_options {
     table_format output = table_format::screen;
     table_blocks blocks = table_blocks::both;
     screen_layout layout = screen_layout::automatic;
+    std::string svg_file;  // where to draw the picture, if anywhere
     // The data modes: the input is the observations alone and the classes are made from
     // them by `plan`. Without them, the dialogue.
     bool data_mode = false;

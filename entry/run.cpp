@@ -13,6 +13,7 @@
 #include "entry/dialogue_rows.h"
 #include "entry/insert.h"
 #include "entry/notes.h"
+#include "entry/picture.h"
 #include "entry/read_number.h"
 #include "entry/record.h"
 #include "stats/class_columns.h"
@@ -149,6 +150,7 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
         report("could not write to standard output");
         return 1;
     }
+    const bool drawn = options.svg_file.empty() || draw_dialogue_picture(options.svg_file, options.input_name);
     note_unfiled();
     if (input_left)
         report("input after the last observation was not read");
@@ -159,7 +161,7 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
             fi.push_back(static_cast<std::uint64_t>(x.baze[i].fi));
         note_screen_losses(fi);
     }
-    return 0;
+    return drawn ? 0 : 1;
 }
 
 }  // namespace groupstat

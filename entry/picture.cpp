@@ -1,0 +1,85 @@
+#include "entry/picture.h"
+
+#include "console/console.h"
+#include "console/shown_text.h"
+#include "entry/record.h"
+#include "output/rows_screen.h"
+#include "output/svg_chart.h"
+#include "output/svg_file.h"
+
+namespace groupstat {
+
+namespace {
+
+std::string caption(std::initializer_list<rows_figure> figures)
+{
+    std::string text;
+    for (const rows_figure& f : figures)
+        text += (text.empty() ? "" : "   ") + std::string(f.name) + "=" +
+                (f.whole ? std::to_string(static_cast<long long>(f.value)) : figure_text(f.value));
+    return text;
+}
+
+bool write(const chart& c, const std::string& path)
+{
+    std::string error;
+    if (write_whole_file(path, svg_text(c), error))
+        return true;
+    report("cannot write the picture to '" + shown_text(path) + "': " + error);
+    return false;
+}
+
+}  // namespace
+
+bool draw_dialogue_picture(const std::string& path, const std::string& input_name)
+{
+    chart c;
+    c.title = input_name;
+    c.n = x.alldata;
+    double gi = 0;
+    for (int i = 0; i < x.nbaze; ++i) {
+        const baze_type& b = x.baze[i];
+        if (b.from > b.to || (i > 0 && b.from <= x.baze[i - 1].to)) {
+            report("the picture is not drawn: the baze overlap or are not in increasing order");
+            return false;
+        }
+        gi += b.fi;
+        c.classes.push_back({b.from - 0.5, b.to + 0.5, (b.from + b.to) / 2.0, static_cast<double>(b.fi), gi});
+    }
+    if (c.classes.empty()) {
+        report("the picture is not drawn: there are no baze");
+        return false;
+    }
+    c.caption = caption({{"n", static_cast<double>(x.alldata), true},
+                         {"Xbar", x.xbar},
+                         {"Mo", x.mod},
+                         {"R", static_cast<double>(x.r), true},
+                         {"D", x.d},
+                         {"S2", x.s2},
+                         {"S", x.s},
+                         {"CU", x.cu}});
+    return write(c, path);
+}
+
+bool draw_data_picture(const data_table& t, const std::string& path, const std::string& input_name)
+{
+    chart c;
+    c.title = input_name;
+    c.n = static_cast<double>(t.n);
+    for (const data_class& k : t.classes)
+        c.classes.push_back({k.lower, k.upper, k.xi, static_cast<double>(k.fi), static_cast<double>(k.gi)});
+    c.caption = caption({{"n", static_cast<double>(t.n), true},
+                         {"Xbar", t.xbar},
+                         {"Mo", t.mod},
+                         {"Me", t.median},
+                         {"Q1", t.q1},
+                         {"Q3", t.q3},
+                         {"R", t.r},
+                         {"D", t.d},
+                         {"S2", t.s2},
+                         {"S", t.s},
+                         {"CU", t.cu}});
+    return write(c, path);
+}
+
+}  // namespace groupstat

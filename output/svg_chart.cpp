@@ -1,0 +1,207 @@
+#include "output/svg_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "console/format.h"
+
+namespace groupstat {
+
+namespace {
+
+constexpr double page_width = 800;
+constexpr double page_height = 500;
+constexpr double left = 70;
+constexpr double right = 690;
+constexpr double top = 75;
+constexpr double bottom = 400;
+
+// Numbers in the document: a few decimals are enough for positions.
+std::string num(double v)
+{
+    char buf[32];
+    (void)std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+std::string label(double v)
+{
+    char buf[32];
+    (void)std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+// The geometry: data values to page positions.
+struct scales {
+    double x0, x1;  // the data range shown
+    double y_max;   // of the left axis: frequency or density
+    double n;       // of the right axis
+    double x(double v) const { return left + (v - x0) / (x1 - x0) * (right - left); }
+    double y(double v) const { return bottom - v / y_max * (bottom - top); }
+    double y_right(double v) const { return bottom - (n > 0 ? v / n : 0) * (bottom - top); }
+};
+
+// A step of 1, 2 or 5 times a power of ten that gives about five ticks up to `top`.
+double tick_step(double top_value)
+{
+    if (top_value <= 0)
+        return 1;
+    const double rough = top_value / 5;
+    const double power = std::pow(10, std::floor(std::log10(rough)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * power >= rough)
+            return m * power;
+    return 10 * power;
+}
+
+bool equal_widths(const std::vector<chart_class>& classes)
+{
+    for (const chart_class& c : classes)
+        if (std::fabs((c.upper - c.lower) - (classes[0].upper - classes[0].lower)) >
+            1e-9 * std::max(1.0, std::fabs(classes[0].upper - classes[0].lower)))
+            return false;
+    return true;
+}
+
+void element(std::string& out, const std::string& text) { out += "  " + text + "\n"; }
+
+std::string text_at(double x, double y, const std::string& anchor, const std::string& text,
+                    const std::string& extra = "")
+{
+    return "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">" +
+           xml_escaped(text) + "</text>";
+}
+
+}  // namespace
+
+std::string xml_escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string svg_text(const chart& c)
+{
+    const std::vector<chart_class>& k = c.classes;
+    const bool density = !equal_widths(k);
+    const auto height = [&](const chart_class& cl) { return density ? cl.fi / (cl.upper - cl.lower) : cl.fi; };
+    double most = 0;
+    for (const chart_class& cl : k)
+        most = std::max(most, height(cl));
+    // The polygon closes to zero half a class beyond each end.
+    const double first_width = k.front().upper - k.front().lower;
+    const double last_width = k.back().upper - k.back().lower;
+    const double step = tick_step(most);
+    const scales s{k.front().lower - first_width / 2, k.back().upper + last_width / 2,
+                   most > 0 ? std::ceil(most / step) * step : 1, c.n};
+
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out +=
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"800\" height=\"500\" "
+        "viewBox=\"0 0 800 500\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    element(out, "<title>" + xml_escaped(c.title) + "</title>");
+    element(out, "<rect class=\"background\" x=\"0\" y=\"0\" width=\"" + num(page_width) + "\" height=\"" +
+                     num(page_height) + "\" fill=\"white\"/>");
+    element(out, text_at(page_width / 2, 24, "middle", c.title, " class=\"title\" font-size=\"16\""));
+
+    for (std::size_t i = 0; i < k.size(); ++i) {
+        const chart_class& cl = k[i];
+        const double y = s.y(height(cl));
+        element(out, "<rect class=\"bar\" id=\"bar-" + std::to_string(i) + "\" x=\"" + num(s.x(cl.lower)) + "\" y=\"" +
+                         num(y) + "\" width=\"" + num(s.x(cl.upper) - s.x(cl.lower)) + "\" height=\"" +
+                         num(bottom - y) + "\" fill=\"#9ecae1\" stroke=\"#3182bd\"/>");
+    }
+
+    std::string polygon = num(s.x(k.front().mid - first_width)) + "," + num(s.y(0));
+    for (const chart_class& cl : k)
+        polygon += " " + num(s.x(cl.mid)) + "," + num(s.y(height(cl)));
+    polygon += " " + num(s.x(k.back().mid + last_width)) + "," + num(s.y(0));
+    element(out, "<polyline class=\"polygon\" points=\"" + polygon +
+                     "\" fill=\"none\" stroke=\"#e6550d\" stroke-width=\"2\"/>");
+
+    std::string ogive = num(s.x(k.front().lower)) + "," + num(s.y_right(0));
+    for (const chart_class& cl : k)
+        ogive += " " + num(s.x(cl.upper)) + "," + num(s.y_right(cl.gi));
+    element(out, "<polyline class=\"ogive\" points=\"" + ogive +
+                     "\" fill=\"none\" stroke=\"#31a354\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>");
+
+    // Axes: class boundaries below, frequency (or density) left, cumulative frequency right.
+    element(out, "<line class=\"axis\" x1=\"" + num(left) + "\" y1=\"" + num(bottom) + "\" x2=\"" + num(right) +
+                     "\" y2=\"" + num(bottom) + "\" stroke=\"black\"/>");
+    element(out, "<line class=\"axis\" x1=\"" + num(left) + "\" y1=\"" + num(top) + "\" x2=\"" + num(left) +
+                     "\" y2=\"" + num(bottom) + "\" stroke=\"black\"/>");
+    element(out, "<line class=\"axis\" x1=\"" + num(right) + "\" y1=\"" + num(top) + "\" x2=\"" + num(right) +
+                     "\" y2=\"" + num(bottom) + "\" stroke=\"black\"/>");
+    std::vector<double> boundaries;
+    for (const chart_class& cl : k) {
+        if (boundaries.empty() || boundaries.back() != cl.lower)
+            boundaries.push_back(cl.lower);
+        boundaries.push_back(cl.upper);
+    }
+    // Every boundary has a tick; a label where it does not crowd the one before.
+    double labelled = -1e9;
+    for (const double boundary : boundaries) {
+        const double x = s.x(boundary);
+        element(out, "<line class=\"tick\" x1=\"" + num(x) + "\" y1=\"" + num(bottom) + "\" x2=\"" + num(x) +
+                         "\" y2=\"" + num(bottom + 5) + "\" stroke=\"black\"/>");
+        const std::string text = label(boundary);
+        if (x - labelled < 7.0 * static_cast<double>(text.size()) + 8)
+            continue;
+        element(out, text_at(x, bottom + 18, "middle", text, " class=\"boundary\""));
+        labelled = x;
+    }
+    for (double v = 0; v <= s.y_max * (1 + 1e-9); v += step)
+        element(out, text_at(left - 6, s.y(v) + 4, "end", label(v), " class=\"frequency\""));
+    for (int q = 0; q <= 4; ++q) {
+        const double v = c.n * q / 4;
+        element(out, text_at(right + 6, s.y_right(v) + 4, "start", label(v) + " (" + std::to_string(q * 25) + "%)",
+                             " class=\"cumulative\""));
+    }
+    element(out, text_at((left + right) / 2, bottom + 40, "middle", "class boundaries"));
+    element(out, text_at(20, (top + bottom) / 2, "middle", density ? "frequency density (fi / width)" : "frequency fi",
+                         " transform=\"rotate(-90 20 " + num((top + bottom) / 2) + ")\""));
+    element(out, text_at(page_width - 14, (top + bottom) / 2, "middle", "cumulative frequency gi",
+                         " transform=\"rotate(90 " + num(page_width - 14) + " " + num((top + bottom) / 2) + ")\""));
+
+    // The legend, in one row between the title and the plot.
+    const double ly = 50;
+    const double lx = left;
+    element(out, "<g class=\"legend\">");
+    element(out, "  <rect x=\"" + num(lx) + "\" y=\"" + num(ly - 9) +
+                     "\" width=\"14\" height=\"10\" fill=\"#9ecae1\" stroke=\"#3182bd\"/>");
+    element(out, "  " + text_at(lx + 20, ly, "start", density ? "histogram (density)" : "histogram"));
+    element(out, "  <line x1=\"" + num(lx + 180) + "\" y1=\"" + num(ly - 4) + "\" x2=\"" + num(lx + 194) + "\" y2=\"" +
+                     num(ly - 4) + "\" stroke=\"#e6550d\" stroke-width=\"2\"/>");
+    element(out, "  " + text_at(lx + 200, ly, "start", "frequency polygon"));
+    element(out, "  <line x1=\"" + num(lx + 360) + "\" y1=\"" + num(ly - 4) + "\" x2=\"" + num(lx + 374) + "\" y2=\"" +
+                     num(ly - 4) + "\" stroke=\"#31a354\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>");
+    element(out, "  " + text_at(lx + 380, ly, "start", "ogive (cumulative, right axis)"));
+    element(out, "</g>");
+    element(out, text_at(page_width / 2, page_height - 30, "middle", c.caption, " class=\"caption\""));
+    out += "</svg>\n";
+    return out;
+}
+
+}  // namespace groupstat

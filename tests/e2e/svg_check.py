@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""The picture: parsed as XML, one bar per class with heights in proportion to fi (or to
+fi / width when widths differ), the polygon through the midpoints and closed half a class
+beyond each end, the ogive at the upper boundaries up to n, labels, title and caption;
+rendered once with a real renderer into a PNG that is not blank.
+
+usage: svg_check.py BINARY CASES-DIR"""
+import os
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+NS = {"s": "http://www.w3.org/2000/svg"}
+binary, cases = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def check(what, ok):
+    if not ok:
+        failures.append(what)
+
+
+def points(element):
+    return [tuple(map(float, p.split(","))) for p in element.get("points").split()]
+
+
+def picture(args, stdin_text, path):
+    run = subprocess.run([binary, *args, "--svg", path, "--tsv"], input=stdin_text.encode(), capture_output=True)
+    return run
+
+
+def classes_of(export):
+    rows = [line.split("\t") for line in export.split("\n\n")[0].splitlines()]
+    head = rows[0]
+    return [dict(zip(head, r)) for r in rows[1:]]
+
+
+def check_picture(name, args, text, dialogue=False):
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "chart.svg")
+        run = picture(args, text, path)
+        check(f"{name}: status {run.returncode}: {run.stderr.decode()}", run.returncode == 0)
+        if run.returncode != 0:
+            return
+        table = classes_of(run.stdout.decode())
+        root = ET.parse(path).getroot()
+        check(f"{name}: svg 1.1", root.get("version") == "1.1")
+        check(f"{name}: no script", not root.findall(".//s:script", NS))
+        bars = root.findall(".//s:rect[@class='bar']", NS)
+        check(f"{name}: {len(bars)} bars for {len(table)} classes", len(bars) == len(table))
+        if dialogue:
+            lower = [float(c["from"]) - 0.5 for c in table]
+            upper = [float(c["to"]) + 0.5 for c in table]
+        else:
+            lower = [float(c["lower"]) for c in table]
+            upper = [float(c["upper"]) for c in table]
+        fi = [float(c["fi"]) for c in table]
+        widths = [u - l for l, u in zip(lower, upper)]
+        equal = max(widths) - min(widths) < 1e-9 * max(1, max(widths))
+        heights = [f if equal else f / w for f, w in zip(fi, widths)]
+        drawn = [float(b.get("height")) for b in bars]
+        top = max(heights)
+        for h, b in zip(heights, drawn):
+            check(f"{name}: bar heights in proportion ({h} vs {b})", abs(b / max(drawn) - h / top) < 0.01)
+        # x positions: bars side by side, in proportion to the boundaries.
+        xs = [float(b.get("x")) for b in bars]
+        scale = (float(bars[-1].get("x")) + float(bars[-1].get("width")) - xs[0]) / (upper[-1] - lower[0])
+        for b, l in zip(bars, lower):
+            check(f"{name}: bar at its lower boundary", abs(float(b.get("x")) - (xs[0] + (l - lower[0]) * scale)) < 0.05)
+        to_x = lambda v: xs[0] + (v - lower[0]) * scale
+        polygon = points(root.find(".//s:polyline[@class='polygon']", NS))
+        mids = [(l + u) / 2 for l, u in zip(lower, upper)]
+        check(f"{name}: polygon has classes + 2 points", len(polygon) == len(table) + 2)
+        for (px, _), m in zip(polygon[1:-1], mids):
+            check(f"{name}: polygon point at a midpoint", abs(px - to_x(m)) < 0.05)
+        check(f"{name}: polygon closed half a class beyond the first",
+              abs(polygon[0][0] - to_x(mids[0] - widths[0])) < 0.05 and polygon[0][1] == polygon[-1][1])
+        check(f"{name}: polygon closed half a class beyond the last", abs(polygon[-1][0] - to_x(mids[-1] + widths[-1])) < 0.05)
+        ogive = points(root.find(".//s:polyline[@class='ogive']", NS))
+        check(f"{name}: ogive has classes + 1 points", len(ogive) == len(table) + 1)
+        for (ox, _), u in zip(ogive[1:], upper):
+            check(f"{name}: ogive point at an upper boundary", abs(ox - to_x(u)) < 0.05)
+        n = int(run.stdout.decode().split("\n\n")[1].splitlines()[1].split("\t")[0])
+        full = [t for t in root.findall(".//s:text[@class='cumulative']", NS) if t.text.endswith("(100%)")]
+        zero = [t for t in root.findall(".//s:text[@class='cumulative']", NS) if t.text.endswith("(0%)")]
+        check(f"{name}: the right axis ends at n = {n}", full and full[0].text.startswith(f"{n} "))
+        top_y, zero_y = float(full[0].get("y")) - 4, float(zero[0].get("y")) - 4
+        expected = zero_y + (top_y - zero_y) * sum(fi) / n
+        check(f"{name}: the ogive rises to the sum of fi on the scale of n", abs(ogive[-1][1] - expected) < 0.05)
+        labels = [t.text for t in root.findall(".//s:text[@class='boundary']", NS)]
+        check(f"{name}: the first boundary labelled", labels and float(labels[0]) == lower[0])
+        check(f"{name}: a title", root.find("s:title", NS) is not None)
+        caption = root.find(".//s:text[@class='caption']", NS).text
+        check(f"{name}: the caption holds the summary", "Xbar=" in caption and "CU=" in caption)
+        if name == "sample":
+            png = os.path.join(d, "chart.png")
+            render = subprocess.run(["rsvg-convert", "-o", png, path], capture_output=True)
+            check(f"rsvg-convert: {render.stderr.decode()}", render.returncode == 0)
+            with open(png, "rb") as f:
+                data = f.read()
+            check("the rendered PNG is an 800x500 PNG", data[:8] == b"\x89PNG\r\n\x1a\n" and
+                  int.from_bytes(data[16:20], "big") == 800 and int.from_bytes(data[20:24], "big") == 500)
+            # A blank page compresses to a few hundred bytes; bars, lines and text do not.
+            check(f"the rendered PNG is not blank ({len(data)} bytes)", len(data) > 8000)
+
+
+sample = open(os.path.join(cases, "sample.in")).read()
+check_picture("sample", [], sample, dialogue=True)
+check_picture("width", ["-w", "10"], "3 5 12 5 18 30 44 51 63 70 72 80 99")
+check_picture("unequal breaks", ["--breaks", "0,10,15,40,100"], "3 5 12 5 18 30 44 51 63 70 72 80 99")
+check_picture("decimals", ["-w", "0.25"], "1.1 1.2 1.35 1.5 1.55 2.05")
+
+with tempfile.TemporaryDirectory() as d:
+    # An existing file keeps its mode; a failed run leaves no partial file.
+    path = os.path.join(d, "kept.svg")
+    with open(path, "w") as f:
+        f.write("old")
+    os.chmod(path, 0o640)
+    picture(["-w", "10"], "3 5 12", path)
+    check("an existing file keeps its mode", os.stat(path).st_mode & 0o777 == 0o640)
+    check("an existing file is replaced", open(path).read().startswith("<?xml"))
+    locked = os.path.join(d, "locked")
+    os.mkdir(locked)
+    os.chmod(locked, 0o500)
+    run = picture(["-w", "10"], "3 5 12", os.path.join(locked, "chart.svg"))
+    if os.geteuid() != 0:  # root writes anywhere
+        check("an unwritable place: status 1", run.returncode == 1)
+        check("an unwritable place: a message", b"cannot write the picture" in run.stderr)
+    os.chmod(locked, 0o700)
+    check("no file left behind", os.listdir(locked) in ([], ["chart.svg"]) and
+          not [n for n in os.listdir(locked) if ".tmp." in n])
+    missing = os.path.join(d, "no", "such", "dir.svg")
+    run = picture(["-w", "10"], "3 5 12", missing)
+    check(f"a missing directory: status 1 ({run.returncode})", run.returncode == 1)
+    check("a missing directory: the export is still given", run.stdout.startswith(b"baze"))
+    check("a missing directory: the message", b"cannot write the picture to" in run.stderr)
+    # A device is written in place.
+    run = picture(["-w", "10"], "3 5 12", "/dev/null")
+    check(f"/dev/null: status {run.returncode}", run.returncode == 0)
+    # Overlapping classes cannot be drawn: the export is given, the picture is not.
+    path = os.path.join(d, "overlap.svg")
+    run = picture([], "4 2 0 9 5 14 1 2 6 7", path)
+    check(f"overlapping baze: status {run.returncode}", run.returncode == 1)
+    check("overlapping baze: the export is still given", run.stdout.startswith(b"baze"))
+    check("overlapping baze: no picture", not os.path.exists(path))
+    check("overlapping baze: a note", b"not drawn" in run.stderr)
+    left = [n for n in os.listdir(d) if ".tmp." in n]
+    check(f"no temporary files left: {left}", not left)
+
+for f in failures:
+    print("FAIL:", f)
+print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
+sys.exit(1 if failures else 0)
