@@ -109,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 3)
         return 0;
-    const groupstat::run_options options = options_from(data[0], data[2]);
+    groupstat::run_options options = options_from(data[0], data[2]);
+    if (data[1] & 1)
+        options.layout = groupstat::screen_layout::rows;
     std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
     const bool fails = data[1] < 64;  // a quarter of the runs meet a read error
     if (fails)
