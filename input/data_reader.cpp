@@ -183,8 +183,9 @@ bool plain_number(std::string_view token, char point, decimal& d)
     for (; k < token.size(); ++k) {
         const auto digit = static_cast<unsigned>(token[k] - '0');
         if (digit <= 9) {
+            if (++digits > 15)
+                return false;  // more than a double holds exactly
             mantissa = mantissa * 10 + static_cast<int>(digit);
-            ++digits;
             scale += in_fraction ? 1 : 0;
         } else if (token[k] == point && !in_fraction) {
             in_fraction = true;

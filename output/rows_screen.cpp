@@ -51,7 +51,7 @@ std::vector<std::string> summary_lines(const rows_table& t)
     for (const rows_figure& f : t.summary) {
         const std::string item =
             std::string(f.name) + "=" + (f.whole ? std::to_string(std::llround(f.value)) : figure_text(f.value));
-        if (!lines.back().empty() && lines.back().size() + 4 + item.size() > static_cast<std::size_t>(screen_cols))
+        if (!lines.back().empty() && lines.back().size() + 4 + item.size() >= static_cast<std::size_t>(screen_cols))
             lines.emplace_back();
         lines.back() += (lines.back().empty() ? "" : "    ") + item;
     }

@@ -36,6 +36,8 @@ done <<'TABLE'
 -k 3|1 NA n/a NaN null Null 2\n|0|2 3|groupstat: 5 missing values skipped
 -k 3|1 inf 2\n|1||groupstat: @ line 1: 'inf' is not a number
 -k 3|1\n2\n0x10\n|1||groupstat: @ line 3: '0x10' is not a number
+-k 2|1234567890123456789012345 1\n|0|2 1.2345678901234568e+24|
+-k 2|0.000000000000000000001 -0.5\n|0|2 -0.5|
 -k 3|1 1e999\n|1||groupstat: @ line 1: '1e999' is not a number
 -k 3|1 1.5.2\n|1||groupstat: @ line 1: '1.5.2' is not a number
 -k 3|1 \x1b[2J\n|1||groupstat: @ line 1: '\x1b[2J' is not a number

@@ -87,7 +87,8 @@ bool ends_with_fault_report(const std::string& err)
     return false;
 }
 
-// Every screen line fits 80 columns, is printable and has no trailing blank.
+// Every screen line fits 80 columns, is printable ASCII or the bar blocks U+2588..U+258F
+// (in a UTF-8 locale), and has no trailing blank.
 bool plain_screen(const std::string& screen)
 {
     std::istringstream lines(screen);
@@ -95,9 +96,23 @@ bool plain_screen(const std::string& screen)
     int count = 0;
     while (std::getline(lines, line)) {
         ++count;
-        if (line.size() > 80 || (!line.empty() && line.back() == ' '))
+        if (!line.empty() && line.back() == ' ')
             return false;
-        if (!std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
+        std::size_t columns = 0;
+        for (std::size_t k = 0; k < line.size(); ++columns) {
+            const auto c = static_cast<unsigned char>(line[k]);
+            if (c >= 0x20 && c < 0x7f) {
+                ++k;
+                continue;
+            }
+            if (k + 2 < line.size() && c == 0xe2 && static_cast<unsigned char>(line[k + 1]) == 0x96 &&
+                static_cast<unsigned char>(line[k + 2]) >= 0x88 && static_cast<unsigned char>(line[k + 2]) <= 0x8f) {
+                k += 3;
+                continue;
+            }
+            return false;
+        }
+        if (columns > 80)
             return false;
     }
     return count == 25;
