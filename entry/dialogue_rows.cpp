@@ -14,15 +14,20 @@ void print_dialogue_rows()
         rows.classes.push_back({format("%d-%d", b.from, b.to), format("%d", b.xi), static_cast<std::uint64_t>(b.fi),
                                 static_cast<std::uint64_t>(b.gi), b.si});
     }
-    rows.summary = {{"n", static_cast<double>(x.alldata), true},
-                    {"Xbar", x.xbar},
-                    {"Mo", x.mod},
-                    {"R", static_cast<double>(x.r), true},
-                    {"D", x.d},
-                    {"S2", x.s2},
-                    {"S", x.s},
-                    {"CU", x.cu}};
+    rows.summary = dialogue_summary();
     print_rows(rows, utf8_locale());
+}
+
+std::vector<rows_figure> dialogue_summary()
+{
+    return {{"n", static_cast<double>(x.alldata), true},
+            {"Xbar", x.xbar},
+            {"Mo", x.mod},
+            {"R", static_cast<double>(x.r), true},
+            {"D", x.d},
+            {"S2", x.s2},
+            {"S", x.s},
+            {"CU", x.cu}};
 }
 
 }  // namespace groupstat

@@ -1,8 +1,15 @@
 // The dialogue's table in the rows layout, from the statistics record.
 #pragma once
 
+#include <vector>
+
+#include "output/rows_screen.h"
+
 namespace groupstat {
 
 void print_dialogue_rows();
+
+// The summary figures in the order the rows layout and the picture show them.
+std::vector<rows_figure> dialogue_summary();
 
 }  // namespace groupstat

@@ -2,7 +2,9 @@
 
 #include "console/console.h"
 #include "console/shown_text.h"
+#include "entry/dialogue_rows.h"
 #include "entry/record.h"
+#include "output/data_screen.h"
 #include "output/rows_screen.h"
 #include "output/svg_chart.h"
 #include "output/svg_file.h"
@@ -11,7 +13,7 @@ namespace groupstat {
 
 namespace {
 
-std::string caption(std::initializer_list<rows_figure> figures)
+std::string caption(const std::vector<rows_figure>& figures)
 {
     std::string text;
     for (const rows_figure& f : figures)
@@ -50,14 +52,7 @@ bool draw_dialogue_picture(const std::string& path, const std::string& input_nam
         report("the picture is not drawn: there are no baze");
         return false;
     }
-    c.caption = caption({{"n", static_cast<double>(x.alldata), true},
-                         {"Xbar", x.xbar},
-                         {"Mo", x.mod},
-                         {"R", static_cast<double>(x.r), true},
-                         {"D", x.d},
-                         {"S2", x.s2},
-                         {"S", x.s},
-                         {"CU", x.cu}});
+    c.caption = caption(dialogue_summary());
     return write(c, path);
 }
 
@@ -68,17 +63,7 @@ bool draw_data_picture(const data_table& t, const std::string& path, const std::
     c.n = static_cast<double>(t.n);
     for (const data_class& k : t.classes)
         c.classes.push_back({k.lower, k.upper, k.xi, static_cast<double>(k.fi), static_cast<double>(k.gi)});
-    c.caption = caption({{"n", static_cast<double>(t.n), true},
-                         {"Xbar", t.xbar},
-                         {"Mo", t.mod},
-                         {"Me", t.median},
-                         {"Q1", t.q1},
-                         {"Q3", t.q3},
-                         {"R", t.r},
-                         {"D", t.d},
-                         {"S2", t.s2},
-                         {"S", t.s},
-                         {"CU", t.cu}});
+    c.caption = caption(data_summary(t));
     return write(c, path);
 }
 

@@ -96,18 +96,23 @@ void print_data_rows(const data_table& t, bool blocks)
     rows_table rows;
     for (const data_class& c : t.classes)
         rows.classes.push_back({limits_text(t, c), midpoint_text(c, t.decimals), c.fi, c.gi, c.si});
-    rows.summary = {{"n", static_cast<double>(t.n), true},
-                    {"Xbar", t.xbar},
-                    {"Mo", t.mod},
-                    {"Me", t.median},
-                    {"Q1", t.q1},
-                    {"Q3", t.q3},
-                    {"R", t.r},
-                    {"D", t.d},
-                    {"S2", t.s2},
-                    {"S", t.s},
-                    {"CU", t.cu}};
+    rows.summary = data_summary(t);
     print_rows(rows, blocks);
+}
+
+std::vector<rows_figure> data_summary(const data_table& t)
+{
+    return {{"n", static_cast<double>(t.n), true},
+            {"Xbar", t.xbar},
+            {"Mo", t.mod},
+            {"Me", t.median},
+            {"Q1", t.q1},
+            {"Q3", t.q3},
+            {"R", t.r},
+            {"D", t.d},
+            {"S2", t.s2},
+            {"S", t.s},
+            {"CU", t.cu}};
 }
 
 }  // namespace groupstat

@@ -2,6 +2,7 @@
 // data's unit, its largest observations, Xi, fi, gi and Si, and the summary line.
 #pragma once
 
+#include "output/rows_screen.h"
 #include "stats/data_table.h"
 
 namespace groupstat {
@@ -15,6 +16,9 @@ bool columns_fit(const data_table& t);
 // The midpoint as the screens show it: a multiple of half a unit, with one decimal more than
 // the unit when it needs it.
 std::string midpoint_text(const data_class& c, int decimals);
+
+// The summary figures in the order the rows layout and the picture show them.
+std::vector<rows_figure> data_summary(const data_table& t);
 
 // The table in the rows layout.
 void print_data_rows(const data_table& t, bool blocks);
