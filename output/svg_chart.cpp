@@ -57,11 +57,10 @@ double tick_step(double top_value)
 
 bool equal_widths(const std::vector<chart_class>& classes)
 {
-    for (const chart_class& c : classes)
-        if (std::fabs((c.upper - c.lower) - (classes[0].upper - classes[0].lower)) >
-            1e-9 * std::max(1.0, std::fabs(classes[0].upper - classes[0].lower)))
-            return false;
-    return true;
+    const double first = classes[0].upper - classes[0].lower;
+    return std::all_of(classes.begin(), classes.end(), [&](const chart_class& c) {
+        return std::fabs((c.upper - c.lower) - first) <= 1e-9 * std::max(1.0, std::fabs(first));
+    });
 }
 
 void element(std::string& out, const std::string& text) { out += "  " + text + "\n"; }
@@ -172,8 +171,9 @@ std::string svg_text(const chart& c)
         element(out, text_at(x, bottom + 18, "middle", text, " class=\"boundary\""));
         labelled = x;
     }
-    for (double v = 0; v <= s.y_max * (1 + 1e-9); v += step)
-        element(out, text_at(left - 6, s.y(v) + 4, "end", label(v), " class=\"frequency\""));
+    const auto ticks = static_cast<int>(std::llround(s.y_max / step));
+    for (int t = 0; t <= ticks; ++t)
+        element(out, text_at(left - 6, s.y(t * step) + 4, "end", label(t * step), " class=\"frequency\""));
     for (int q = 0; q <= 4; ++q) {
         const double v = c.n * q / 4;
         element(out, text_at(right + 6, s.y_right(v) + 4, "start", label(v) + " (" + std::to_string(q * 25) + "%)",
