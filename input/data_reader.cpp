@@ -169,67 +169,58 @@ void take_text(reader_state& st, std::string_view text, std::uint64_t line,
         report("skipped " + message);
 }
 
-// The plain form, sign, digits, point and digits, read straight off the line; anything
-// else goes the general way.
-bool plain_number(std::string_view token, char point, decimal& d)
-{
-    std::size_t k = 0;
-    const bool negative = token[0] == '-';
-    k += negative || token[0] == '+' ? 1 : 0;
-    std::int64_t mantissa = 0;
-    int digits = 0;
-    int scale = 0;
-    bool in_fraction = false;
-    for (; k < token.size(); ++k) {
-        const auto digit = static_cast<unsigned>(token[k] - '0');
-        if (digit <= 9) {
-            if (++digits > 15)
-                return false;  // more than a double holds exactly
-            mantissa = mantissa * 10 + static_cast<int>(digit);
-            scale += in_fraction ? 1 : 0;
-        } else if (token[k] == point && !in_fraction) {
-            in_fraction = true;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || digits > 15)
-        return false;
-    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    d.mantissa = negative ? -mantissa : mantissa;
-    d.scale = scale;
-    d.exact = true;
-    // Both exact in doubles, so the quotient is the correctly rounded value.
-    d.value = static_cast<double>(d.mantissa) / powers[scale];
-    return true;
-}
-
-// Every whitespace-separated token of a line.
+// Every whitespace-separated token of a line. The plain form (sign, digits, point, digits,
+// at most 15 digits) is read in the same pass that finds the token's end; anything else
+// goes the general way.
 void take_tokens(reader_state& st, std::string_view line, std::uint64_t number,
                  const std::function<void(const decimal&, std::uint64_t line)>& take)
 {
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int most_digits = 15;  // what a double holds exactly
     const char point = st.options.decimal_comma ? ',' : '.';
-    std::size_t k = 0;
-    std::size_t first_start = std::string_view::npos;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    bool first = true;
     decimal d;
-    while (k < line.size()) {
-        while (k < line.size() && is_blank(line[k]))
-            ++k;
-        const std::size_t start = k;
-        if (first_start == std::string_view::npos)
-            first_start = start;
-        while (k < line.size() && !is_blank(line[k]))
-            ++k;
-        if (k == start)
+    while (p != end) {
+        while (p != end && is_blank(*p))
+            ++p;
+        if (p == end)
             break;
-        if (start == first_start && line[start] == '#')
+        if (first && *p == '#')
             return;  // a comment
-        const std::string_view token = line.substr(start, k - start);
-        if (plain_number(token, point, d))
+        first = false;
+        const char* const start = p;
+        const bool negative = *p == '-';
+        if (negative || *p == '+')
+            ++p;
+        std::int64_t mantissa = 0;
+        int digits = 0;
+        int point_at = -1;  // digits before the point, if there is one
+        bool plain = true;
+        for (; p != end && !is_blank(*p); ++p) {
+            const auto digit = static_cast<unsigned>(*p - '0');
+            if (digit <= 9) {
+                if (digits++ < most_digits)
+                    mantissa = mantissa * 10 + static_cast<int>(digit);
+            } else if (*p == point && point_at < 0) {
+                point_at = digits;
+            } else {
+                plain = false;
+            }
+        }
+        if (plain && digits > 0 && digits <= most_digits) {
+            const int scale = point_at < 0 ? 0 : digits - point_at;
+            d.mantissa = negative ? -mantissa : mantissa;
+            d.scale = scale;
+            d.exact = true;
+            // Both exact in doubles, so the quotient is the correctly rounded value.
+            d.value = static_cast<double>(d.mantissa) / powers[scale];
             take(d, number);
-        else
-            take_text(st, token, number, take);
+        } else {
+            take_text(st, std::string_view(start, static_cast<std::size_t>(p - start)), number, take);
+        }
     }
 }
 
