@@ -9,6 +9,25 @@ namespace groupstat {
 // "Denormal".
 [[noreturn]] void fault(const char* kind);
 
+// The same report, for a run that ends itself.
+void report_fault(const char* kind);
+
+// Thrown by fault() instead of the report while a held_faults lives, for a caller that
+// goes on without the figure and reports the first fault itself.
+struct held_fault {
+    const char* kind;
+};
+class held_faults {
+public:
+    held_faults();
+    ~held_faults();
+    held_faults(const held_faults&) = delete;
+    held_faults& operator=(const held_faults&) = delete;
+
+private:
+    bool was_held_;
+};
+
 // a / b in extended precision. A zero divisor is a fault, "Domain" for 0/0 and
 // "Divide by 0" otherwise, unless a is not-a-number, which gives not-a-number.
 long double divide(long double a, long double b);

@@ -12,6 +12,7 @@
 #include "entry/picture.h"
 #include "output/data_export.h"
 #include "output/data_screen.h"
+#include "output/data_sheet.h"
 #include "output/rows_screen.h"
 #include "stats/class_rules.h"
 #include "stats/data_figures.h"
@@ -123,6 +124,10 @@ int data_run(const run_options& options, std::istream& in)
         show_screen();
         getch();
         leave_screen();
+    } else if (options.output == table_format::sheet) {
+        console_fresh_line();
+        end_dialogue();
+        write_output(sheet_text(data_sheet(t, options.plan, options.input_name), utf8_locale()));
     } else {
         console_fresh_line();
         end_dialogue();

@@ -18,7 +18,7 @@ const char help_text[] =
     "       groupstat [--classes K|RULE | --width W | --breaks B0,B1,...] [--unit U]\n"
     "                 [--field N|NAME] [--delimiter C] [--header] [--decimal-comma]\n"
     "                 [--skip-bad] [--tsv | --csv] [--table classes|summary]\n"
-    "                 [--layout rows|columns] [--svg PICTURE] [FILE]\n"
+    "                 [--layout rows|columns | --sheet] [--svg PICTURE] [FILE]\n"
     "       groupstat --help | --version\n"
     "\n"
     "Descriptive statistics of numbers grouped into classes: the frequency table\n"
@@ -48,6 +48,8 @@ const char help_text[] =
     "  -c, --csv          write the complete table as comma-separated values\n"
     "      --table BLOCK  write only the classes or the summary block\n"
     "      --layout L     the screen in rows (one per class, with bars) or columns\n"
+    "      --sheet        write the worked sheet: how each figure follows from the\n"
+    "                     table, in Markdown\n"
     "      --svg FILE     also draw the histogram, polygon and ogive into FILE\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
@@ -70,6 +72,7 @@ constexpr int skip_bad_option = 2;
 constexpr int table_option = 3;
 constexpr int layout_option = 4;
 constexpr int svg_option = 5;
+constexpr int sheet_option = 6;
 
 const option long_options[] = {
     {"tsv", no_argument, nullptr, 't' + long_flag},
@@ -86,6 +89,7 @@ const option long_options[] = {
     {"table", required_argument, nullptr, table_option + long_flag},
     {"layout", required_argument, nullptr, layout_option + long_flag},
     {"svg", required_argument, nullptr, svg_option + long_flag},
+    {"sheet", no_argument, nullptr, sheet_option + long_flag},
     {"help", no_argument, nullptr, 'h' + long_flag},
     {"version", no_argument, nullptr, 'V' + long_flag},
     {nullptr, 0, nullptr, 0},
@@ -220,6 +224,7 @@ struct seen_options {
     bool reading = false;   // any option that only the data modes read with
     bool table = false;
     bool layout = false;
+    bool sheet = false;
 };
 
 // One option and its value; false with `error` set when the value is wrong.
@@ -319,6 +324,9 @@ bool take_option(int c, command_line& cl, seen_options& seen, std::string& error
         }
         run.svg_file = optarg;
         return true;
+    case sheet_option:
+        seen.sheet = true;
+        return true;
     case layout_option:
         seen.layout = true;
         if (std::string_view(optarg) == "rows") {
@@ -354,6 +362,8 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
         error = "--field " + quoted(run.reading.field_name) + " names a column, which needs --header";
     else if (run.reading.decimal_comma && run.reading.delimiter == ',')
         error = "--decimal-comma cannot go with --delimiter ','";
+    else if (seen.sheet && (seen.tsv || seen.csv || seen.table || seen.layout))
+        error = "--sheet is an output of its own; it cannot go with --tsv, --csv, --table or --layout";
     else if (seen.layout && (seen.tsv || seen.csv || seen.table))
         error = "--layout is for the screen; it cannot go with --tsv, --csv or --table";
     if (!error.empty())
@@ -363,7 +373,10 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
         run.plan.kind = plan_kind::rule;
         run.plan.rule = class_rule::sturges;
     }
-    run.output = seen.tsv ? table_format::tsv : seen.csv ? table_format::csv : table_format::screen;
+    run.output = seen.sheet ? table_format::sheet
+                 : seen.tsv ? table_format::tsv
+                 : seen.csv ? table_format::csv
+                            : table_format::screen;
     if (seen.table && run.output == table_format::screen)
         run.output = table_format::tsv;
     return true;

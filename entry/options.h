@@ -8,7 +8,8 @@
 
 namespace groupstat {
 
-enum class table_format { screen, tsv, csv };
+// What a run writes: the screen, the export in one of two forms, or the worked sheet.
+enum class table_format { screen, tsv, csv, sheet };
 
 // The screen's layout: columns of classes, or a row per class; automatic picks rows in the
 // data modes when the columns would not show the table whole.

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "console/arith.h"
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/result_screen.h"
@@ -16,6 +17,10 @@
 #include "entry/picture.h"
 #include "entry/read_number.h"
 #include "entry/record.h"
+#include "output/dialogue_sheet.h"
+#include "output/rows_screen.h"
+#include "output/sheet_text.h"
+#include "stats/dialogue_held.h"
 #include "stats/class_columns.h"
 #include "stats/dispersion.h"
 #include "stats/mode.h"
@@ -107,6 +112,17 @@ void show_result(screen_layout layout)
     leave_screen();
 }
 
+// The worked sheet, written whatever figures are undefined; the fault a plain run would
+// have ended with is reported after it.
+const char* write_sheet(const run_options& options)
+{
+    const dialogue_defined defined = compute_dialogue_held();
+    console_fresh_line();
+    end_dialogue();
+    write_output(sheet_text(dialogue_sheet(defined, options.input_name), utf8_locale()));
+    return defined.first_fault;
+}
+
 void export_table(table_format form)
 {
     console_fresh_line();
@@ -123,6 +139,7 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
     console_open(out, err, tty);
     token_reader in(input);
     bool input_left = false;  // tokens after the dialogue's last observation
+    const char* held_fault = nullptr;
     try {
         clrscr();
         if (options.data_mode) {
@@ -132,12 +149,16 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
         }
         enter_dialogue(in);
         input_left = !tty.in && tokens_at_hand(in);
-        compute_columns();
-        compute_summary();
-        if (options.output == table_format::screen)
-            show_result(options.layout);
-        else
-            export_table(options.output);
+        if (options.output == table_format::sheet) {
+            held_fault = write_sheet(options);
+        } else {
+            compute_columns();
+            compute_summary();
+            if (options.output == table_format::screen)
+                show_result(options.layout);
+            else
+                export_table(options.output);
+        }
         out.flush();
     } catch (const run_stopped& stop) {
         return stop.status;
@@ -150,7 +171,9 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
         report("could not write to standard output");
         return 1;
     }
-    const bool drawn = options.svg_file.empty() || draw_dialogue_picture(options.svg_file, options.input_name);
+    // At a fault no picture is drawn, as without the sheet.
+    const bool drawn =
+        options.svg_file.empty() || held_fault != nullptr || draw_dialogue_picture(options.svg_file, options.input_name);
     note_unfiled();
     if (input_left)
         report("input after the last observation was not read");
@@ -160,6 +183,10 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
         for (int i = 0; i < x.nbaze; ++i)
             fi.push_back(static_cast<std::uint64_t>(x.baze[i].fi));
         note_screen_losses(fi);
+    }
+    if (held_fault != nullptr) {
+        report_fault(held_fault);
+        return 3;
     }
     return drawn ? 0 : 1;
 }

@@ -1,0 +1,318 @@
+#include "output/data_sheet.h"
+
+#include <cmath>
+#include <optional>
+
+#include "console/format.h"
+#include "output/data_screen.h"
+#include "output/sheet_numbers.h"
+#include "stats/class_rules.h"
+
+namespace groupstat {
+
+namespace {
+
+using ext = long double;
+
+// A sum at the data's unit: exact in whole parts of 10^-scale while 128 bits hold it.
+struct exact_value {
+    std::optional<int128> units;
+    int scale = 0;
+    ext approx = 0;
+};
+
+std::optional<int128> whole_units(ext v)
+{
+    constexpr ext limit = 0x1p62L;
+    if (!(std::fabs(v) < limit))
+        return std::nullopt;
+    return static_cast<int128>(static_cast<std::int64_t>(v));
+}
+
+std::optional<int128> times(std::optional<int128> a, std::optional<int128> b)
+{
+    int128 product = 0;
+    if (!a || !b || __builtin_mul_overflow(*a, *b, &product))
+        return std::nullopt;
+    return product;
+}
+
+void add(exact_value& sum, const exact_value& term)
+{
+    sum.approx += term.approx;
+    if (sum.units && term.units && !__builtin_add_overflow(*sum.units, *term.units, &*sum.units))
+        return;
+    sum.units.reset();
+}
+
+std::string value_text(const exact_value& v, int least, int decimals, bool leads = false)
+{
+    if (v.units)
+        return leads || *v.units >= 0 ? exact_text(*v.units, v.scale, least) : "(" + exact_text(*v.units, v.scale) + ")";
+    return sheet_number(v.approx, decimals, leads);
+}
+
+// fi·xi and fi·xi² of a class: xi is (L + U) / 2 in units, so a multiple of half a unit.
+struct class_products {
+    exact_value fx, fx2;
+};
+
+class_products products(const data_class& c, int decimals)
+{
+    const std::optional<int128> twice = whole_units(c.lower_units + c.upper_units);
+    const auto fi = std::optional<int128>(static_cast<int128>(c.fi));
+    const ext f = static_cast<ext>(c.fi);
+    const ext xi = static_cast<ext>(c.xi);
+    return {{times(times(fi, twice), 5), decimals + 1, f * xi}, {times(times(times(fi, twice), twice), 25),
+                                                                 2 * decimals + 2, f * xi * xi}};
+}
+
+struct data_sums {
+    exact_value fx{int128{0}, 0, 0}, fx2{int128{0}, 0, 0};
+    ext absolute = 0;  // Σ fi·abs(xi − Xbar)
+    std::vector<ext> deviations;
+};
+
+data_sums table_sums(const data_table& t)
+{
+    data_sums s;
+    s.fx.scale = t.decimals + 1;
+    s.fx2.scale = 2 * t.decimals + 2;
+    const ext unit = 1 / power_of_ten(t.decimals);
+    const ext n = static_cast<ext>(t.n);
+    // From the exact origin, as the figures are computed.
+    const ext shifted_xbar = t.shifted_sum_units / n;
+    for (const data_class& c : t.classes) {
+        const class_products p = products(c, t.decimals);
+        add(s.fx, p.fx);
+        add(s.fx2, p.fx2);
+        const ext deviation = std::fabs((c.lower_units + c.upper_units) / 2 - t.origin_units - shifted_xbar) * unit;
+        s.deviations.push_back(deviation);
+        s.absolute += static_cast<ext>(c.fi) * deviation;
+    }
+    return s;
+}
+
+// A boundary or a width, exact where 128 bits hold it.
+exact_value units_value(std::optional<int128> units, int scale, ext approx) { return {units, scale, approx}; }
+
+exact_value lower_boundary(const data_class& c, int decimals)
+{
+    return units_value(times(whole_units(2 * c.lower_units - 1), 5), decimals + 1, c.lower);
+}
+
+exact_value class_width(const data_class& c, int decimals)
+{
+    return units_value(whole_units(c.upper_units - c.lower_units + 1), decimals,
+                       static_cast<ext>(c.upper) - static_cast<ext>(c.lower));
+}
+
+std::string limits_text(const data_table& t, const data_class& c)
+{
+    return fixed_text(c.from, t.decimals) + "-" + fixed_text(c.to, t.decimals);
+}
+
+std::string class_remark(const data_table& t, std::size_t i)
+{
+    return "; class " + std::to_string(i) + " (" + limits_text(t, t.classes[i]) + ")";
+}
+
+sheet_figure result_line(const char* name, const char* formula, std::string numbers, double value, int unit_decimals)
+{
+    return {name, formula, std::move(numbers), sheet_fixed(value, figure_decimals(value, unit_decimals)), ""};
+}
+
+int numbers_decimals(double result, int unit_decimals) { return figure_decimals(result, unit_decimals) + 2; }
+
+// The class of the mode: the first of the largest frequency.
+std::size_t modal_class(const data_table& t)
+{
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < t.classes.size(); ++i)
+        if (t.classes[i].fi > t.classes[best].fi)
+            best = i;
+    return best;
+}
+
+sheet_figure mo_line(const data_table& t)
+{
+    const char* formula = "L + d1 / (d1 + d2) \u00b7 W";
+    const std::size_t m = modal_class(t);
+    const data_class& c = t.classes[m];
+    const std::uint64_t before = m == 0 ? 0 : t.classes[m - 1].fi;
+    const std::uint64_t after = m + 1 == t.classes.size() ? 0 : t.classes[m + 1].fi;
+    const auto d1 = static_cast<int128>(c.fi) - before;
+    const auto d2 = static_cast<int128>(c.fi) - after;
+    const int dec = numbers_decimals(t.mod, t.decimals);
+    const std::string numbers = value_text(lower_boundary(c, t.decimals), 0, dec, true) + " + " + exact_text(d1, 0) +
+                                " / (" + exact_text(d1, 0) + " + " + exact_text(d2, 0) + ") \u00b7 " +
+                                value_text(class_width(c, t.decimals), 0, dec);
+    if (std::isnan(t.mod))
+        return {"Mo", formula, numbers, "", ": undefined, a division by d1 + d2 = 0"};
+    sheet_figure f = result_line("Mo", formula, numbers, t.mod, t.decimals);
+    f.remark = class_remark(t, m) + ", d1 = " + std::to_string(c.fi) + " \u2212 " + std::to_string(before) +
+               " and d2 = " + std::to_string(c.fi) + " \u2212 " + std::to_string(after);
+    return f;
+}
+
+// Me, Q1 or Q3: p n as the formula writes it and exactly, in hundredths of n.
+sheet_figure quantile_line(const data_table& t, const char* name, const char* formula, int hundredths, double value)
+{
+    const ext target = static_cast<ext>(hundredths) / 100 * static_cast<ext>(t.n);
+    std::uint64_t before = 0;
+    std::size_t k = 0;
+    while (k + 1 < t.classes.size() && (t.classes[k].fi == 0 || static_cast<ext>(t.classes[k].gi) < target)) {
+        before = t.classes[k].gi;
+        ++k;
+    }
+    const data_class& c = t.classes[k];
+    const int dec = numbers_decimals(value, t.decimals);
+    const std::string numbers = value_text(lower_boundary(c, t.decimals), 0, dec, true) + " + (" +
+                                exact_text(static_cast<int128>(t.n) * hundredths, 2) + " \u2212 " +
+                                std::to_string(before) + ") / " + std::to_string(c.fi) + " \u00b7 " +
+                                value_text(class_width(c, t.decimals), 0, dec);
+    sheet_figure f = result_line(name, formula, numbers, value, t.decimals);
+    f.remark = class_remark(t, k);
+    return f;
+}
+
+std::vector<sheet_figure> figure_lines(const data_table& t, const data_sums& s)
+{
+    const int d = t.decimals;
+    const std::string n = std::to_string(t.n);
+    std::vector<sheet_figure> lines;
+    lines.push_back({"R", "biggest \u2212 smallest",
+                     sheet_number(t.biggest, d, true) + " \u2212 " + sheet_number(t.smallest, d),
+                     sheet_fixed(t.r, d), ""});
+    lines.push_back(result_line("Xbar", "sum / n", sheet_number(t.sum, d, true) + " / " + n, t.xbar, d));
+    lines.push_back(mo_line(t));
+    lines.push_back(result_line("D", "\u03a3 fi\u00b7abs(xi \u2212 Xbar) / n",
+                                sheet_number(s.absolute, numbers_decimals(t.d, d), true) + " / " + n, t.d, d));
+    const char* s2_formula = "(\u03a3 fi\u00b7xi\u00b2 \u2212 (\u03a3 fi\u00b7xi)\u00b2 / n) / (n \u2212 1)";
+    const int s2_dec = numbers_decimals(t.s2, d);
+    const std::string s2_numbers = "(" + value_text(s.fx2, 0, s2_dec, true) + " \u2212 " +
+                                   value_text(s.fx, 0, s2_dec) + "\u00b2 / " + n + ") / " + std::to_string(t.n - 1);
+    if (t.n == 1) {
+        lines.push_back({"S2", s2_formula, s2_numbers, "", ": undefined, a division by n \u2212 1 = 0"});
+        lines.push_back({"S", "sqrt(S2)", "", "", ": undefined, as S2 is"});
+        lines.push_back({"CU", "S / Xbar", "", "", ": undefined, as S is"});
+    } else {
+        lines.push_back(result_line("S2", s2_formula, s2_numbers, t.s2, d));
+        lines.push_back(
+            result_line("S", "sqrt(S2)", "sqrt(" + sheet_number(t.s2, numbers_decimals(t.s, d)) + ")", t.s, d));
+        const int cu_dec = std::isnan(t.cu) ? numbers_decimals(t.s, d) : numbers_decimals(t.cu, d);
+        const std::string cu_numbers = sheet_number(t.s, cu_dec, true) + " / " + sheet_number(t.xbar, cu_dec);
+        if (std::isnan(t.cu))
+            lines.push_back({"CU", "S / Xbar", cu_numbers, "", ": undefined, a division by Xbar = 0"});
+        else
+            lines.push_back(result_line("CU", "S / Xbar", cu_numbers, t.cu, d));
+    }
+    lines.push_back(quantile_line(t, "Me", "L + (n/2 \u2212 F) / f \u00b7 W", 50, t.median));
+    lines.push_back(quantile_line(t, "Q1", "L + (n/4 \u2212 F) / f \u00b7 W", 25, t.q1));
+    lines.push_back(quantile_line(t, "Q3", "L + (3n/4 \u2212 F) / f \u00b7 W", 75, t.q3));
+    return lines;
+}
+
+std::string decimal_text(const decimal& v)
+{
+    return v.exact ? exact_text(v.mantissa, v.scale) : double_text(v.value);
+}
+
+std::string plan_text(const data_table& t, const class_plan& plan)
+{
+    switch (plan.kind) {
+    case plan_kind::width:
+        return "--width " + decimal_text(plan.width);
+    case plan_kind::count:
+        return "--classes " + std::to_string(plan.count);
+    case plan_kind::rule:
+        return std::string("--classes ") + rule_name(t.rule) + " (k = " + std::to_string(t.rule_k) + ")";
+    case plan_kind::breaks: {
+        std::string text = "--breaks ";
+        for (std::size_t i = 0; i < plan.breaks.size(); ++i)
+            text += (i == 0 ? "" : ",") + decimal_text(plan.breaks[i]);
+        return text;
+    }
+    }
+    return "";
+}
+
+std::string plural(std::uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::vector<std::string> notes(const data_table& t)
+{
+    std::vector<std::string> text;
+    if (t.outside > 0) {
+        std::string note = plural(t.outside, "observation lies", "observations lie") + " outside the breaks:";
+        for (double v : t.outside_first)
+            note += ' ' + double_text(v);
+        note += t.outside > t.outside_first.size() ? " ..." : ".";
+        note += t.outside == 1 ? " It is" : " They are";
+        note += " in no class and in no figure.";
+        text.push_back(note);
+    }
+    if (t.missing > 0)
+        text.push_back(plural(t.missing, "missing value was", "missing values were") + " skipped.");
+    if (t.bad > 0)
+        text.push_back(plural(t.bad, "value that is not a number was", "values that are not numbers were") +
+                       " skipped.");
+    return text;
+}
+
+std::vector<std::string> class_row(const data_table& t, std::size_t i, const data_sums& s, int deviation_decimals)
+{
+    const data_class& c = t.classes[i];
+    const class_products p = products(c, t.decimals);
+    const int d = t.decimals;
+    return {std::to_string(i),
+            limits_text(t, c),
+            fixed_text(c.lower, d + 1) + " to " + fixed_text(c.upper, d + 1),
+            midpoint_text(c, d),
+            std::to_string(c.fi),
+            value_text(p.fx, d, deviation_decimals, true),
+            value_text(p.fx2, d, deviation_decimals, true),
+            sheet_fixed(s.deviations[i], deviation_decimals),
+            sheet_fixed(static_cast<ext>(c.fi) * s.deviations[i], deviation_decimals),
+            std::to_string(c.gi),
+            sheet_fixed(c.si, 4)};
+}
+
+}  // namespace
+
+sheet data_sheet(const data_table& t, const class_plan& plan, const std::string& input_name)
+{
+    const data_sums s = table_sums(t);
+    const int deviation_decimals = numbers_decimals(t.d, t.decimals);
+    sheet sh;
+    sh.heading = "Worked sheet: " + markdown_escaped(input_name) + ", " + plan_text(t, plan);
+    const std::string unit = sheet_fixed(1 / power_of_ten(t.decimals), t.decimals);
+    sh.intro.push_back(plural(t.classes.size(), "class", "classes") + " at the unit of measurement " + unit +
+                       ", with the textbook figures: each class from its lower limit L to its upper limit U, "
+                       "its boundaries half a unit outside, its midpoint xi = (L + U) / 2 exactly; the mode and "
+                       "the quartiles interpolated between the boundaries; every figure in double precision. "
+                       "n = \u03a3 fi counts the observations in a class.");
+    sh.columns = {{"i"},
+                  {"limits", true},
+                  {"boundaries", true},
+                  {"xi"},
+                  {"fi"},
+                  {"fi\u00b7xi"},
+                  {"fi\u00b7xi\u00b2"},
+                  {"abs(xi \u2212 Xbar)"},
+                  {"fi\u00b7abs(xi \u2212 Xbar)"},
+                  {"gi"},
+                  {"si"}};
+    for (std::size_t i = 0; i < t.classes.size(); ++i)
+        sh.rows.push_back(class_row(t, i, s, deviation_decimals));
+    sh.rows.push_back({"total", "", "", "", std::to_string(t.n), value_text(s.fx, t.decimals, deviation_decimals, true),
+                       value_text(s.fx2, t.decimals, deviation_decimals, true), "",
+                       sheet_fixed(s.absolute, deviation_decimals)});
+    sh.notes = notes(t);
+    sh.figures = figure_lines(t, s);
+    return sh;
+}
+
+}  // namespace groupstat

@@ -1,0 +1,245 @@
+#include "output/dialogue_sheet.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "console/format.h"
+#include "entry/record.h"
+#include "output/sheet_numbers.h"
+
+namespace groupstat {
+
+namespace {
+
+using ext = long double;
+
+constexpr int result_decimals = 2;  // as the screen prints every figure
+constexpr int number_decimals = result_decimals + 2;
+
+// The sums of the table, exact: every xi is a whole number.
+struct dialogue_sums {
+    ext n = 0;
+    int128 fi = 0, fx = 0, fx2 = 0;
+    bool xbar = false;  // whether the exact mean exists
+    ext mean = 0;
+    ext absolute = 0;  // Σ fi·abs(xi − Xbar)
+};
+
+dialogue_sums table_sums()
+{
+    dialogue_sums s;
+    s.n = x.alldata;
+    s.xbar = x.alldata != 0;
+    s.mean = s.xbar ? static_cast<ext>(x.sum) / s.n : 0;
+    for (int i = 0; i < x.nbaze; ++i) {
+        const baze_type& b = x.baze[i];
+        s.fi += b.fi;
+        s.fx += int128{b.fi} * b.xi;
+        s.fx2 += int128{b.fi} * b.xi * b.xi;
+        s.absolute += static_cast<ext>(b.fi) * std::fabs(static_cast<ext>(b.xi) - s.mean);
+    }
+    return s;
+}
+
+std::string whole(int128 v, bool leads = false) { return exact_number(v, 0, leads); }
+
+std::string number(ext v, bool leads = false) { return sheet_number(v, number_decimals, leads); }
+
+std::string screen_text(float v) { return format("%3.2f", static_cast<double>(v)); }
+
+// The result as exact arithmetic gives it, and the screen's when single precision printed
+// another.
+void set_result(sheet_figure& f, ext exact, float screen)
+{
+    f.result = sheet_fixed(exact, result_decimals);
+    if (f.result != screen_text(screen))
+        f.remark += "; the screen shows " + screen_text(screen) + ", rounded in single precision";
+}
+
+sheet_figure undefined(const char* name, const char* formula, std::string numbers, const std::string& why)
+{
+    return {name, formula, std::move(numbers), "", ": undefined, " + why};
+}
+
+const std::string by_n = "a division by n = 0";
+
+sheet_figure xbar_line(const dialogue_defined& defined, const dialogue_sums& s)
+{
+    if (!defined.xbar)
+        return undefined("Xbar", "sum / n", whole(x.sum, true) + " / 0", by_n);
+    sheet_figure f{"Xbar", "sum / n", whole(x.sum, true) + " / " + whole(x.alldata), "", ""};
+    set_result(f, s.mean, x.xbar);
+    return f;
+}
+
+sheet_figure d_line(const dialogue_defined& defined, const dialogue_sums& s)
+{
+    const char* formula = "\u03a3 fi\u00b7abs(xi \u2212 Xbar) / n";
+    if (!defined.d)
+        return undefined("D", formula, "", by_n);
+    sheet_figure f{"D", formula, number(s.absolute, true) + " / " + whole(x.alldata), "", ""};
+    set_result(f, s.absolute / s.n, x.d);
+    return f;
+}
+
+ext exact_s2(const dialogue_sums& s)
+{
+    const int128 n = x.alldata;
+    return static_cast<ext>(n * s.fx2 - s.fx * s.fx) / static_cast<ext>(n * (n - 1));
+}
+
+sheet_figure s2_line(const dialogue_defined& defined, const dialogue_sums& s)
+{
+    const char* formula = "(\u03a3 fi\u00b7xi\u00b2 \u2212 (\u03a3 fi\u00b7xi)\u00b2 / n) / (n \u2212 1)";
+    const std::string numbers = "(" + whole(s.fx2, true) + " \u2212 " + whole(s.fx) + "\u00b2 / " + whole(x.alldata) +
+                                ") / " + whole(int128{x.alldata} - 1);
+    if (!defined.s2)
+        return x.alldata == 0 ? undefined("S2", formula, "", by_n)
+                              : undefined("S2", formula, numbers, "a division by n \u2212 1 = 0");
+    sheet_figure f{"S2", formula, numbers, "", ""};
+    if (x.alldata == 0 || x.alldata == 1)
+        f.result = screen_text(x.s2);  // no class holds a value: every sum is 0
+    else
+        set_result(f, exact_s2(s), x.s2);
+    return f;
+}
+
+bool exact_s_defined(const dialogue_sums&) { return x.alldata != 0 && x.alldata != 1; }
+
+sheet_figure s_line(const dialogue_defined& defined, const dialogue_sums& s)
+{
+    if (!defined.s)
+        return undefined("S", "sqrt(S2)", "", "as S2 is");
+    if (!exact_s_defined(s))
+        return {"S", "sqrt(S2)", "sqrt(" + number(x.s2) + ")", screen_text(x.s), ""};
+    const ext s2 = exact_s2(s);
+    sheet_figure f{"S", "sqrt(S2)", "sqrt(" + number(s2) + ")", "", ""};
+    set_result(f, std::sqrt(s2), x.s);
+    return f;
+}
+
+sheet_figure cu_line(const dialogue_defined& defined, const dialogue_sums& s)
+{
+    if (!defined.s)
+        return undefined("CU", "S / Xbar", "", "as S is");
+    if (!defined.xbar)
+        return undefined("CU", "S / Xbar", "", "as Xbar is");
+    const ext exact_s = exact_s_defined(s) ? std::sqrt(exact_s2(s)) : static_cast<ext>(x.s);
+    if (!defined.cu)
+        return undefined("CU", "S / Xbar", number(exact_s, true) + " / 0", "a division by Xbar = 0");
+    sheet_figure f{"CU", "S / Xbar", number(exact_s, true) + " / " + number(s.mean), "", ""};
+    set_result(f, exact_s / s.mean, x.cu);
+    return f;
+}
+
+// The mode's class as compute_mod finds it: the first of the largest frequency.
+int modal_class()
+{
+    int best = 0;
+    for (int i = 1; i < x.nbaze; ++i)
+        if (x.baze[best].fi < x.baze[i].fi)
+            best = i;
+    return best;
+}
+
+sheet_figure mo_line(const dialogue_defined& defined)
+{
+    const char* formula = "L + d1 / (d1 + d2) \u00b7 c";
+    if (!defined.mod)
+        return undefined("Mo", formula, "",
+                         x.nbaze == 0 ? "there is no class: a division by d1 + d2 = 0"
+                                      : "every class is empty: a division by d1 + d2 = 0");
+    const int m = modal_class();
+    const baze_type& b = x.baze[m];
+    const int before = m == 0 ? 0 : x.baze[m - 1].fi;
+    const int after = m == x.nbaze - 1 ? 0 : x.baze[m + 1].fi;
+    const int d1 = b.fi - before;
+    const int d2 = b.fi - after;
+    const int c = int32{b.to} - b.from + 1;
+    sheet_figure f{"Mo", formula,
+                   whole(b.from, true) + " + " + whole(d1) + " / (" + whole(d1) + " + " + whole(d2) + ") \u00b7 " +
+                       whole(c),
+                   "", ""};
+    set_result(f, b.from + static_cast<ext>(d1) / (d1 + d2) * c, x.mod);
+    f.remark = format("; class %d (%d-%d), d1 = %d \u2212 %d and d2 = %d \u2212 %d", m, b.from, b.to, b.fi, before,
+                      b.fi, after) +
+               f.remark;
+    return f;
+}
+
+std::vector<std::string> table_row(int i, const dialogue_sums& s, const dialogue_defined& defined)
+{
+    const baze_type& b = x.baze[i];
+    const ext deviation = std::fabs(static_cast<ext>(b.xi) - s.mean);
+    return {std::to_string(i),
+            format("%d-%d", b.from, b.to),
+            std::to_string(b.xi),
+            std::to_string(b.fi),
+            whole(int128{b.fi} * b.xi, true),
+            whole(int128{b.fi} * b.xi * b.xi, true),
+            s.xbar ? sheet_fixed(deviation, number_decimals) : "",
+            s.xbar ? sheet_fixed(b.fi * deviation, number_decimals) : "",
+            std::to_string(b.gi),
+            defined.si ? screen_text(b.si) : ""};
+}
+
+std::vector<std::string> notes(const dialogue_defined& defined, const dialogue_sums& s)
+{
+    std::vector<std::string> text;
+    if (x.alldata == 0)
+        text.emplace_back("There are no observations.");
+    if (unfiled.count > 0) {
+        std::string note = unfiled.count == 1 ? "1 observation lies in no class:"
+                                              : std::to_string(unfiled.count) + " observations lie in no class:";
+        for (int k = 0; k < unfiled.count && k < unfiled_kept; ++k)
+            note += ' ' + std::to_string(unfiled.first[k]);
+        note += unfiled.count > unfiled_kept ? " ..." : ".";
+        note += unfiled.count == 1 ? " It counts" : " They count";
+        note += " in n and Xbar but in no fi, so n = " + std::to_string(x.alldata) + " while \u03a3 fi = " +
+                whole(s.fi) + ".";
+        text.push_back(note);
+    }
+    if (!defined.si && x.nbaze > 0)
+        text.emplace_back("si = fi / n is undefined: a division by n = 0.");
+    return text;
+}
+
+}  // namespace
+
+sheet dialogue_sheet(const dialogue_defined& defined, const std::string& input_name)
+{
+    const dialogue_sums s = table_sums();
+    sheet sh;
+    sh.heading = "Worked sheet: " + markdown_escaped(input_name) + ", the classes of the dialogue";
+    sh.intro.push_back(
+        std::to_string(x.nbaze) + (x.nbaze == 1 ? " class" : " classes") +
+        " as entered, with the classic figures: each midpoint xi = (start + end) / 2 cut to a whole number, "
+        "the mode placed from the class start L with c = end \u2212 start + 1, and every figure in single "
+        "precision as the screen prints it. n counts every observation entered.");
+    sh.columns = {{"i"},
+                  {"limits", true},
+                  {"xi"},
+                  {"fi"},
+                  {"fi\u00b7xi"},
+                  {"fi\u00b7xi\u00b2"},
+                  {"abs(xi \u2212 Xbar)"},
+                  {"fi\u00b7abs(xi \u2212 Xbar)"},
+                  {"gi"},
+                  {"si"}};
+    for (int i = 0; i < x.nbaze; ++i)
+        sh.rows.push_back(table_row(i, s, defined));
+    sh.rows.push_back(
+        {"total", "", "", whole(s.fi), whole(s.fx, true), whole(s.fx2, true), "", s.xbar ? sheet_fixed(s.absolute, number_decimals) : ""});
+    sh.notes = notes(defined, s);
+    sh.figures = {{"R", "biggest \u2212 smallest",
+                   whole(x.biggest_data, true) + " \u2212 " + whole(x.smallest_data), std::to_string(x.r), ""},
+                  xbar_line(defined, s),
+                  mo_line(defined),
+                  d_line(defined, s),
+                  s2_line(defined, s),
+                  s_line(defined, s),
+                  cu_line(defined, s)};
+    return sh;
+}
+
+}  // namespace groupstat
