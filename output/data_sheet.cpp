@@ -117,12 +117,16 @@ std::string class_remark(const data_table& t, std::size_t i)
     return "; class " + std::to_string(i) + " (" + limits_text(t, t.classes[i]) + ")";
 }
 
-sheet_figure result_line(const char* name, const char* formula, std::string numbers, double value, int unit_decimals)
+// A number the result is computed from, at the decimals it needs.
+std::string number(ext value, const std::string& result, bool leads = false)
 {
-    return {name, formula, std::move(numbers), sheet_fixed(value, figure_decimals(value, unit_decimals)), ""};
+    return sheet_number(value, number_decimals(value, result), leads);
 }
 
-int numbers_decimals(double result, int unit_decimals) { return figure_decimals(result, unit_decimals) + 2; }
+std::string number(const exact_value& value, const std::string& result, bool leads = false)
+{
+    return value_text(value, 0, number_decimals(value.approx, result), leads);
+}
 
 // The class of the mode: the first of the largest frequency.
 std::size_t modal_class(const data_table& t)
@@ -143,13 +147,13 @@ sheet_figure mo_line(const data_table& t)
     const std::uint64_t after = m + 1 == t.classes.size() ? 0 : t.classes[m + 1].fi;
     const auto d1 = static_cast<int128>(c.fi) - before;
     const auto d2 = static_cast<int128>(c.fi) - after;
-    const int dec = numbers_decimals(t.mod, t.decimals);
-    const std::string numbers = value_text(lower_boundary(c, t.decimals), 0, dec, true) + " + " + exact_text(d1, 0) +
+    const std::string result = figure_result(t.mod, t.decimals);
+    const std::string numbers = number(lower_boundary(c, t.decimals), result, true) + " + " + exact_text(d1, 0) +
                                 " / (" + exact_text(d1, 0) + " + " + exact_text(d2, 0) + ") \u00b7 " +
-                                value_text(class_width(c, t.decimals), 0, dec);
+                                number(class_width(c, t.decimals), result);
     if (std::isnan(t.mod))
         return {"Mo", formula, numbers, "", ": undefined, a division by d1 + d2 = 0"};
-    sheet_figure f = result_line("Mo", formula, numbers, t.mod, t.decimals);
+    sheet_figure f{"Mo", formula, numbers, result, ""};
     f.remark = class_remark(t, m) + ", d1 = " + std::to_string(c.fi) + " \u2212 " + std::to_string(before) +
                " and d2 = " + std::to_string(c.fi) + " \u2212 " + std::to_string(after);
     return f;
@@ -166,12 +170,12 @@ sheet_figure quantile_line(const data_table& t, const char* name, const char* fo
         ++k;
     }
     const data_class& c = t.classes[k];
-    const int dec = numbers_decimals(value, t.decimals);
-    const std::string numbers = value_text(lower_boundary(c, t.decimals), 0, dec, true) + " + (" +
+    const std::string result = figure_result(value, t.decimals);
+    const std::string numbers = number(lower_boundary(c, t.decimals), result, true) + " + (" +
                                 exact_text(static_cast<int128>(t.n) * hundredths, 2) + " \u2212 " +
                                 std::to_string(before) + ") / " + std::to_string(c.fi) + " \u00b7 " +
-                                value_text(class_width(c, t.decimals), 0, dec);
-    sheet_figure f = result_line(name, formula, numbers, value, t.decimals);
+                                number(class_width(c, t.decimals), result);
+    sheet_figure f{name, formula, numbers, result, ""};
     f.remark = class_remark(t, k);
     return f;
 }
@@ -181,31 +185,34 @@ std::vector<sheet_figure> figure_lines(const data_table& t, const data_sums& s)
     const int d = t.decimals;
     const std::string n = std::to_string(t.n);
     std::vector<sheet_figure> lines;
+    // R is exact at the unit, as its two limits are.
     lines.push_back({"R", "biggest \u2212 smallest",
                      sheet_number(t.biggest, d, true) + " \u2212 " + sheet_number(t.smallest, d),
-                     sheet_fixed(t.r, d), ""});
-    lines.push_back(result_line("Xbar", "sum / n", sheet_number(t.sum, d, true) + " / " + n, t.xbar, d));
+                     sheet_fixed(static_cast<ext>(t.biggest) - t.smallest, d), ""});
+    const std::string xbar = figure_result(t.xbar, d);
+    lines.push_back({"Xbar", "sum / n", sheet_number(t.sum, d, true) + " / " + n, xbar, ""});
     lines.push_back(mo_line(t));
-    lines.push_back(result_line("D", "\u03a3 fi\u00b7abs(xi \u2212 Xbar) / n",
-                                sheet_number(s.absolute, numbers_decimals(t.d, d), true) + " / " + n, t.d, d));
+    const std::string mean_deviation = figure_result(t.d, d);
+    lines.push_back({"D", "\u03a3 fi\u00b7abs(xi \u2212 Xbar) / n", number(s.absolute, mean_deviation, true) + " / " + n,
+                     mean_deviation, ""});
     const char* s2_formula = "(\u03a3 fi\u00b7xi\u00b2 \u2212 (\u03a3 fi\u00b7xi)\u00b2 / n) / (n \u2212 1)";
-    const int s2_dec = numbers_decimals(t.s2, d);
-    const std::string s2_numbers = "(" + value_text(s.fx2, 0, s2_dec, true) + " \u2212 " +
-                                   value_text(s.fx, 0, s2_dec) + "\u00b2 / " + n + ") / " + std::to_string(t.n - 1);
+    const std::string s2 = figure_result(t.s2, d);
+    const std::string s2_numbers = "(" + number(s.fx2, s2, true) + " \u2212 " + number(s.fx, s2) + "\u00b2 / " + n +
+                                   ") / " + std::to_string(t.n - 1);
     if (t.n == 1) {
         lines.push_back({"S2", s2_formula, s2_numbers, "", ": undefined, a division by n \u2212 1 = 0"});
         lines.push_back({"S", "sqrt(S2)", "", "", ": undefined, as S2 is"});
         lines.push_back({"CU", "S / Xbar", "", "", ": undefined, as S is"});
     } else {
-        lines.push_back(result_line("S2", s2_formula, s2_numbers, t.s2, d));
-        lines.push_back(
-            result_line("S", "sqrt(S2)", "sqrt(" + sheet_number(t.s2, numbers_decimals(t.s, d)) + ")", t.s, d));
-        const int cu_dec = std::isnan(t.cu) ? numbers_decimals(t.s, d) : numbers_decimals(t.cu, d);
-        const std::string cu_numbers = sheet_number(t.s, cu_dec, true) + " / " + sheet_number(t.xbar, cu_dec);
+        lines.push_back({"S2", s2_formula, s2_numbers, s2, ""});
+        const std::string sd = figure_result(t.s, d);
+        lines.push_back({"S", "sqrt(S2)", "sqrt(" + number(t.s2, sd) + ")", sd, ""});
+        const std::string cu = std::isnan(t.cu) ? sd : figure_result(t.cu, d);
+        const std::string cu_numbers = number(t.s, cu, true) + " / " + number(t.xbar, cu);
         if (std::isnan(t.cu))
             lines.push_back({"CU", "S / Xbar", cu_numbers, "", ": undefined, a division by Xbar = 0"});
         else
-            lines.push_back(result_line("CU", "S / Xbar", cu_numbers, t.cu, d));
+            lines.push_back({"CU", "S / Xbar", cu_numbers, cu, ""});
     }
     lines.push_back(quantile_line(t, "Me", "L + (n/2 \u2212 F) / f \u00b7 W", 50, t.median));
     lines.push_back(quantile_line(t, "Q1", "L + (n/4 \u2212 F) / f \u00b7 W", 25, t.q1));
@@ -285,7 +292,7 @@ std::vector<std::string> class_row(const data_table& t, std::size_t i, const dat
 sheet data_sheet(const data_table& t, const class_plan& plan, const std::string& input_name)
 {
     const data_sums s = table_sums(t);
-    const int deviation_decimals = numbers_decimals(t.d, t.decimals);
+    const int deviation_decimals = number_decimals(s.absolute, figure_result(t.d, t.decimals));
     sheet sh;
     sh.heading = "Worked sheet: " + markdown_escaped(input_name) + ", " + plan_text(t, plan);
     const std::string unit = sheet_fixed(1 / power_of_ten(t.decimals), t.decimals);

@@ -14,7 +14,7 @@ namespace {
 using ext = long double;
 
 constexpr int result_decimals = 2;  // as the screen prints every figure
-constexpr int number_decimals = result_decimals + 2;
+constexpr int table_decimals = result_decimals + 2;  // and the fewest for a number
 
 // The sums of the table, exact: every xi is a whole number.
 struct dialogue_sums {
@@ -43,7 +43,13 @@ dialogue_sums table_sums()
 
 std::string whole(int128 v, bool leads = false) { return exact_number(v, 0, leads); }
 
-std::string number(ext v, bool leads = false) { return sheet_number(v, number_decimals, leads); }
+// A number a result is computed from, at the decimals it needs for that result.
+std::string number(ext v, const std::string& result, bool leads = false)
+{
+    return sheet_number(v, std::max(table_decimals, number_decimals(v, result)), leads);
+}
+
+std::string exact_result(ext v) { return sheet_fixed(v, result_decimals); }
 
 std::string screen_text(float v) { return format("%3.2f", static_cast<double>(v)); }
 
@@ -77,7 +83,8 @@ sheet_figure d_line(const dialogue_defined& defined, const dialogue_sums& s)
     const char* formula = "\u03a3 fi\u00b7abs(xi \u2212 Xbar) / n";
     if (!defined.d)
         return undefined("D", formula, "", by_n);
-    sheet_figure f{"D", formula, number(s.absolute, true) + " / " + whole(x.alldata), "", ""};
+    sheet_figure f{"D", formula, number(s.absolute, exact_result(s.absolute / s.n), true) + " / " + whole(x.alldata), "",
+                   ""};
     set_result(f, s.absolute / s.n, x.d);
     return f;
 }
@@ -111,9 +118,9 @@ sheet_figure s_line(const dialogue_defined& defined, const dialogue_sums& s)
     if (!defined.s)
         return undefined("S", "sqrt(S2)", "", "as S2 is");
     if (!exact_s_defined(s))
-        return {"S", "sqrt(S2)", "sqrt(" + number(x.s2) + ")", screen_text(x.s), ""};
+        return {"S", "sqrt(S2)", "sqrt(" + number(x.s2, screen_text(x.s)) + ")", screen_text(x.s), ""};
     const ext s2 = exact_s2(s);
-    sheet_figure f{"S", "sqrt(S2)", "sqrt(" + number(s2) + ")", "", ""};
+    sheet_figure f{"S", "sqrt(S2)", "sqrt(" + number(s2, exact_result(std::sqrt(s2))) + ")", "", ""};
     set_result(f, std::sqrt(s2), x.s);
     return f;
 }
@@ -126,8 +133,9 @@ sheet_figure cu_line(const dialogue_defined& defined, const dialogue_sums& s)
         return undefined("CU", "S / Xbar", "", "as Xbar is");
     const ext exact_s = exact_s_defined(s) ? std::sqrt(exact_s2(s)) : static_cast<ext>(x.s);
     if (!defined.cu)
-        return undefined("CU", "S / Xbar", number(exact_s, true) + " / 0", "a division by Xbar = 0");
-    sheet_figure f{"CU", "S / Xbar", number(exact_s, true) + " / " + number(s.mean), "", ""};
+        return undefined("CU", "S / Xbar", number(exact_s, "0.00", true) + " / 0", "a division by Xbar = 0");
+    const std::string cu = exact_result(exact_s / s.mean);
+    sheet_figure f{"CU", "S / Xbar", number(exact_s, cu, true) + " / " + number(s.mean, cu), "", ""};
     set_result(f, exact_s / s.mean, x.cu);
     return f;
 }
@@ -177,8 +185,8 @@ std::vector<std::string> table_row(int i, const dialogue_sums& s, const dialogue
             std::to_string(b.fi),
             whole(int128{b.fi} * b.xi, true),
             whole(int128{b.fi} * b.xi * b.xi, true),
-            s.xbar ? sheet_fixed(deviation, number_decimals) : "",
-            s.xbar ? sheet_fixed(b.fi * deviation, number_decimals) : "",
+            s.xbar ? sheet_fixed(deviation, table_decimals) : "",
+            s.xbar ? sheet_fixed(b.fi * deviation, table_decimals) : "",
             std::to_string(b.gi),
             defined.si ? screen_text(b.si) : ""};
 }
@@ -229,7 +237,7 @@ sheet dialogue_sheet(const dialogue_defined& defined, const std::string& input_n
     for (int i = 0; i < x.nbaze; ++i)
         sh.rows.push_back(table_row(i, s, defined));
     sh.rows.push_back(
-        {"total", "", "", whole(s.fi), whole(s.fx, true), whole(s.fx2, true), "", s.xbar ? sheet_fixed(s.absolute, number_decimals) : ""});
+        {"total", "", "", whole(s.fi), whole(s.fx, true), whole(s.fx2, true), "", s.xbar ? sheet_fixed(s.absolute, table_decimals) : ""});
     sh.notes = notes(defined, s);
     sh.figures = {{"R", "biggest \u2212 smallest",
                    whole(x.biggest_data, true) + " \u2212 " + whole(x.smallest_data), std::to_string(x.r), ""},

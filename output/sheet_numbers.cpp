@@ -70,12 +70,44 @@ std::string exact_text(int128 units, int scale, int least)
 
 std::string exact_number(int128 units, int scale, bool leads) { return in_parentheses(exact_text(units, scale), leads); }
 
-int figure_decimals(long double value, int unit_decimals)
+namespace {
+
+constexpr int double_digits = 15;  // significant digits a double always holds
+
+int magnitude(long double value) { return static_cast<int>(std::floor(std::log10(std::fabs(value)))); }
+
+}  // namespace
+
+std::string figure_result(long double value, int unit_decimals)
 {
+    if (!std::isfinite(value))
+        return sheet_fixed(value, 0);
+    if (value != 0 && (std::fabs(value) >= 1e15L || std::fabs(value) < 1e-15L)) {
+        char text[64];
+        (void)std::snprintf(text, sizeof text, "%.*Le", double_digits - 1, value);
+        return text;
+    }
     int decimals = std::max(2, unit_decimals + 1);
-    if (std::isfinite(value) && value != 0)
-        decimals = std::max(decimals, 3 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
-    return std::min(decimals, most_decimals);
+    if (value != 0) {
+        decimals = std::max(decimals, 3 - magnitude(value));
+        decimals = std::min(decimals, std::max(0, double_digits - 1 - magnitude(value)));
+    }
+    return sheet_fixed(value, decimals);
+}
+
+int number_decimals(long double number, const std::string& result)
+{
+    const std::string mantissa = result.substr(0, result.find_first_of("eE"));
+    const std::size_t point = mantissa.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    const std::size_t first = mantissa.find_first_of("123456789");
+    const auto significant = static_cast<int>(
+        std::count_if(mantissa.begin() + static_cast<std::ptrdiff_t>(first == std::string::npos ? 0 : first),
+                      mantissa.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    int wanted = mantissa.find('e') == std::string::npos && result.find('e') == std::string::npos ? decimals + 2 : 0;
+    if (number != 0 && std::isfinite(number))
+        wanted = std::max(wanted, significant + 1 - magnitude(number));
+    return std::min(wanted, most_decimals);
 }
 
 }  // namespace groupstat

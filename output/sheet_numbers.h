@@ -21,8 +21,12 @@ std::string exact_text(int128 units, int scale, int least = 0);
 // The same in a formula, in parentheses when negative unless it leads.
 std::string exact_number(int128 units, int scale, bool leads = false);
 
-// Decimals of a textbook figure: at least two, one more than the data's unit and enough
-// for four significant digits.
-int figure_decimals(long double value, int unit_decimals);
+// A textbook figure: at least two decimals, one more than the data's unit, and four
+// significant digits; no more digits than a double holds, in powers of ten beyond that.
+std::string figure_result(long double value, int unit_decimals);
+
+// Decimals for a number a result is computed from: two more than the result has, and
+// enough significant digits that the result recomputes from it, as a divisor too.
+int number_decimals(long double number, const std::string& result);
 
 }  // namespace groupstat

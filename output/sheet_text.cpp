@@ -34,7 +34,9 @@ std::vector<std::string> wrapped(std::string_view text, const std::string& first
         at = end + 1;
         if (word.empty())
             continue;
-        if (!empty && text_columns(lines.back()) + 1 + text_columns(word) > sheet_columns) {
+        // A word longer than any line is cut where it stands, not moved to a line of its own.
+        const bool cut = text_columns(later) + text_columns(word) > sheet_columns;
+        if (!empty && !cut && text_columns(lines.back()) + 1 + text_columns(word) > sheet_columns) {
             lines.push_back(later);
             empty = true;
         }

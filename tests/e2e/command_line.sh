@@ -57,6 +57,11 @@ done <<'TABLE'
 --layout grid|--layout wants rows or columns, not 'grid'
 --layout rows --tsv|--layout is for the screen; it cannot go with --tsv, --csv or --table
 --table summary --layout columns|--layout is for the screen; it cannot go with --tsv, --csv or --table
+--sheet --tsv|--sheet is an output of its own; it cannot go with --tsv, --csv, --table or --layout
+--csv --sheet|--sheet is an output of its own; it cannot go with --tsv, --csv, --table or --layout
+--sheet --table classes|--sheet is an output of its own; it cannot go with --tsv, --csv, --table or --layout
+--sheet --layout rows|--sheet is an output of its own; it cannot go with --tsv, --csv, --table or --layout
+--sheet=yes|option '--sheet' takes no value
 a b|only one FILE can be read, not 'b' too
 TABLE
 

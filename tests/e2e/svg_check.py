@@ -145,6 +145,15 @@ with tempfile.TemporaryDirectory() as d:
     check("overlapping baze: the export is still given", run.stdout.startswith(b"baze"))
     check("overlapping baze: no picture", not os.path.exists(path))
     check("overlapping baze: a note", b"not drawn" in run.stderr)
+    # The sheet draws as the export does; at an arithmetic fault neither draws.
+    for name, args, text, status in [("sheet", ["-w", "10"], "3 5 12", 0),
+                                     ("dialogue sheet", [], sample, 0),
+                                     ("dialogue sheet at a fault", [], "1 1 0 9 5", 3)]:
+        path = os.path.join(d, name.replace(" ", "_") + ".svg")
+        run = subprocess.run([binary, *args, "--sheet", "--svg", path], input=text.encode(), capture_output=True)
+        check(f"{name}: status {run.returncode}", run.returncode == status)
+        check(f"{name}: the sheet is written", run.stdout.startswith(b"Worked sheet"))
+        check(f"{name}: a picture only without a fault", os.path.exists(path) == (status == 0))
     left = [n for n in os.listdir(d) if ".tmp." in n]
     check(f"no temporary files left: {left}", not left)
 
