@@ -20,8 +20,8 @@
 #include "output/dialogue_sheet.h"
 #include "output/rows_screen.h"
 #include "output/sheet_text.h"
-#include "stats/dialogue_held.h"
 #include "stats/class_columns.h"
+#include "stats/dialogue_held.h"
 #include "stats/dispersion.h"
 #include "stats/mode.h"
 
@@ -172,8 +172,8 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
         return 1;
     }
     // At a fault no picture is drawn, as without the sheet.
-    const bool drawn =
-        options.svg_file.empty() || held_fault != nullptr || draw_dialogue_picture(options.svg_file, options.input_name);
+    const bool drawn = options.svg_file.empty() || held_fault != nullptr ||
+                       draw_dialogue_picture(options.svg_file, options.input_name);
     note_unfiled();
     if (input_left)
         report("input after the last observation was not read");

@@ -48,7 +48,8 @@ void add(exact_value& sum, const exact_value& term)
 std::string value_text(const exact_value& v, int least, int decimals, bool leads = false)
 {
     if (v.units)
-        return leads || *v.units >= 0 ? exact_text(*v.units, v.scale, least) : "(" + exact_text(*v.units, v.scale) + ")";
+        return leads || *v.units >= 0 ? exact_text(*v.units, v.scale, least)
+                                      : "(" + exact_text(*v.units, v.scale) + ")";
     return sheet_number(v.approx, decimals, leads);
 }
 
@@ -63,8 +64,8 @@ class_products products(const data_class& c, int decimals)
     const auto fi = std::optional<int128>(static_cast<int128>(c.fi));
     const ext f = static_cast<ext>(c.fi);
     const ext xi = static_cast<ext>(c.xi);
-    return {{times(times(fi, twice), 5), decimals + 1, f * xi}, {times(times(times(fi, twice), twice), 25),
-                                                                 2 * decimals + 2, f * xi * xi}};
+    return {{times(times(fi, twice), 5), decimals + 1, f * xi},
+            {times(times(times(fi, twice), twice), 25), 2 * decimals + 2, f * xi * xi}};
 }
 
 struct data_sums {
@@ -193,8 +194,8 @@ std::vector<sheet_figure> figure_lines(const data_table& t, const data_sums& s)
     lines.push_back({"Xbar", "sum / n", sheet_number(t.sum, d, true) + " / " + n, xbar, ""});
     lines.push_back(mo_line(t));
     const std::string mean_deviation = figure_result(t.d, d);
-    lines.push_back({"D", "\u03a3 fi\u00b7abs(xi \u2212 Xbar) / n", number(s.absolute, mean_deviation, true) + " / " + n,
-                     mean_deviation, ""});
+    lines.push_back({"D", "\u03a3 fi\u00b7abs(xi \u2212 Xbar) / n",
+                     number(s.absolute, mean_deviation, true) + " / " + n, mean_deviation, ""});
     const char* s2_formula = "(\u03a3 fi\u00b7xi\u00b2 \u2212 (\u03a3 fi\u00b7xi)\u00b2 / n) / (n \u2212 1)";
     const std::string s2 = figure_result(t.s2, d);
     const std::string s2_numbers = "(" + number(s.fx2, s2, true) + " \u2212 " + number(s.fx, s2) + "\u00b2 / " + n +
@@ -220,10 +221,7 @@ std::vector<sheet_figure> figure_lines(const data_table& t, const data_sums& s)
     return lines;
 }
 
-std::string decimal_text(const decimal& v)
-{
-    return v.exact ? exact_text(v.mantissa, v.scale) : double_text(v.value);
-}
+std::string decimal_text(const decimal& v) { return v.exact ? exact_text(v.mantissa, v.scale) : double_text(v.value); }
 
 std::string plan_text(const data_table& t, const class_plan& plan)
 {

@@ -13,7 +13,7 @@ namespace {
 
 using ext = long double;
 
-constexpr int result_decimals = 2;  // as the screen prints every figure
+constexpr int result_decimals = 2;                   // as the screen prints every figure
 constexpr int table_decimals = result_decimals + 2;  // and the fewest for a number
 
 // The sums of the table, exact: every xi is a whole number.
@@ -83,8 +83,8 @@ sheet_figure d_line(const dialogue_defined& defined, const dialogue_sums& s)
     const char* formula = "\u03a3 fi\u00b7abs(xi \u2212 Xbar) / n";
     if (!defined.d)
         return undefined("D", formula, "", by_n);
-    sheet_figure f{"D", formula, number(s.absolute, exact_result(s.absolute / s.n), true) + " / " + whole(x.alldata), "",
-                   ""};
+    sheet_figure f{"D", formula, number(s.absolute, exact_result(s.absolute / s.n), true) + " / " + whole(x.alldata),
+                   "", ""};
     set_result(f, s.absolute / s.n, x.d);
     return f;
 }
@@ -203,8 +203,8 @@ std::vector<std::string> notes(const dialogue_defined& defined, const dialogue_s
             note += ' ' + std::to_string(unfiled.first[k]);
         note += unfiled.count > unfiled_kept ? " ..." : ".";
         note += unfiled.count == 1 ? " It counts" : " They count";
-        note += " in n and Xbar but in no fi, so n = " + std::to_string(x.alldata) + " while \u03a3 fi = " +
-                whole(s.fi) + ".";
+        note += " in n and Xbar but in no fi, so n = " + std::to_string(x.alldata) +
+                " while \u03a3 fi = " + whole(s.fi) + ".";
         text.push_back(note);
     }
     if (!defined.si && x.nbaze > 0)
@@ -236,11 +236,11 @@ sheet dialogue_sheet(const dialogue_defined& defined, const std::string& input_n
                   {"si"}};
     for (int i = 0; i < x.nbaze; ++i)
         sh.rows.push_back(table_row(i, s, defined));
-    sh.rows.push_back(
-        {"total", "", "", whole(s.fi), whole(s.fx, true), whole(s.fx2, true), "", s.xbar ? sheet_fixed(s.absolute, table_decimals) : ""});
+    sh.rows.push_back({"total", "", "", whole(s.fi), whole(s.fx, true), whole(s.fx2, true), "",
+                       s.xbar ? sheet_fixed(s.absolute, table_decimals) : ""});
     sh.notes = notes(defined, s);
-    sh.figures = {{"R", "biggest \u2212 smallest",
-                   whole(x.biggest_data, true) + " \u2212 " + whole(x.smallest_data), std::to_string(x.r), ""},
+    sh.figures = {{"R", "biggest \u2212 smallest", whole(x.biggest_data, true) + " \u2212 " + whole(x.smallest_data),
+                   std::to_string(x.r), ""},
                   xbar_line(defined, s),
                   mo_line(defined),
                   d_line(defined, s),

@@ -68,7 +68,10 @@ std::string exact_text(int128 units, int scale, int least)
     return negative && text.find_first_not_of("0.") != std::string::npos ? "-" + text : text;
 }
 
-std::string exact_number(int128 units, int scale, bool leads) { return in_parentheses(exact_text(units, scale), leads); }
+std::string exact_number(int128 units, int scale, bool leads)
+{
+    return in_parentheses(exact_text(units, scale), leads);
+}
 
 namespace {
 

@@ -1,5 +1,5 @@
 // libFuzzer target: any input bytes as one whole run, in process. The first byte picks the
-// mode and output, the second where reading fails (if it does), the third the reading
+// mode and output, the second where reading fails (if it does), the layout and the sheet, the third the reading
 // options of the data modes; the rest is the input.
 #include <algorithm>
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "entry/run.h"
+#include "output/sheet_text.h"
 
 namespace {
 
@@ -118,6 +119,18 @@ bool plain_screen(const std::string& screen)
     return count == 25;
 }
 
+// A sheet: its heading first, every line but a table row within 80 columns.
+bool sheet_lines_fit(const std::string& text)
+{
+    if (!text.starts_with("Worked sheet: "))
+        return false;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("|") && groupstat::text_columns(line) > groupstat::sheet_columns)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -127,6 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     groupstat::run_options options = options_from(data[0], data[2]);
     if (data[1] & 1)
         options.layout = groupstat::screen_layout::rows;
+    const bool sheet = (data[1] & 6) == 6;
+    if (sheet)
+        options.output = groupstat::table_format::sheet;
     std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
     const bool fails = data[1] < 64;  // a quarter of the runs meet a read error
     if (fails)
@@ -140,11 +156,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool made_classes = options.data_mode;
     if (status < 0 || status > 3 || (status == 2 && !made_classes))
         __builtin_trap();
-    if (status != 0 && !screen.empty())
+    // The sheet is the one output also given at an arithmetic fault.
+    if (status != 0 && !screen.empty() && !(sheet && status == 3))
+        __builtin_trap();
+    if (sheet && (status == 0 || status == 3) && !sheet_lines_fit(screen))
         __builtin_trap();
     if (status == 0 && options.output == groupstat::table_format::screen && !plain_screen(screen))
         __builtin_trap();
-    if (status == 0 && options.output != groupstat::table_format::screen && screen.find("\n\nn") == std::string::npos)
+    if (status == 0 && !sheet && options.output != groupstat::table_format::screen &&
+        screen.find("\n\nn") == std::string::npos)
         __builtin_trap();
     if (status == 3 && (made_classes || !ends_with_fault_report(err.str())))
         __builtin_trap();

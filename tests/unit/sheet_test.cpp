@@ -23,8 +23,8 @@ TEST(SheetNumbers, ResultsNumbersAndExactTexts)
         int least;
         const char* text;
     } exact[] = {
-        {1215, 2, 0, "12.15"}, {120, 1, 0, "12"},  {-5, 3, 0, "-0.005"}, {30000, 2, 2, "300.00"},
-        {0, 3, 0, "0"},        {-1, 0, 0, "-1"},   {7, 1, 0, "0.7"},
+        {1215, 2, 0, "12.15"}, {120, 1, 0, "12"}, {-5, 3, 0, "-0.005"}, {30000, 2, 2, "300.00"},
+        {0, 3, 0, "0"},        {-1, 0, 0, "-1"},  {7, 1, 0, "0.7"},
     };
     for (const auto& c : exact)
         EXPECT_EQ(exact_text(c.units, c.scale, c.least), c.text) << c.text;
@@ -38,8 +38,13 @@ TEST(SheetNumbers, FiguresShowFourSignificantDigitsWithinADoublesPrecision)
         int unit_decimals;
         const char* text;
     } cases[] = {
-        {12.1666667L, 0, "12.17"},    {7, 0, "7.000"},       {0.0023L, 0, "0.002300"},    {898263.47L, 0, "898263.47"},
-        {4.614L, 2, "4.614"},         {0, 1, "0.00"},        {123456789012.3L, 3, "123456789012.300"},
+        {12.1666667L, 0, "12.17"},
+        {7, 0, "7.000"},
+        {0.0023L, 0, "0.002300"},
+        {898263.47L, 0, "898263.47"},
+        {4.614L, 2, "4.614"},
+        {0, 1, "0.00"},
+        {123456789012.3L, 3, "123456789012.300"},
         {2.6594441e17L, 0, "2.65944410000000e+17"},
     };
     for (const auto& c : cases)
@@ -48,9 +53,9 @@ TEST(SheetNumbers, FiguresShowFourSignificantDigitsWithinADoublesPrecision)
 
 TEST(SheetNumbers, NumbersCarryEnoughDigitsToRecomputeTheirResult)
 {
-    EXPECT_EQ(number_decimals(28.17L, "4.69"), 4);        // two more than the result
-    EXPECT_EQ(number_decimals(0.3333L, "51963.26"), 9);   // a small divisor needs more
-    EXPECT_EQ(number_decimals(1.5e17L, "2.6e+17"), 0);    // a power of ten: significant digits only
+    EXPECT_EQ(number_decimals(28.17L, "4.69"), 4);       // two more than the result
+    EXPECT_EQ(number_decimals(0.3333L, "51963.26"), 9);  // a small divisor needs more
+    EXPECT_EQ(number_decimals(1.5e17L, "2.6e+17"), 0);   // a power of ten: significant digits only
 }
 
 sheet small_sheet()
@@ -60,7 +65,8 @@ sheet small_sheet()
     s.intro = {"One paragraph."};
     s.columns = {{"i"}, {"limits", true}, {"fi\u00b7xi\u00b2"}};
     s.rows = {{"0", "a|b", "12"}, {"total", "", "1234"}};
-    s.figures = {{"S2", "(\u03a3 fi\u00b7xi\u00b2 \u2212 x) / (n \u2212 1)", "(440 \u2212 40\u00b2 / 6) / 5", "34.67", ""}};
+    s.figures = {
+        {"S2", "(\u03a3 fi\u00b7xi\u00b2 \u2212 x) / (n \u2212 1)", "(440 \u2212 40\u00b2 / 6) / 5", "34.67", ""}};
     return s;
 }
 
@@ -74,8 +80,10 @@ TEST(SheetText, MarkdownTableAlignedWithPipesEscaped)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Worked sheet: standard input\n============================\n"), std::string::npos);
-    EXPECT_NE(text.find("    S2 = (\u03a3 fi\u00b7xi\u00b2 \u2212 x) / (n \u2212 1) = (440 \u2212 40\u00b2 / 6) / 5 = 34.67\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "    S2 = (\u03a3 fi\u00b7xi\u00b2 \u2212 x) / (n \u2212 1) = (440 \u2212 40\u00b2 / 6) / 5 = 34.67\n"),
+        std::string::npos);
 }
 
 TEST(SheetText, WithoutUtf8TheSymbolsAreSpelledOut)
@@ -103,8 +111,11 @@ TEST(SheetText, LongLinesBreakBeforeTheirEqualSignsAndStayWithin80Columns)
             EXPECT_LE(text_columns(line), sheet_columns) << line;
         }
     }
-    EXPECT_NE(text.find("    S2 = (\u03a3 fi\u00b7xi\u00b2 \u2212 (\u03a3 fi\u00b7xi)\u00b2 / n) / (n \u2212 1)\n        = (" + big),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "    S2 = (\u03a3 fi\u00b7xi\u00b2 \u2212 (\u03a3 fi\u00b7xi)\u00b2 / n) / (n \u2212 1)\n        = (" +
+            big),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find(" = 898263.47\n        the screen shows 898313.25, rounded in single precision\n"),
               std::string::npos)
