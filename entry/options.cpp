@@ -14,7 +14,7 @@
 namespace groupstat {
 
 const char help_text[] =
-    "usage: groupstat [--tsv | --csv] [FILE]\n"
+    "usage: groupstat [--tsv | --csv | --sheet] [FILE]\n"
     "       groupstat [--classes K|RULE | --width W | --breaks B0,B1,...] [--unit U]\n"
     "                 [--field N|NAME] [--delimiter C] [--header] [--decimal-comma]\n"
     "                 [--skip-bad] [--tsv | --csv] [--table classes|summary]\n"

@@ -92,7 +92,7 @@ run_case "a missing FILE named with a control character" 2 "" \
 
 note="groupstat: 1 observation lies in no class: 30"
 help=$("$bin" --help </dev/null)
-[ $? = 0 ] && [ "${help%%$'\n'*}" = "usage: groupstat [--tsv | --csv] [FILE]" ] ||
+[ $? = 0 ] && [ "${help%%$'\n'*}" = "usage: groupstat [--tsv | --csv | --sheet] [FILE]" ] ||
     { echo "FAIL: --help"; fail=1; }
 for option in --tsv --csv --classes --width --help --version "Exit status"; do
     grep -q -- "$option" <<<"$help" || { echo "FAIL: --help does not mention $option"; fail=1; }
