@@ -69,6 +69,14 @@ sheet_figure undefined(const char* name, const char* formula, std::string number
 
 const std::string by_n = "a division by n = 0";
 
+sheet_figure r_line()
+{
+    if (x.alldata <= 0)
+        return undefined("R", "biggest \u2212 smallest", "", "there are no observations");
+    return {"R", "biggest \u2212 smallest", whole(x.biggest_data, true) + " \u2212 " + whole(x.smallest_data),
+            std::to_string(x.r), ""};
+}
+
 sheet_figure xbar_line(const dialogue_defined& defined, const dialogue_sums& s)
 {
     if (!defined.xbar)
@@ -239,8 +247,7 @@ sheet dialogue_sheet(const dialogue_defined& defined, const std::string& input_n
     sh.rows.push_back({"total", "", "", whole(s.fi), whole(s.fx, true), whole(s.fx2, true), "",
                        s.xbar ? sheet_fixed(s.absolute, table_decimals) : ""});
     sh.notes = notes(defined, s);
-    sh.figures = {{"R", "biggest \u2212 smallest", whole(x.biggest_data, true) + " \u2212 " + whole(x.smallest_data),
-                   std::to_string(x.r), ""},
+    sh.figures = {r_line(),
                   xbar_line(defined, s),
                   mo_line(defined),
                   d_line(defined, s),
