@@ -247,13 +247,8 @@ sheet dialogue_sheet(const dialogue_defined& defined, const std::string& input_n
     sh.rows.push_back({"total", "", "", whole(s.fi), whole(s.fx, true), whole(s.fx2, true), "",
                        s.xbar ? sheet_fixed(s.absolute, table_decimals) : ""});
     sh.notes = notes(defined, s);
-    sh.figures = {r_line(),
-                  xbar_line(defined, s),
-                  mo_line(defined),
-                  d_line(defined, s),
-                  s2_line(defined, s),
-                  s_line(defined, s),
-                  cu_line(defined, s)};
+    sh.figures = {r_line(),           xbar_line(defined, s), mo_line(defined), d_line(defined, s), s2_line(defined, s),
+                  s_line(defined, s), cu_line(defined, s)};
     return sh;
 }
 

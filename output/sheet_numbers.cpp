@@ -11,7 +11,7 @@ namespace {
 constexpr int most_decimals = 20;
 __extension__ typedef unsigned __int128 uint128;
 
-std::string in_parentheses(std::string text, bool leads)
+std::string in_parentheses(const std::string& text, bool leads)
 {
     return !leads && text.starts_with('-') ? "(" + text + ")" : text;
 }
