@@ -49,14 +49,18 @@ data_table read_table(const run_options& options, std::istream& in, reading_coun
     data_collector collector = make_collector(plan);
     reading_options reading = options.reading;
     reading.input_name = options.input_name;
-    counts = read_data(in, reading, [&](const decimal& x, std::uint64_t line) {
-        if (plan.unit_decimals >= 0 && x.scale > plan.unit_decimals) {
-            report(options.input_name + " line " + std::to_string(line) + ": " + fixed_text(x.value, x.scale) +
-                   " has more decimals than the unit " +
-                   fixed_text(std::pow(10.0, -plan.unit_decimals), plan.unit_decimals) + " allows");
-            throw run_stopped{1};
+    counts = read_data(in, reading, [&](std::span<const observation> batch) {
+        if (plan.unit_decimals >= 0) {
+            for (const observation& o : batch) {
+                if (o.value.scale > plan.unit_decimals) {
+                    report(options.input_name + " line " + std::to_string(o.line) + ": " +
+                           fixed_text(o.value.value, o.value.scale) + " has more decimals than the unit " +
+                           fixed_text(std::pow(10.0, -plan.unit_decimals), plan.unit_decimals) + " allows");
+                    throw run_stopped{1};
+                }
+            }
         }
-        collect(collector, x);
+        collect_all(collector, batch);
     });
     if (collector.n == 0) {
         report(collector.outside > 0 ? options.input_name + " holds no observation between the breaks"

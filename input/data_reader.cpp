@@ -1,5 +1,6 @@
 #include "input/data_reader.h"
 
+#include <cstring>
 #include <istream>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,29 @@ struct reader_state {
     int messages = 0;
 };
 
+// Observations gathered for the sink, so that it is called once per few thousand.
+class batch {
+public:
+    explicit batch(const observations_sink& take) : take_(take) { held_.reserve(size); }
+    void push(const decimal& d, std::uint64_t line)
+    {
+        held_.push_back({d, line});
+        if (held_.size() == size)
+            flush();
+    }
+    void flush()
+    {
+        if (!held_.empty())
+            take_(held_);
+        held_.clear();
+    }
+
+private:
+    static constexpr std::size_t size = 4096;
+    const observations_sink& take_;
+    std::vector<observation> held_;
+};
+
 [[noreturn]] void stop(const std::string& message)
 {
     report(message);
@@ -149,8 +173,7 @@ std::string where(const reader_state& st, std::uint64_t line)
     return text;
 }
 
-void take_text(reader_state& st, std::string_view text, std::uint64_t line,
-               const std::function<void(const decimal&, std::uint64_t line)>& take)
+void take_text(reader_state& st, std::string_view text, std::uint64_t line, batch& out)
 {
     const std::string_view t = trimmed(text);
     if (is_missing(t)) {
@@ -158,9 +181,11 @@ void take_text(reader_state& st, std::string_view text, std::uint64_t line,
         return;
     }
     if (const auto d = parse_decimal(t, st.options.decimal_comma)) {
-        take(*d, line);
+        out.push(*d, line);
         return;
     }
+    // What came before is taken first, as its own faults come first.
+    out.flush();
     const std::string message = where(st, line) + ": '" + shown_value(t) + "' is not a number";
     if (!st.options.skip_bad)
         stop(message);
@@ -169,28 +194,44 @@ void take_text(reader_state& st, std::string_view text, std::uint64_t line,
         report("skipped " + message);
 }
 
-// Every whitespace-separated token of a line. The plain form (sign, digits, point, digits,
-// at most 15 digits) is read in the same pass that finds the token's end; anything else
-// goes the general way.
-void take_tokens(reader_state& st, std::string_view line, std::uint64_t number,
-                 const std::function<void(const decimal&, std::uint64_t line)>& take)
+// Blank, tab, vertical tab, form feed, carriage return, or a line end.
+bool ends_token(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r');
+}
+
+// Every whitespace-separated token of whole lines, `line` the number of the first and on
+// return of the one after the last ended. A line whose first token starts with # is a
+// comment. The plain form (sign, digits, point, digits, at most 15 digits) is read in the
+// same pass that finds the token's end; anything else goes the general way.
+void scan_tokens(reader_state& st, std::string_view text, std::uint64_t& line, batch& out)
 {
     static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr int most_digits = 15;  // what a double holds exactly
     const char point = st.options.decimal_comma ? ',' : '.';
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    bool first = true;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool line_start = true;
     decimal d;
     while (p != end) {
-        while (p != end && is_blank(*p))
+        if (*p == '\n') {
+            ++line;
+            line_start = true;
             ++p;
-        if (p == end)
-            break;
-        if (first && *p == '#')
-            return;  // a comment
-        first = false;
+            continue;
+        }
+        if (is_blank(*p)) {
+            ++p;
+            continue;
+        }
+        if (line_start && *p == '#') {
+            const auto* next = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            p = next == nullptr ? end : next;
+            continue;
+        }
+        line_start = false;
         const char* const start = p;
         const bool negative = *p == '-';
         if (negative || *p == '+')
@@ -199,7 +240,7 @@ void take_tokens(reader_state& st, std::string_view line, std::uint64_t number,
         int digits = 0;
         int point_at = -1;  // digits before the point, if there is one
         bool plain = true;
-        for (; p != end && !is_blank(*p); ++p) {
+        for (; p != end && !ends_token(*p); ++p) {
             const auto digit = static_cast<unsigned>(*p - '0');
             if (digit <= 9) {
                 if (digits++ < most_digits)
@@ -217,9 +258,9 @@ void take_tokens(reader_state& st, std::string_view line, std::uint64_t number,
             d.exact = true;
             // Both exact in doubles, so the quotient is the correctly rounded value.
             d.value = static_cast<double>(d.mantissa) / powers[scale];
-            take(d, number);
+            out.push(d, line);
         } else {
-            take_text(st, std::string_view(start, static_cast<std::size_t>(p - start)), number, take);
+            take_text(st, std::string_view(start, static_cast<std::size_t>(p - start)), line, out);
         }
     }
 }
@@ -238,8 +279,7 @@ int field_of_name(const field_splitter& s, const reading_options& options)
 
 }  // namespace
 
-reading_counts read_data(std::istream& in, const reading_options& options,
-                         const std::function<void(const decimal&, std::uint64_t line)>& take)
+reading_counts read_data(std::istream& in, const reading_options& options, const observations_sink& take)
 {
     // --delimiter or --header without --field means field 1.
     reading_options resolved = options;
@@ -247,38 +287,38 @@ reading_counts read_data(std::istream& in, const reading_options& options,
     if (by_field && resolved.field == 0 && resolved.field_name.empty())
         resolved.field = 1;
     reader_state st{resolved, {}};
+    batch out(take);
     line_reader lines = make_line_reader(in.rdbuf());
-    field_splitter splitter{options.delimiter, options.delimiter == ',' || options.delimiter == ';', {}, {}, {}};
-    bool header_wanted = options.header;
-    std::string_view line;
-    while (next_line(lines, line)) {
-        // Observations alone, token by token: a comment line is one whose first token starts with #.
-        if (!by_field && !header_wanted) {
-            take_tokens(st, line, lines.number, take);
-            continue;
+    if (!by_field) {
+        // Observations alone, token by token, many lines at a time.
+        std::uint64_t line = 1;
+        for (std::string_view text; next_lines(lines, text);)
+            scan_tokens(st, text, line, out);
+    } else {
+        field_splitter splitter{options.delimiter, options.delimiter == ',' || options.delimiter == ';', {}, {}, {}};
+        bool header_wanted = options.header;
+        std::string_view line;
+        while (next_line(lines, line)) {
+            if (blank_or_comment(line))
+                continue;
+            const std::uint64_t number = lines.number;
+            if (!split(splitter, line, lines))
+                stop(options.input_name + " line " + std::to_string(number) + ": a quoted field is not closed");
+            if (header_wanted) {
+                header_wanted = false;
+                if (!resolved.field_name.empty())
+                    resolved.field = field_of_name(splitter, resolved);
+                continue;
+            }
+            const auto index = static_cast<std::size_t>(resolved.field - 1);
+            if (index >= splitter.fields.size()) {
+                ++st.counts.missing;  // a line without the field
+                continue;
+            }
+            take_text(st, splitter.fields[index], number, out);
         }
-        if (blank_or_comment(line))
-            continue;
-        const std::uint64_t number = lines.number;
-        if (!split(splitter, line, lines))
-            stop(options.input_name + " line " + std::to_string(number) + ": a quoted field is not closed");
-        if (header_wanted) {
-            header_wanted = false;
-            if (!resolved.field_name.empty())
-                resolved.field = field_of_name(splitter, resolved);
-            continue;
-        }
-        if (!by_field) {
-            take_tokens(st, line, number, take);
-            continue;
-        }
-        const auto index = static_cast<std::size_t>(resolved.field - 1);
-        if (index >= splitter.fields.size()) {
-            ++st.counts.missing;  // a line without the field
-            continue;
-        }
-        take_text(st, splitter.fields[index], number, take);
     }
+    out.flush();
     if (st.messages > max_bad_messages)
         report(std::to_string(st.messages - max_bad_messages) + " more values that are not numbers were skipped");
     return st.counts;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <span>
 #include <string>
 
 #include "stats/decimal.h"
@@ -27,9 +28,12 @@ struct reading_counts {
     std::uint64_t bad = 0;  // skipped with --skip-bad
 };
 
-// Hands every observation to `take` with its line, in input order. What is not a number ends the run
-// (status 1) with a message, unless `skip_bad`.
-reading_counts read_data(std::istream& in, const reading_options& options,
-                         const std::function<void(const decimal&, std::uint64_t line)>& take);
+// Takes the observations a batch at a time, in input order.
+using observations_sink = std::function<void(std::span<const observation>)>;
+
+// Hands every observation to `take` with its line, in input order. What is not a number
+// ends the run (status 1) with a message, unless `skip_bad`; what was read before it is
+// handed over first.
+reading_counts read_data(std::istream& in, const reading_options& options, const observations_sink& take);
 
 }  // namespace groupstat

@@ -30,6 +30,18 @@ bool fill(line_reader& in)
     return true;
 }
 
+// Drops a byte-order mark at the start of the input.
+void start(line_reader& in)
+{
+    if (in.started)
+        return;
+    in.started = true;
+    while (in.end - in.begin < 3 && fill(in)) {
+    }
+    if (in.end - in.begin >= 3 && std::memcmp(in.buffer.data() + in.begin, "\xef\xbb\xbf", 3) == 0)
+        in.begin += 3;
+}
+
 }  // namespace
 
 line_reader make_line_reader(std::streambuf* source)
@@ -38,15 +50,34 @@ line_reader make_line_reader(std::streambuf* source)
     return in;
 }
 
+bool next_lines(line_reader& in, std::string_view& lines)
+{
+    start(in);
+    std::size_t searched = in.begin;  // bytes before this hold no line end
+    for (;;) {
+        const char* const data = in.buffer.data();
+        const auto* last = static_cast<const char*>(memrchr(data + searched, '\n', in.end - searched));
+        if (last != nullptr) {
+            const auto length = static_cast<std::size_t>(last - (data + in.begin)) + 1;
+            lines = std::string_view(data + in.begin, length);
+            in.begin += length;
+            return true;
+        }
+        const std::size_t pending = in.end - in.begin;
+        if (!fill(in)) {
+            if (pending == 0)
+                return false;
+            lines = std::string_view(in.buffer.data() + in.begin, pending);
+            in.begin = in.end;
+            return true;
+        }
+        searched = in.begin + pending;
+    }
+}
+
 bool next_line(line_reader& in, std::string_view& line)
 {
-    if (!in.started) {
-        in.started = true;
-        while (in.end - in.begin < 3 && fill(in)) {
-        }
-        if (in.end - in.begin >= 3 && std::memcmp(in.buffer.data() + in.begin, "\xef\xbb\xbf", 3) == 0)
-            in.begin += 3;
-    }
+    start(in);
     std::size_t searched = in.begin;
     for (;;) {
         const char* start = in.buffer.data() + searched;

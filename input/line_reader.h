@@ -24,4 +24,9 @@ line_reader make_line_reader(std::streambuf* source);
 // The next line without its end, valid until the next call; false at the end of input.
 bool next_line(line_reader& in, std::string_view& line);
 
+// Every whole line at hand at once, line ends included (the last line of the input may
+// have none), valid until the next call; false at the end of input. The caller counts
+// the lines in `number`.
+bool next_lines(line_reader& in, std::string_view& lines);
+
 }  // namespace groupstat

@@ -288,6 +288,12 @@ void collect(data_collector& c, const decimal& x)
     add(c.sum, x);
 }
 
+void collect_all(data_collector& c, std::span<const observation> xs)
+{
+    for (const observation& o : xs)
+        collect(c, o.value);
+}
+
 data_table finish_collecting(data_collector& c)
 {
     data_table t;

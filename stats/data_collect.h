@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ data_collector make_collector(const class_plan& plan);
 
 // One observation.
 void collect(data_collector& c, const decimal& x);
+
+// Observations in input order.
+void collect_all(data_collector& c, std::span<const observation> xs);
 
 // The classes at the data's unit with their counts and the raw n, sum, smallest and
 // biggest. More classes than the plan allows end the run with status 2 and a message

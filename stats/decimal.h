@@ -18,6 +18,12 @@ struct decimal {
     bool exact = true;
 };
 
+// An observation as read, with the line it came from, for messages.
+struct observation {
+    decimal value;
+    std::uint64_t line = 0;
+};
+
 // 10^k as a long double, exact for the k used here (0 to 27).
 long double power_of_ten(int k);
 
