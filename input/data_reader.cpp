@@ -1,5 +1,6 @@
 #include "input/data_reader.h"
 
+#include <array>
 #include <cstring>
 #include <istream>
 #include <string_view>
@@ -136,27 +137,28 @@ struct reader_state {
     int messages = 0;
 };
 
-// Observations gathered for the sink, so that it is called once per few thousand.
+// Observations gathered for the sink, so that it is called once per thousand.
 class batch {
 public:
-    explicit batch(const observations_sink& take) : take_(take) { held_.reserve(size); }
+    explicit batch(const observations_sink& take) : take_(take) {}
     void push(const decimal& d, std::uint64_t line)
     {
-        held_.push_back({d, line});
-        if (held_.size() == size)
+        held_[count_++] = {d, line};
+        if (count_ == size)
             flush();
     }
     void flush()
     {
-        if (!held_.empty())
-            take_(held_);
-        held_.clear();
+        if (count_ > 0)
+            take_(std::span<const observation>(held_.data(), count_));
+        count_ = 0;
     }
 
 private:
-    static constexpr std::size_t size = 4096;
+    static constexpr std::size_t size = 1024;  // 32 KB, within the first-level cache
     const observations_sink& take_;
-    std::vector<observation> held_;
+    std::array<observation, size> held_{};
+    std::size_t count_ = 0;
 };
 
 [[noreturn]] void stop(const std::string& message)
@@ -204,15 +206,18 @@ bool ends_token(char c)
 // Every whitespace-separated token of whole lines, `line` the number of the first and on
 // return of the one after the last ended. A line whose first token starts with # is a
 // comment. The plain form (sign, digits, point, digits, at most 15 digits) is read in the
-// same pass that finds the token's end; anything else goes the general way.
+// same pass that finds the token's end; anything else goes the general way. Unless
+// `bounded`, the text ends with a line end, which stops every run of digits.
+template <bool bounded>
 void scan_tokens(reader_state& st, std::string_view text, std::uint64_t& line, batch& out)
 {
     static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    constexpr int most_digits = 15;  // what a double holds exactly
+    constexpr long most_digits = 15;  // what a double holds exactly
     const char point = st.options.decimal_comma ? ',' : '.';
     const char* p = text.data();
     const char* const end = p + text.size();
+    const auto more = [&] { return !bounded || p != end; };
     bool line_start = true;
     decimal d;
     while (p != end) {
@@ -236,32 +241,39 @@ void scan_tokens(reader_state& st, std::string_view text, std::uint64_t& line, b
         const bool negative = *p == '-';
         if (negative || *p == '+')
             ++p;
-        std::int64_t mantissa = 0;
-        int digits = 0;
-        int point_at = -1;  // digits before the point, if there is one
-        bool plain = true;
-        for (; p != end && !ends_token(*p); ++p) {
-            const auto digit = static_cast<unsigned>(*p - '0');
-            if (digit <= 9) {
-                if (digits++ < most_digits)
-                    mantissa = mantissa * 10 + static_cast<int>(digit);
-            } else if (*p == point && point_at < 0) {
-                point_at = digits;
-            } else {
-                plain = false;
-            }
+        // Unsigned, so that a long run of digits wraps instead of overflowing; such a
+        // token is not taken this way.
+        std::uint64_t mantissa = 0;
+        unsigned digit = 0;
+        const char* const whole = p;
+        while (more() && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+            mantissa = mantissa * 10 + digit;
+            ++p;
         }
-        if (plain && digits > 0 && digits <= most_digits) {
-            const int scale = point_at < 0 ? 0 : digits - point_at;
-            d.mantissa = negative ? -mantissa : mantissa;
+        long digits = p - whole;
+        int scale = 0;
+        if (more() && *p == point) {
+            ++p;
+            const char* const fraction = p;
+            while (more() && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+                mantissa = mantissa * 10 + digit;
+                ++p;
+            }
+            scale = static_cast<int>(p - fraction);
+            digits += scale;
+        }
+        if ((!more() || ends_token(*p)) && digits > 0 && digits <= most_digits) {
+            d.mantissa = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
             d.scale = scale;
             d.exact = true;
             // Both exact in doubles, so the quotient is the correctly rounded value.
             d.value = static_cast<double>(d.mantissa) / powers[scale];
             out.push(d, line);
-        } else {
-            take_text(st, std::string_view(start, static_cast<std::size_t>(p - start)), line, out);
+            continue;
         }
+        while (p != end && !ends_token(*p))
+            ++p;
+        take_text(st, std::string_view(start, static_cast<std::size_t>(p - start)), line, out);
     }
 }
 
@@ -292,8 +304,12 @@ reading_counts read_data(std::istream& in, const reading_options& options, const
     if (!by_field) {
         // Observations alone, token by token, many lines at a time.
         std::uint64_t line = 1;
-        for (std::string_view text; next_lines(lines, text);)
-            scan_tokens(st, text, line, out);
+        for (std::string_view text; next_lines(lines, text);) {
+            if (text.back() == '\n')
+                scan_tokens<false>(st, text, line, out);
+            else
+                scan_tokens<true>(st, text, line, out);
+        }
     } else {
         field_splitter splitter{options.delimiter, options.delimiter == ',' || options.delimiter == ';', {}, {}, {}};
         bool header_wanted = options.header;

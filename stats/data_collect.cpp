@@ -288,10 +288,108 @@ void collect(data_collector& c, const decimal& x)
     add(c.sum, x);
 }
 
+namespace {
+
+constexpr std::int64_t powers64[] = {1,
+                                     10,
+                                     100,
+                                     1000,
+                                     10000,
+                                     100000,
+                                     1000000,
+                                     10000000,
+                                     100000000,
+                                     1000000000,
+                                     10000000000,
+                                     100000000000,
+                                     1000000000000,
+                                     10000000000000,
+                                     100000000000000,
+                                     1000000000000000,
+                                     10000000000000000,
+                                     100000000000000000,
+                                     1000000000000000000};
+constexpr int most_fast_scale = 18;
+
+// x in units of 10^-scale, when exact and 64 bits hold it.
+bool units_at(const decimal& x, int scale, std::int64_t& units)
+{
+    return x.exact && x.scale <= scale && scale - x.scale <= most_fast_scale &&
+           !__builtin_mul_overflow(x.mantissa, powers64[scale - x.scale], &units);
+}
+
+// Whether the next values can take the fast way, and its constants.
+void prepare_fast(data_collector& c)
+{
+    c.fast = false;
+    const int scale = c.sum.scale;
+    if (c.n == 0 || !c.sum.exact || scale > most_fast_scale || c.plan.kind == plan_kind::breaks ||
+        !units_at(c.smallest, scale, c.smallest_units) || !units_at(c.biggest, scale, c.biggest_units))
+        return;
+    c.fast_scale = scale;
+    if (c.plan.kind == plan_kind::width) {
+        // floor(x / w) = floor(units 10^sw / (mw 10^scale)), the common power taken out.
+        const decimal& w = c.plan.width;
+        if (!w.exact || w.scale > most_fast_scale || c.too_many || c.counts.empty() ||
+            c.first_k != static_cast<ext>(c.first_k64))
+            return;
+        if (w.scale <= scale) {
+            c.fast_times = 1;
+            if (__builtin_mul_overflow(w.mantissa, powers64[scale - w.scale], &c.fast_over))
+                return;
+        } else {
+            c.fast_times = powers64[w.scale - scale];
+            c.fast_over = w.mantissa;
+        }
+    }
+    c.fast = true;
+}
+
+// The fast way for one value; false when it must go the general way.
+bool collect_fast(data_collector& c, const decimal& x)
+{
+    std::int64_t units = 0;
+    if (!units_at(x, c.fast_scale, units))
+        return false;
+    if (c.plan.kind == plan_kind::width) {
+        std::int64_t scaled = 0;
+        if (__builtin_mul_overflow(units, c.fast_times, &scaled))
+            return false;
+        std::int64_t k = scaled / c.fast_over;
+        if (scaled % c.fast_over < 0)
+            --k;  // floor, not toward zero
+        const auto offset = static_cast<std::uint64_t>(k) - static_cast<std::uint64_t>(c.first_k64);
+        if (offset >= c.counts.size())
+            return false;
+        ++c.counts[offset];
+        if (c.plan.list_largest)
+            keep_largest(c.largest[offset], x.value);
+    } else {
+        c.values.push_back(x.value);
+    }
+    if (units < c.smallest_units) {
+        c.smallest_units = units;
+        c.smallest = x;
+    }
+    if (units > c.biggest_units) {
+        c.biggest_units = units;
+        c.biggest = x;
+    }
+    ++c.n;
+    c.sum.units += units;
+    return true;
+}
+
+}  // namespace
+
 void collect_all(data_collector& c, std::span<const observation> xs)
 {
-    for (const observation& o : xs)
+    for (const observation& o : xs) {
+        if (c.fast && collect_fast(c, o.value))
+            continue;
         collect(c, o.value);
+        prepare_fast(c);
+    }
 }
 
 data_table finish_collecting(data_collector& c)

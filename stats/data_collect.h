@@ -54,6 +54,15 @@ struct data_collector {
     std::vector<double> outside_first;
     // By a count or a rule.
     std::deque<double> values;  // in blocks, so memory stays at 8 bytes per observation
+    // The common case in 64-bit integers: an exact value of at most `fast_scale` decimals,
+    // the scale of the sum so far, as `units` of that scale; by width, in the class
+    // floor(units * fast_times / fast_over) when that one is counted already.
+    bool fast = false;
+    int fast_scale = 0;
+    std::int64_t fast_times = 1;
+    std::int64_t fast_over = 1;
+    std::int64_t smallest_units = 0;
+    std::int64_t biggest_units = 0;
 };
 
 data_collector make_collector(const class_plan& plan);
