@@ -9,6 +9,7 @@
 #include "console/format.h"
 #include "console/keyboard.h"
 #include "entry/notes.h"
+#include "entry/parallel_reading.h"
 #include "entry/picture.h"
 #include "output/data_export.h"
 #include "output/data_screen.h"
@@ -49,7 +50,7 @@ data_table read_table(const run_options& options, std::istream& in, reading_coun
     data_collector collector = make_collector(plan);
     reading_options reading = options.reading;
     reading.input_name = options.input_name;
-    counts = read_data(in, reading, [&](std::span<const observation> batch) {
+    const observations_sink take = [&](std::span<const observation> batch) {
         if (plan.unit_decimals >= 0) {
             for (const observation& o : batch) {
                 if (o.value.scale > plan.unit_decimals) {
@@ -61,7 +62,14 @@ data_table read_table(const run_options& options, std::istream& in, reading_coun
             }
         }
         collect_all(collector, batch);
-    });
+    };
+    // The observations alone from a file or a pipe: with helpers where there are any.
+    const bool tokens = reading.field == 0 && reading.field_name.empty() && reading.delimiter == 0 && !reading.header;
+    const unsigned threads = reading_threads();
+    if (tokens && threads > 1 && !console_input_is_terminal())
+        counts = read_in_parallel(in, reading, collector, plan.unit_decimals, take, threads);
+    else
+        counts = read_data(in, reading, take);
     if (collector.n == 0) {
         report(collector.outside > 0 ? options.input_name + " holds no observation between the breaks"
                                      : options.input_name + " holds no observations");

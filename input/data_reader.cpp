@@ -208,13 +208,16 @@ bool ends_token(char c)
 // comment. The plain form (sign, digits, point, digits, at most 15 digits) is read in the
 // same pass that finds the token's end; anything else goes the general way. Unless
 // `bounded`, the text ends with a line end, which stops every run of digits.
-template <bool bounded>
-void scan_tokens(reader_state& st, std::string_view text, std::uint64_t& line, batch& out)
+// With `strict`, only plain numbers of at most `most_scale` decimals (when that is not
+// negative) are taken and anything else returns false at once, so that no message can
+// come of it; `st` is then not used.
+template <bool bounded, bool strict = false>
+bool scan_tokens(reader_state* st, char point, int most_scale, std::string_view text, std::uint64_t& line,
+                 batch& out)
 {
     static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr long most_digits = 15;  // what a double holds exactly
-    const char point = st.options.decimal_comma ? ',' : '.';
     const char* p = text.data();
     const char* const end = p + text.size();
     const auto more = [&] { return !bounded || p != end; };
@@ -232,6 +235,8 @@ void scan_tokens(reader_state& st, std::string_view text, std::uint64_t& line, b
             continue;
         }
         if (line_start && *p == '#') {
+            if (strict)
+                return false;
             const auto* next = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             p = next == nullptr ? end : next;
             continue;
@@ -263,6 +268,8 @@ void scan_tokens(reader_state& st, std::string_view text, std::uint64_t& line, b
             digits += scale;
         }
         if ((!more() || ends_token(*p)) && digits > 0 && digits <= most_digits) {
+            if (strict && most_scale >= 0 && scale > most_scale)
+                return false;
             d.mantissa = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
             d.scale = scale;
             d.exact = true;
@@ -271,10 +278,13 @@ void scan_tokens(reader_state& st, std::string_view text, std::uint64_t& line, b
             out.push(d, line);
             continue;
         }
+        if (strict)
+            return false;
         while (p != end && !ends_token(*p))
             ++p;
-        take_text(st, std::string_view(start, static_cast<std::size_t>(p - start)), line, out);
+        take_text(*st, std::string_view(start, static_cast<std::size_t>(p - start)), line, out);
     }
+    return true;
 }
 
 // The header's columns, for --field NAME and for the message when it is not there.
@@ -291,6 +301,54 @@ int field_of_name(const field_splitter& s, const reading_options& options)
 
 }  // namespace
 
+struct token_session::state {
+    reader_state st;
+    batch out;
+    char point;
+    std::uint64_t line = 1;
+};
+
+token_session::token_session(const reading_options& options, const observations_sink& take)
+    : state_(new state{{options, {}}, batch(take), options.decimal_comma ? ',' : '.'})
+{
+}
+
+token_session::~token_session() = default;
+
+void token_session::take(std::string_view lines)
+{
+    state& s = *state_;
+    if (!lines.empty() && lines.back() == '\n')
+        scan_tokens<false>(&s.st, s.point, -1, lines, s.line, s.out);
+    else
+        scan_tokens<true>(&s.st, s.point, -1, lines, s.line, s.out);
+}
+
+void token_session::skip_lines(std::uint64_t count) { state_->line += count; }
+
+reading_counts token_session::finish()
+{
+    state& s = *state_;
+    s.out.flush();
+    if (s.st.messages > max_bad_messages)
+        report(std::to_string(s.st.messages - max_bad_messages) + " more values that are not numbers were skipped");
+    return s.st.counts;
+}
+
+bool take_plain_lines(std::string_view lines, char point, int most_scale, std::uint64_t& line_count,
+                      const observations_sink& take)
+{
+    if (lines.empty() || lines.back() != '\n')
+        return false;
+    batch out(take);
+    std::uint64_t line = 0;
+    if (!scan_tokens<false, true>(nullptr, point, most_scale, lines, line, out))
+        return false;
+    out.flush();
+    line_count = line;
+    return true;
+}
+
 reading_counts read_data(std::istream& in, const reading_options& options, const observations_sink& take)
 {
     // --delimiter or --header without --field means field 1.
@@ -303,13 +361,10 @@ reading_counts read_data(std::istream& in, const reading_options& options, const
     line_reader lines = make_line_reader(in.rdbuf());
     if (!by_field) {
         // Observations alone, token by token, many lines at a time.
-        std::uint64_t line = 1;
-        for (std::string_view text; next_lines(lines, text);) {
-            if (text.back() == '\n')
-                scan_tokens<false>(st, text, line, out);
-            else
-                scan_tokens<true>(st, text, line, out);
-        }
+        token_session session(options, take);
+        for (std::string_view text; next_lines(lines, text);)
+            session.take(text);
+        return session.finish();
     } else {
         field_splitter splitter{options.delimiter, options.delimiter == ',' || options.delimiter == ';', {}, {}, {}};
         bool header_wanted = options.header;

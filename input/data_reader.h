@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "stats/decimal.h"
 
@@ -35,5 +37,33 @@ using observations_sink = std::function<void(std::span<const observation>)>;
 // ends the run (status 1) with a message, unless `skip_bad`; what was read before it is
 // handed over first.
 reading_counts read_data(std::istream& in, const reading_options& options, const observations_sink& take);
+
+// The observations alone (no fields), read a piece at a time: whole lines in input
+// order, by every rule of read_data.
+class token_session {
+public:
+    token_session(const reading_options& options, const observations_sink& take);
+    ~token_session();
+    token_session(const token_session&) = delete;
+    token_session& operator=(const token_session&) = delete;
+    void take(std::string_view lines);
+    // Lines read elsewhere, so that messages keep their line numbers.
+    void skip_lines(std::uint64_t count);
+    // Hands over what is held, says how many bad values went unmentioned, and gives the
+    // counts.
+    reading_counts finish();
+
+private:
+    struct state;
+    std::unique_ptr<state> state_;
+};
+
+// Whole lines that hold nothing but plain numbers (sign, digits, point, digits) of at most
+// `most_scale` decimals (any when negative), read the fast way: false as soon as they
+// hold anything else (a comment, a missing value, another form), so that no message can
+// come of them; whatever went to `take` before then is to be thrown away. Counts the
+// lines in `line_count`.
+bool take_plain_lines(std::string_view lines, char point, int most_scale, std::uint64_t& line_count,
+                      const observations_sink& take);
 
 }  // namespace groupstat

@@ -1,5 +1,6 @@
 #include "input/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace groupstat {
@@ -50,13 +51,16 @@ line_reader make_line_reader(std::streambuf* source)
     return in;
 }
 
-bool next_lines(line_reader& in, std::string_view& lines)
+bool next_lines(line_reader& in, std::string_view& lines, std::size_t most)
 {
     start(in);
     std::size_t searched = in.begin;  // bytes before this hold no line end
     for (;;) {
         const char* const data = in.buffer.data();
-        const auto* last = static_cast<const char*>(memrchr(data + searched, '\n', in.end - searched));
+        const std::size_t within = std::min(in.end - searched, most - std::min(most, searched - in.begin));
+        const auto* last = static_cast<const char*>(memrchr(data + searched, '\n', within));
+        if (last == nullptr && within < in.end - searched)
+            last = static_cast<const char*>(std::memchr(data + searched + within, '\n', in.end - searched - within));
         if (last != nullptr) {
             const auto length = static_cast<std::size_t>(last - (data + in.begin)) + 1;
             lines = std::string_view(data + in.begin, length);

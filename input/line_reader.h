@@ -27,6 +27,7 @@ bool next_line(line_reader& in, std::string_view& line);
 // Every whole line at hand at once, line ends included (the last line of the input may
 // have none), valid until the next call; false at the end of input. The caller counts
 // the lines in `number`.
-bool next_lines(line_reader& in, std::string_view& lines);
+// At most `most` bytes unless a single line is longer.
+bool next_lines(line_reader& in, std::string_view& lines, std::size_t most = static_cast<std::size_t>(-1));
 
 }  // namespace groupstat

@@ -206,9 +206,23 @@ void lay_out_by_count(data_collector& c, data_table& t, int k)
         t.classes.push_back(make_class(lower, lower + width - 1));
     }
     const ext scale = power_of_ten(t.decimals);
+    // In 64-bit integers where the units are small enough to come out of a double exactly
+    // (rounding, not a call, as the baseline instruction set has none); the rest in long double.
+    constexpr double exact_units = 0x1p50;
+    const bool whole = std::fabs(s) < exact_units && std::fabs(b) < exact_units && t.decimals <= 15;
+    const auto low = static_cast<std::int64_t>(s);
+    const auto step = static_cast<std::int64_t>(std::min<ext>(width, exact_units));
+    const auto scale64 = static_cast<double>(scale);
     for (double v : c.values) {
-        const ext x = std::round(static_cast<ext>(v) * scale);
-        const auto i = static_cast<std::size_t>(std::clamp<ext>(std::floor((x - s) / width), 0, count - 1));
+        std::size_t i = 0;
+        const double u = v * scale64;
+        if (whole && std::fabs(u) < exact_units) {
+            const auto x = static_cast<std::int64_t>(u + (u >= 0 ? 0.5 : -0.5));
+            i = std::min(static_cast<std::size_t>(std::max<std::int64_t>(x - low, 0) / step), count - 1);
+        } else {
+            const ext x = std::round(static_cast<ext>(v) * scale);
+            i = static_cast<std::size_t>(std::clamp<ext>(std::floor((x - s) / width), 0, count - 1));
+        }
         ++t.classes[i].fi;
         if (c.plan.list_largest)
             keep_largest(t.classes[i].largest, v);
@@ -390,6 +404,118 @@ void collect_all(data_collector& c, std::span<const observation> xs)
         collect(c, o.value);
         prepare_fast(c);
     }
+}
+
+namespace {
+
+// Both sums exact, at the larger scale, while 120 bits hold them as add() allows.
+bool add_sums(exact_sum& into, const exact_sum& from)
+{
+    if (!into.exact || !from.exact)
+        return false;
+    const int scale = std::max(into.scale, from.scale);
+    const auto rescaled = [scale](int128 units, int at, int128& out) {
+        for (; at < scale; ++at) {
+            if (units >= int128{1} << 120 || units <= -(int128{1} << 120))
+                return false;
+            units *= 10;
+        }
+        out = units;
+        return true;
+    };
+    int128 a = 0;
+    int128 b = 0;
+    if (!rescaled(into.units, into.scale, a) || !rescaled(from.units, from.scale, b) || b >= int128{1} << 120 ||
+        b <= -(int128{1} << 120))
+        return false;
+    into.units = a + b;
+    into.scale = scale;
+    return true;
+}
+
+void merge_largest(std::vector<double>& into, const std::vector<double>& from)
+{
+    for (const double v : from)
+        keep_largest(into, v);
+}
+
+// The classes of a width: the range of both, too many when that is, as one collector
+// would have found.
+void merge_width(data_collector& into, data_collector& from)
+{
+    if (from.too_many)
+        into.too_many = true;
+    if (into.too_many || from.counts.empty())
+        return;
+    if (into.counts.empty()) {
+        into.first_k = from.first_k;
+        into.first_k64 = from.first_k64;
+        into.counts = std::move(from.counts);
+        into.largest = std::move(from.largest);
+        return;
+    }
+    const ext low = std::min(into.first_k, from.first_k);
+    const ext high = std::max(into.first_k + static_cast<ext>(into.counts.size()),
+                              from.first_k + static_cast<ext>(from.counts.size()));
+    if (high - low > static_cast<ext>(into.plan.most_classes)) {
+        into.too_many = true;
+        return;
+    }
+    if (low < into.first_k) {
+        const auto more = static_cast<std::size_t>(into.first_k - low);
+        into.counts.insert(into.counts.begin(), more, 0);
+        into.largest.insert(into.largest.begin(), more, {});
+        into.first_k = low;
+        into.first_k64 = std::fabs(low) < 9e18L ? static_cast<std::int64_t>(low) : 0;
+    }
+    into.counts.resize(static_cast<std::size_t>(high - low), 0);
+    into.largest.resize(into.counts.size());
+    const auto offset = static_cast<std::size_t>(from.first_k - low);
+    for (std::size_t i = 0; i < from.counts.size(); ++i) {
+        into.counts[offset + i] += from.counts[i];
+        merge_largest(into.largest[offset + i], from.largest[i]);
+    }
+}
+
+}  // namespace
+
+bool merge_into(data_collector& into, data_collector& from)
+{
+    if (from.n == 0 && from.outside == 0)
+        return true;
+    exact_sum sum = into.sum;
+    if (from.n > 0 && !add_sums(sum, from.sum))
+        return false;
+    if (from.n > 0) {
+        if (into.n == 0 || compare(from.smallest, into.smallest) < 0)
+            into.smallest = from.smallest;
+        if (into.n == 0 || compare(from.biggest, into.biggest) > 0)
+            into.biggest = from.biggest;
+        into.sum = sum;
+    }
+    into.n += from.n;
+    into.max_scale = std::max(into.max_scale, from.max_scale);
+    switch (into.plan.kind) {
+    case plan_kind::width:
+        merge_width(into, from);
+        break;
+    case plan_kind::breaks:
+        for (std::size_t j = 0; j < into.counts.size(); ++j) {
+            into.counts[j] += from.counts[j];
+            merge_largest(into.largest[j], from.largest[j]);
+        }
+        into.outside += from.outside;
+        for (const double v : from.outside_first)
+            if (into.outside_first.size() < outside_kept)
+                into.outside_first.push_back(v);
+        break;
+    case plan_kind::count:
+    case plan_kind::rule:
+        into.values.insert(into.values.end(), from.values.begin(), from.values.end());
+        break;
+    }
+    prepare_fast(into);
+    return true;
 }
 
 data_table finish_collecting(data_collector& c)

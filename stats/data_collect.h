@@ -73,6 +73,11 @@ void collect(data_collector& c, const decimal& x);
 // Observations in input order.
 void collect_all(data_collector& c, std::span<const observation> xs);
 
+// What `from` collected from the observations that came next, added into `into` as if it
+// had collected them itself; false, with `into` unchanged, where the sum could not stay as
+// exact that way.
+bool merge_into(data_collector& into, data_collector& from);
+
 // The classes at the data's unit with their counts and the raw n, sum, smallest and
 // biggest. More classes than the plan allows end the run with status 2 and a message
 // naming the narrowest width that fits.
