@@ -56,14 +56,6 @@ int bounded(ext k)
 
 int sturges(ext n) { return bounded(std::log2(n) + 1); }
 
-int scott(std::deque<double>& values, ext range, ext n)
-{
-    const moments m = moments_of(values);
-    const ext s = n > 1 ? std::sqrt(m.m2 * n / (n - 1)) : 0;
-    if (s == 0)
-        return 1;
-    return bounded(range / (3.5L * s * std::pow(n, -1.0L / 3)));
-}
 
 }  // namespace
 
@@ -96,11 +88,20 @@ const char* rule_name(class_rule rule)
     }
 }
 
-int rule_classes(class_rule rule, std::deque<double>& values)
+namespace {
+
+// What a rule reads of a sample: its size and range at once, its moments and type-7
+// quantiles only when asked.
+template <class Moments, class Quantile>
+int rule_k(class_rule rule, ext n, ext range, Moments moments_fn, Quantile quantile)
 {
-    const ext n = static_cast<ext>(values.size());
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    const ext range = static_cast<ext>(*high) - *low;
+    const auto scott = [&] {
+        const moments m = moments_fn();
+        const ext s = n > 1 ? std::sqrt(m.m2 * n / (n - 1)) : 0;
+        if (s == 0)
+            return 1;
+        return bounded(range / (3.5L * s * std::pow(n, -1.0L / 3)));
+    };
     switch (rule) {
     case class_rule::sturges:
         return sturges(n);
@@ -109,17 +110,17 @@ int rule_classes(class_rule rule, std::deque<double>& values)
     case class_rule::rice:
         return bounded(2 * std::cbrt(n));
     case class_rule::scott:
-        return scott(values, range, n);
+        return scott();
     case class_rule::fd: {
-        const ext iqr = type7(values, 0.75L) - type7(values, 0.25L);
+        const ext iqr = quantile(0.75L) - quantile(0.25L);
         if (iqr == 0)
-            return scott(values, range, n);
+            return scott();
         return bounded(range / (2 * iqr * std::pow(n, -1.0L / 3)));
     }
     case class_rule::doane: {
-        if (values.size() < 3)
+        if (n < 3)
             return sturges(n);
-        const moments m = moments_of(values);
+        const moments m = moments_fn();
         const ext g1 = m.m2 == 0 ? 0 : m.m3 / std::pow(m.m2, 1.5L);
         const ext sigma = std::sqrt(6 * (n - 2) / ((n + 1) * (n + 3)));
         return bounded(1 + std::log2(n) + std::log2(1 + std::fabs(g1) / sigma));
@@ -127,6 +128,65 @@ int rule_classes(class_rule rule, std::deque<double>& values)
     default:
         return 1;
     }
+}
+
+// The value at `index` of the tally's observations in order.
+ext tally_at(const value_tally& t, std::uint64_t index)
+{
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < t.counts.size(); ++i) {
+        seen += t.counts[i];
+        if (seen > index)
+            return tally_value(t, i);
+    }
+    return tally_value(t, t.counts.size() - 1);
+}
+
+}  // namespace
+
+int rule_classes(class_rule rule, std::deque<double>& values)
+{
+    const ext n = static_cast<ext>(values.size());
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    const ext range = static_cast<ext>(*high) - *low;
+    return rule_k(
+        rule, n, range, [&] { return moments_of(values); }, [&](ext p) { return type7(values, p); });
+}
+
+int rule_classes(class_rule rule, const value_tally& tally)
+{
+    const ext n = static_cast<ext>(tally.n);
+    std::size_t first = 0;
+    std::size_t last = tally.counts.size() - 1;
+    while (tally.counts[first] == 0)
+        ++first;
+    while (tally.counts[last] == 0)
+        --last;
+    const ext range = static_cast<ext>(tally_value(tally, last)) - tally_value(tally, first);
+    const auto moments_fn = [&] {
+        moments m;
+        for (std::size_t i = 0; i < tally.counts.size(); ++i)
+            m.mean += static_cast<ext>(tally.counts[i]) * tally_value(tally, i);
+        m.mean /= n;
+        for (std::size_t i = 0; i < tally.counts.size(); ++i) {
+            const ext dv = tally_value(tally, i) - m.mean;
+            const auto c = static_cast<ext>(tally.counts[i]);
+            m.m2 += c * dv * dv;
+            m.m3 += c * dv * dv * dv;
+        }
+        m.m2 /= n;
+        m.m3 /= n;
+        return m;
+    };
+    const auto quantile = [&](ext p) {
+        const ext h = (n - 1) * p;
+        const auto low = static_cast<std::uint64_t>(std::floor(h));
+        const ext below = tally_at(tally, low);
+        if (low + 1 >= tally.n)
+            return below;
+        return below + (h - static_cast<ext>(low)) * (tally_at(tally, low + 1) - below);
+    };
+    return rule_k(rule, n, range, moments_fn, quantile);
 }
 
 }  // namespace groupstat

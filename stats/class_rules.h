@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "stats/data_table.h"
+#include "stats/value_tally.h"
 
 namespace groupstat {
 
@@ -18,5 +19,8 @@ const char* rule_name(class_rule rule);
 // scott ceil(R / (3.5 s n^(-1/3))), fd ceil(R / (2 IQR n^(-1/3))) (scott when the IQR is
 // 0), doane ceil(1 + log2 n + log2(1 + |g1| / sqrt(6 (n - 2) / ((n + 1) (n + 3))))).
 int rule_classes(class_rule rule, std::deque<double>& values);
+
+// The same over the observations a tally counts.
+int rule_classes(class_rule rule, const value_tally& tally);
 
 }  // namespace groupstat

@@ -16,6 +16,27 @@ using ext = long double;
 
 constexpr std::size_t outside_kept = 10;
 
+constexpr std::int64_t powers64[] = {1,
+                                     10,
+                                     100,
+                                     1000,
+                                     10000,
+                                     100000,
+                                     1000000,
+                                     10000000,
+                                     100000000,
+                                     1000000000,
+                                     10000000000,
+                                     100000000000,
+                                     1000000000000,
+                                     10000000000000,
+                                     100000000000000,
+                                     1000000000000000,
+                                     10000000000000000,
+                                     100000000000000000,
+                                     1000000000000000000};
+constexpr int most_fast_scale = 18;
+
 void add(exact_sum& s, const decimal& x)
 {
     // The common case: the scale of the sum so far. 2^64 terms below 10^18 fit 128 bits.
@@ -213,20 +234,63 @@ void lay_out_by_count(data_collector& c, data_table& t, int k)
     const auto low = static_cast<std::int64_t>(s);
     const auto step = static_cast<std::int64_t>(std::min<ext>(width, exact_units));
     const auto scale64 = static_cast<double>(scale);
-    for (double v : c.values) {
-        std::size_t i = 0;
+    const auto class_of = [&](double v) {
         const double u = v * scale64;
         if (whole && std::fabs(u) < exact_units) {
             const auto x = static_cast<std::int64_t>(u + (u >= 0 ? 0.5 : -0.5));
-            i = std::min(static_cast<std::size_t>(std::max<std::int64_t>(x - low, 0) / step), count - 1);
-        } else {
-            const ext x = std::round(static_cast<ext>(v) * scale);
-            i = static_cast<std::size_t>(std::clamp<ext>(std::floor((x - s) / width), 0, count - 1));
+            return std::min(static_cast<std::size_t>(std::max<std::int64_t>(x - low, 0) / step), count - 1);
         }
-        ++t.classes[i].fi;
-        if (c.plan.list_largest)
-            keep_largest(t.classes[i].largest, v);
+        const ext x = std::round(static_cast<ext>(v) * scale);
+        return static_cast<std::size_t>(std::clamp<ext>(std::floor((x - s) / width), 0, count - 1));
+    };
+    if (c.tallied) {
+        // Largest first, so that each class's list of its largest fills at once.
+        for (std::size_t j = c.tally.counts.size(); j-- > 0;) {
+            const std::uint64_t seen = c.tally.counts[j];
+            if (seen == 0)
+                continue;
+            const double v = tally_value(c.tally, j);
+            data_class& k = t.classes[class_of(v)];
+            k.fi += seen;
+            for (std::uint64_t copy = 0; c.plan.list_largest && copy < seen && copy < listed_values; ++copy)
+                keep_largest(k.largest, v);
+        }
+        return;
     }
+    for (double v : c.values) {
+        data_class& k = t.classes[class_of(v)];
+        ++k.fi;
+        if (c.plan.list_largest)
+            keep_largest(k.largest, v);
+    }
+}
+
+// The tally takes no more room than the values would, beyond a small start.
+constexpr std::size_t tally_room = 1 << 16;
+
+std::size_t tally_most(const data_collector& c) { return std::max<std::size_t>(tally_room, c.n + 1); }
+
+// From the tally to the values, once it would take more room than they do.
+void untally(data_collector& c)
+{
+    tally_expand(c.tally, c.values);
+    c.tally = {};
+    c.tallied = false;
+}
+
+// The observation for a rule or a count: in the tally while it fits, else as a value.
+void keep_value(data_collector& c, const decimal& x)
+{
+    if (c.tallied) {
+        const int scale = c.tally.counts.empty() ? x.scale : std::max(c.tally.scale, x.scale);
+        std::int64_t units = 0;
+        if (x.exact && scale <= 18 && tally_rescale(c.tally, scale, tally_most(c)) &&
+            !__builtin_mul_overflow(x.mantissa, powers64[scale - x.scale], &units) &&
+            tally_add(c.tally, units, tally_most(c)))
+            return;
+        untally(c);
+    }
+    c.values.push_back(x.value);
 }
 
 }  // namespace
@@ -291,7 +355,7 @@ void collect(data_collector& c, const decimal& x)
     } else if (c.plan.kind == plan_kind::width) {
         count_by_width(c, x);
     } else {
-        c.values.push_back(x.value);
+        keep_value(c, x);
     }
     if (c.n == 0 || compare(x, c.smallest) < 0)
         c.smallest = x;
@@ -304,26 +368,6 @@ void collect(data_collector& c, const decimal& x)
 
 namespace {
 
-constexpr std::int64_t powers64[] = {1,
-                                     10,
-                                     100,
-                                     1000,
-                                     10000,
-                                     100000,
-                                     1000000,
-                                     10000000,
-                                     100000000,
-                                     1000000000,
-                                     10000000000,
-                                     100000000000,
-                                     1000000000000,
-                                     10000000000000,
-                                     100000000000000,
-                                     1000000000000000,
-                                     10000000000000000,
-                                     100000000000000000,
-                                     1000000000000000000};
-constexpr int most_fast_scale = 18;
 
 // x in units of 10^-scale, when exact and 64 bits hold it.
 bool units_at(const decimal& x, int scale, std::int64_t& units)
@@ -356,6 +400,9 @@ void prepare_fast(data_collector& c)
             c.fast_over = w.mantissa;
         }
     }
+    if ((c.plan.kind == plan_kind::count || c.plan.kind == plan_kind::rule) &&
+        (!c.tallied || c.tally.counts.empty() || c.tally.scale != scale))
+        return;
     c.fast = true;
 }
 
@@ -379,7 +426,11 @@ bool collect_fast(data_collector& c, const decimal& x)
         if (c.plan.list_largest)
             keep_largest(c.largest[offset], x.value);
     } else {
-        c.values.push_back(x.value);
+        const auto offset = static_cast<std::uint64_t>(units) - static_cast<std::uint64_t>(c.tally.first);
+        if (offset >= c.tally.counts.size())
+            return false;
+        ++c.tally.counts[offset];
+        ++c.tally.n;
     }
     if (units < c.smallest_units) {
         c.smallest_units = units;
@@ -511,7 +562,14 @@ bool merge_into(data_collector& into, data_collector& from)
         break;
     case plan_kind::count:
     case plan_kind::rule:
-        into.values.insert(into.values.end(), from.values.begin(), from.values.end());
+        if (into.tallied && from.tallied && tally_merge(into.tally, from.tally, tally_most(into)))
+            break;
+        if (into.tallied)
+            untally(into);
+        if (from.tallied)
+            tally_expand(from.tally, into.values);
+        else
+            into.values.insert(into.values.end(), from.values.begin(), from.values.end());
         break;
     }
     prepare_fast(into);
@@ -553,7 +611,7 @@ data_table finish_collecting(data_collector& c)
         lay_out_by_count(c, t, c.plan.count);
         break;
     case plan_kind::rule:
-        t.rule_k = rule_classes(c.plan.rule, c.values);
+        t.rule_k = c.tallied ? rule_classes(c.plan.rule, c.tally) : rule_classes(c.plan.rule, c.values);
         lay_out_by_count(c, t, std::min(t.rule_k, c.plan.most_classes));
         break;
     }

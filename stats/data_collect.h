@@ -1,6 +1,7 @@
 // Gathers the observations of the data modes into class counts as they are read. Classes
 // of a width and between breaks are counted as the values stream by; classes made from a
-// count or a rule keep the values (8 bytes each) until the smallest and largest are known.
+// count or a rule keep a count per value, or the values (8 bytes each), until the smallest
+// and largest are known.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "stats/data_table.h"
 #include "stats/decimal.h"
+#include "stats/value_tally.h"
 
 namespace groupstat {
 
@@ -52,8 +54,12 @@ struct data_collector {
     // By breaks: what lies outside them.
     std::uint64_t outside = 0;
     std::vector<double> outside_first;
-    // By a count or a rule.
-    std::deque<double> values;  // in blocks, so memory stays at 8 bytes per observation
+    // By a count or a rule: how many observations have each value while that takes no
+    // more room than the values; after that the values (in blocks, so memory stays at 8
+    // bytes per observation).
+    bool tallied = true;
+    value_tally tally;
+    std::deque<double> values;
     // The common case in 64-bit integers: an exact value of at most `fast_scale` decimals,
     // the scale of the sum so far, as `units` of that scale; by width, in the class
     // floor(units * fast_times / fast_over) when that one is counted already.
