@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Reading with helper threads gives what one reader gives: standard output, standard
+# error and status, on inputs of many blocks with what makes a block go the ordinary way
+# (missing values, comments, bad tokens, a unit broken late, a last line without its end).
+# usage: parallel_reading.sh BINARY
+set -u
+bin=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+
+python3 - "$tmp" <<'PY'
+import random, sys
+d = sys.argv[1]
+rng = random.Random(5)
+def values(n, decimals=1):
+    return [f"{rng.gauss(500, 100):.{decimals}f}" for _ in range(n)]
+lines = values(400000)
+open(f"{d}/plain.txt", "w").write("\n".join(lines) + "\n")
+messy = list(lines)
+for k in range(1000, len(messy), 37000):
+    messy[k] = rng.choice(["NA", "", "# a comment", "  # another", "1.5e2", "N/A"])
+open(f"{d}/messy.txt", "w").write("\r\n".join(messy))  # CRLF, no line end at the very end
+bad = list(lines)
+bad[300001] = "12,5"
+open(f"{d}/bad.txt", "w").write("\n".join(bad) + "\n")
+skip = list(lines)
+for k in range(5000, len(skip), 11000):
+    skip[k] = "x" + str(k)
+open(f"{d}/skip.txt", "w").write("\n".join(skip) + "\n")
+unit = list(lines)
+unit[350000] = "500.25"
+open(f"{d}/unit.txt", "w").write("\n".join(unit) + "\n")
+mixed = [rng.choice(["-", ""]) + v for v in values(300000, 0)] + values(100000, 2)
+rng.shuffle(mixed)
+open(f"{d}/mixed.txt", "w").write(" ".join(mixed[:1000]) + "\n" + "\n".join(mixed[1000:]) + "\n")
+PY
+
+# same_as_one_reader NAME ARGS...: threads 4 and 1 agree; prints the status
+same_as_one_reader() {
+    local name=$1
+    shift
+    GROUPSTAT_THREADS=4 "$bin" "$@" >"$tmp/out4" 2>"$tmp/err4"
+    local s4=$?
+    GROUPSTAT_THREADS=1 "$bin" "$@" >"$tmp/out1" 2>"$tmp/err1"
+    local s1=$?
+    if [ "$s4" != "$s1" ] || ! cmp -s "$tmp/out4" "$tmp/out1" || ! cmp -s "$tmp/err4" "$tmp/err1"; then
+        echo "FAIL: $name: threads 4 and 1 differ (status $s4 and $s1)"
+        diff "$tmp/err4" "$tmp/err1" | head -5
+        diff "$tmp/out4" "$tmp/out1" | head -5
+        fail=1
+    fi
+}
+
+while IFS='|' read -r name file args; do
+    read -r -a argv <<<"$args"
+    same_as_one_reader "$name" "${argv[@]}" "$tmp/$file"
+done <<'TABLE'
+width|plain.txt|--width 5 --tsv
+sturges screen|plain.txt|--classes sturges
+fd|plain.txt|--classes fd --tsv
+breaks|plain.txt|--breaks 100,400,450,500,900 --tsv
+missing and comments|messy.txt|--width 10 --tsv
+missing, rule|messy.txt|--classes doane --tsv
+bad token|bad.txt|--width 5 --tsv
+skip bad|skip.txt|--skip-bad --classes 12 --tsv
+unit broken late|unit.txt|--unit 0.1 --width 5 --tsv
+mixed decimals and signs|mixed.txt|--width 25 --tsv
+mixed, scott|mixed.txt|--classes scott --tsv
+mixed, too narrow|mixed.txt|--width 0.01 --tsv
+TABLE
+
+# From a pipe too, and the messages name the right lines.
+GROUPSTAT_THREADS=4 "$bin" --width 5 --tsv <"$tmp/bad.txt" >/dev/null 2>"$tmp/err"
+grep -qx "groupstat: standard input line 300002: '12,5' is not a number" "$tmp/err" ||
+    { echo "FAIL: bad token: $(cat "$tmp/err")"; fail=1; }
+cat "$tmp/plain.txt" | GROUPSTAT_THREADS=4 "$bin" --width 5 --tsv >"$tmp/piped"
+GROUPSTAT_THREADS=1 "$bin" --width 5 --tsv "$tmp/plain.txt" >"$tmp/alone"
+cmp -s "$tmp/piped" "$tmp/alone" || { echo "FAIL: a pipe read with helpers"; fail=1; }
+[ $fail = 0 ] && echo "parallel reading: all cases agree"
+exit $fail

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "input/number_text.h"
+#include "stats/class_rules.h"
+#include "stats/data_collect.h"
+#include "stats/value_tally.h"
+
+namespace groupstat {
+namespace {
+
+decimal number(const std::string& text) { return *parse_decimal(text, false); }
+
+// Everything finish_collecting gives that an output reads.
+std::string table_of(data_collector c)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    console_open(out, err, {});
+    data_table t;
+    try {
+        t = finish_collecting(c);
+    } catch (const run_stopped&) {
+        return "too many classes: " + err.str();
+    }
+    std::string text = std::to_string(t.n) + " " + std::to_string(static_cast<double>(t.sum)) + " " +
+                       std::to_string(t.smallest) + " " + std::to_string(t.biggest) + " " +
+                       std::to_string(t.decimals) + " k" + std::to_string(t.rule_k) + " out" +
+                       std::to_string(t.outside);
+    for (double v : t.outside_first)
+        text += " " + std::to_string(v);
+    for (const data_class& k : t.classes) {
+        text += " [" + std::to_string(static_cast<double>(k.lower_units)) + " " + std::to_string(k.fi);
+        for (double v : k.largest)
+            text += " " + std::to_string(v);
+        text += "]";
+    }
+    return text;
+}
+
+std::vector<decimal> random_values(std::mt19937& rng, bool wide)
+{
+    std::uniform_int_distribution<int> count(1, 3000);
+    std::uniform_int_distribution<int> decimals(0, 3);
+    std::uniform_int_distribution<long> mantissa(wide ? -1000000000000L : -20000, wide ? 1000000000000L : 20000);
+    std::vector<decimal> values;
+    const int n = count(rng);
+    const int usual = decimals(rng);
+    for (int i = 0; i < n; ++i) {
+        // Mostly one number of decimals, now and then another, as real data has.
+        const int d = rng() % 10 == 0 ? decimals(rng) : usual;
+        std::string digits = std::to_string(mantissa(rng));
+        const bool negative = digits.front() == '-';
+        if (negative)
+            digits.erase(0, 1);
+        if (d > 0) {
+            digits.insert(0, static_cast<std::size_t>(std::max<int>(0, d + 1 - static_cast<int>(digits.size()))), '0');
+            digits.insert(digits.size() - static_cast<std::size_t>(d), ".");
+        }
+        values.push_back(number((negative ? "-" : "") + digits));
+    }
+    return values;
+}
+
+std::vector<class_plan> plans()
+{
+    std::vector<class_plan> all;
+    class_plan width;
+    width.kind = plan_kind::width;
+    width.width = number("50");
+    all.push_back(width);
+    class_plan count;
+    count.kind = plan_kind::count;
+    count.count = 9;
+    all.push_back(count);
+    for (class_rule r : {class_rule::sturges, class_rule::scott, class_rule::fd, class_rule::doane}) {
+        class_plan rule;
+        rule.rule = r;
+        all.push_back(rule);
+    }
+    class_plan breaks;
+    breaks.kind = plan_kind::breaks;
+    breaks.breaks = {number("-50"), number("-3.5"), number("0"), number("12.25"), number("90")};
+    all.push_back(breaks);
+    return all;
+}
+
+// Collected in pieces by collectors of their own and merged in order, the observations
+// give the table one collector gives, with every plan, wide and narrow ranges, and the
+// lists of the largest values.
+TEST(CollectMerge, PiecesMergedInOrderGiveWhatOneCollectorGives)
+{
+    std::mt19937 rng(12);
+    for (int round = 0; round < 60; ++round) {
+        const std::vector<decimal> values = random_values(rng, round % 3 == 0);
+        for (class_plan plan : plans()) {
+            plan.list_largest = round % 2 == 0;
+            if (plan.kind == plan_kind::width && round % 3 == 0)
+                plan.width = number("100000000000");
+            data_collector whole = make_collector(plan);
+            for (const decimal& v : values)
+                collect(whole, v);
+            data_collector merged = make_collector(plan);
+            std::size_t at = 0;
+            while (at < values.size()) {
+                const std::size_t piece = std::min<std::size_t>(values.size() - at, 1 + rng() % 700);
+                data_collector part = make_collector(plan);
+                std::vector<observation> xs;
+                for (std::size_t i = at; i < at + piece; ++i)
+                    xs.push_back({values[i], i + 1});
+                collect_all(part, xs);
+                if (!merge_into(merged, part))
+                    collect_all(merged, xs);  // as the reader does with a block it cannot merge
+                at += piece;
+            }
+            EXPECT_EQ(table_of(merged), table_of(whole)) << "round " << round << " plan " << static_cast<int>(plan.kind);
+        }
+    }
+}
+
+TEST(ValueTally, CountsPerUnitGrowWithinTheirRoomAndRescale)
+{
+    value_tally t;
+    ASSERT_TRUE(tally_add(t, 5, 10));
+    ASSERT_TRUE(tally_add(t, 3, 10));
+    ASSERT_TRUE(tally_add(t, 5, 10));
+    EXPECT_EQ(t.first, 3);
+    EXPECT_EQ(t.counts, (std::vector<std::uint64_t>{1, 0, 2}));
+    EXPECT_FALSE(tally_add(t, 13, 10));  // 3..13 takes 11 counts
+    EXPECT_EQ(t.n, 3U);
+    ASSERT_TRUE(tally_rescale(t, 1, 100));  // 0.3 .. 0.5 in tenths
+    EXPECT_EQ(t.first, 30);
+    EXPECT_EQ(t.counts.size(), 21U);
+    EXPECT_EQ(t.counts[20], 2U);
+    EXPECT_FALSE(tally_rescale(t, 3, 100));  // 2001 counts
+    EXPECT_DOUBLE_EQ(tally_value(t, 20), 5.0);
+    std::deque<double> values;
+    tally_expand(t, values);
+    EXPECT_EQ(values, (std::deque<double>{3, 5, 5}));
+    value_tally other;
+    other.scale = 2;
+    ASSERT_TRUE(tally_add(other, 425, 1000));  // 4.25
+    ASSERT_TRUE(tally_merge(t, other, 1000));
+    EXPECT_EQ(t.scale, 2);
+    EXPECT_EQ(t.n, 4U);
+    values.clear();
+    tally_expand(t, values);
+    EXPECT_EQ(values, (std::deque<double>{3, 4.25, 5, 5}));
+    EXPECT_FALSE(tally_add(t, std::int64_t{1} << 53, std::size_t{1} << 60));  // beyond what doubles give back
+}
+
+TEST(ValueTally, RulesGiveTheSameKFromATallyAsFromTheValues)
+{
+    std::mt19937 rng(3);
+    for (int round = 0; round < 40; ++round) {
+        std::deque<double> values;
+        value_tally t;
+        const int n = 1 + static_cast<int>(rng() % 500);
+        const int spread = 1 + static_cast<int>(rng() % 300);
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t units = static_cast<std::int64_t>(rng() % static_cast<unsigned>(spread)) *
+                                       (rng() % 4 == 0 ? static_cast<std::int64_t>(rng() % 9) : 1);
+            ASSERT_TRUE(tally_add(t, units, 1 << 20));
+            values.push_back(static_cast<double>(units));
+        }
+        for (class_rule r : {class_rule::sturges, class_rule::sqrt, class_rule::rice, class_rule::scott,
+                             class_rule::fd, class_rule::doane}) {
+            std::deque<double> copy = values;
+            EXPECT_EQ(rule_classes(r, t), rule_classes(r, copy)) << rule_name(r) << " round " << round;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace groupstat
