@@ -16,7 +16,7 @@ namespace groupstat {
 
 namespace {
 
-constexpr std::size_t block_bytes = 256 * 1024;
+constexpr std::size_t block_bytes = std::size_t{256} * 1024;
 
 // A block of whole lines and what a worker made of it.
 struct block {

@@ -212,8 +212,7 @@ bool ends_token(char c)
 // negative) are taken and anything else returns false at once, so that no message can
 // come of it; `st` is then not used.
 template <bool bounded, bool strict = false>
-bool scan_tokens(reader_state* st, char point, int most_scale, std::string_view text, std::uint64_t& line,
-                 batch& out)
+bool scan_tokens(reader_state* st, char point, int most_scale, std::string_view text, std::uint64_t& line, batch& out)
 {
     static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -356,8 +355,6 @@ reading_counts read_data(std::istream& in, const reading_options& options, const
     const bool by_field = options.field != 0 || !options.field_name.empty() || options.delimiter != 0 || options.header;
     if (by_field && resolved.field == 0 && resolved.field_name.empty())
         resolved.field = 1;
-    reader_state st{resolved, {}};
-    batch out(take);
     line_reader lines = make_line_reader(in.rdbuf());
     if (!by_field) {
         // Observations alone, token by token, many lines at a time.
@@ -365,29 +362,30 @@ reading_counts read_data(std::istream& in, const reading_options& options, const
         for (std::string_view text; next_lines(lines, text);)
             session.take(text);
         return session.finish();
-    } else {
-        field_splitter splitter{options.delimiter, options.delimiter == ',' || options.delimiter == ';', {}, {}, {}};
-        bool header_wanted = options.header;
-        std::string_view line;
-        while (next_line(lines, line)) {
-            if (blank_or_comment(line))
-                continue;
-            const std::uint64_t number = lines.number;
-            if (!split(splitter, line, lines))
-                stop(options.input_name + " line " + std::to_string(number) + ": a quoted field is not closed");
-            if (header_wanted) {
-                header_wanted = false;
-                if (!resolved.field_name.empty())
-                    resolved.field = field_of_name(splitter, resolved);
-                continue;
-            }
-            const auto index = static_cast<std::size_t>(resolved.field - 1);
-            if (index >= splitter.fields.size()) {
-                ++st.counts.missing;  // a line without the field
-                continue;
-            }
-            take_text(st, splitter.fields[index], number, out);
+    }
+    reader_state st{resolved, {}};
+    batch out(take);
+    field_splitter splitter{options.delimiter, options.delimiter == ',' || options.delimiter == ';', {}, {}, {}};
+    bool header_wanted = options.header;
+    std::string_view line;
+    while (next_line(lines, line)) {
+        if (blank_or_comment(line))
+            continue;
+        const std::uint64_t number = lines.number;
+        if (!split(splitter, line, lines))
+            stop(options.input_name + " line " + std::to_string(number) + ": a quoted field is not closed");
+        if (header_wanted) {
+            header_wanted = false;
+            if (!resolved.field_name.empty())
+                resolved.field = field_of_name(splitter, resolved);
+            continue;
         }
+        const auto index = static_cast<std::size_t>(resolved.field - 1);
+        if (index >= splitter.fields.size()) {
+            ++st.counts.missing;  // a line without the field
+            continue;
+        }
+        take_text(st, splitter.fields[index], number, out);
     }
     out.flush();
     if (st.messages > max_bad_messages)

@@ -56,7 +56,6 @@ int bounded(ext k)
 
 int sturges(ext n) { return bounded(std::log2(n) + 1); }
 
-
 }  // namespace
 
 std::optional<class_rule> rule_named(std::string_view name)

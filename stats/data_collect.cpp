@@ -368,7 +368,6 @@ void collect(data_collector& c, const decimal& x)
 
 namespace {
 
-
 // x in units of 10^-scale, when exact and 64 bits hold it.
 bool units_at(const decimal& x, int scale, std::int64_t& units)
 {

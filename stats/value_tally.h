@@ -10,8 +10,8 @@
 namespace groupstat {
 
 struct value_tally {
-    int scale = 0;            // counts are per unit of 10^-scale
-    std::int64_t first = 0;   // the units of counts[0]
+    int scale = 0;           // counts are per unit of 10^-scale
+    std::int64_t first = 0;  // the units of counts[0]
     std::vector<std::uint64_t> counts;
     std::uint64_t n = 0;
 };

@@ -31,9 +31,8 @@ std::string table_of(data_collector c)
         return "too many classes: " + err.str();
     }
     std::string text = std::to_string(t.n) + " " + std::to_string(static_cast<double>(t.sum)) + " " +
-                       std::to_string(t.smallest) + " " + std::to_string(t.biggest) + " " +
-                       std::to_string(t.decimals) + " k" + std::to_string(t.rule_k) + " out" +
-                       std::to_string(t.outside);
+                       std::to_string(t.smallest) + " " + std::to_string(t.biggest) + " " + std::to_string(t.decimals) +
+                       " k" + std::to_string(t.rule_k) + " out" + std::to_string(t.outside);
     for (double v : t.outside_first)
         text += " " + std::to_string(v);
     for (const data_class& k : t.classes) {
@@ -120,7 +119,8 @@ TEST(CollectMerge, PiecesMergedInOrderGiveWhatOneCollectorGives)
                     collect_all(merged, xs);  // as the reader does with a block it cannot merge
                 at += piece;
             }
-            EXPECT_EQ(table_of(merged), table_of(whole)) << "round " << round << " plan " << static_cast<int>(plan.kind);
+            EXPECT_EQ(table_of(merged), table_of(whole))
+                << "round " << round << " plan " << static_cast<int>(plan.kind);
         }
     }
 }
@@ -170,8 +170,8 @@ TEST(ValueTally, RulesGiveTheSameKFromATallyAsFromTheValues)
             ASSERT_TRUE(tally_add(t, units, 1 << 20));
             values.push_back(static_cast<double>(units));
         }
-        for (class_rule r : {class_rule::sturges, class_rule::sqrt, class_rule::rice, class_rule::scott,
-                             class_rule::fd, class_rule::doane}) {
+        for (class_rule r : {class_rule::sturges, class_rule::sqrt, class_rule::rice, class_rule::scott, class_rule::fd,
+                             class_rule::doane}) {
             std::deque<double> copy = values;
             EXPECT_EQ(rule_classes(r, t), rule_classes(r, copy)) << rule_name(r) << " round " << round;
         }
