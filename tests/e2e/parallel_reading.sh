@@ -31,6 +31,9 @@ open(f"{d}/skip.txt", "w").write("\n".join(skip) + "\n")
 unit = list(lines)
 unit[350000] = "500.25"
 open(f"{d}/unit.txt", "w").write("\n".join(unit) + "\n")
+whole = [v.split(".")[0] for v in lines]
+whole[390000] = "500.5"
+open(f"{d}/whole.txt", "w").write("\n".join(whole) + "\n")
 mixed = [rng.choice(["-", ""]) + v for v in values(300000, 0)] + values(100000, 2)
 rng.shuffle(mixed)
 open(f"{d}/mixed.txt", "w").write(" ".join(mixed[:1000]) + "\n" + "\n".join(mixed[1000:]) + "\n")
@@ -65,6 +68,7 @@ missing, rule|messy.txt|--classes doane --tsv
 bad token|bad.txt|--width 5 --tsv
 skip bad|skip.txt|--skip-bad --classes 12 --tsv
 unit broken late|unit.txt|--unit 0.1 --width 5 --tsv
+unit 1 broken late|whole.txt|--unit 1 --width 5 --tsv
 mixed decimals and signs|mixed.txt|--width 25 --tsv
 mixed, scott|mixed.txt|--classes scott --tsv
 mixed, too narrow|mixed.txt|--width 0.01 --tsv

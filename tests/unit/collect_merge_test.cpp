@@ -125,6 +125,47 @@ TEST(CollectMerge, PiecesMergedInOrderGiveWhatOneCollectorGives)
     }
 }
 
+// Pieces whose classes fit each on its own but not together are too many, as for one
+// collector, and exactly as many as fit are not.
+TEST(CollectMerge, ClassesThatFitOnlyApartAreTooMany)
+{
+    class_plan plan;
+    plan.kind = plan_kind::width;
+    plan.width = number("1");
+    plan.most_classes = 3;
+    for (const auto& [second, fits] :
+         {std::pair{"2", true}, std::pair{"3", false}, std::pair{"-1", true}, std::pair{"-2", false}}) {
+        data_collector into = make_collector(plan);
+        data_collector from = make_collector(plan);
+        collect(into, number("0"));
+        collect(into, number("1"));
+        collect(from, number(second));
+        ASSERT_TRUE(merge_into(into, from));
+        EXPECT_EQ(into.too_many, !fits) << second;
+    }
+}
+
+// A value seen many times is listed as often on the screen, up to its room, whether the
+// values are tallied or kept.
+TEST(CollectMerge, RepeatedValuesAreListedAsOftenAsSeen)
+{
+    class_plan plan;
+    plan.kind = plan_kind::count;
+    plan.count = 1;
+    for (const bool wide : {false, true}) {
+        data_collector c = make_collector(plan);
+        for (const char* v : {"5", "5", "1", "5"})
+            collect(c, number(v));
+        if (wide)
+            collect(c, number("-900000000000"));  // too wide a range to tally
+        EXPECT_EQ(c.tallied, !wide);
+        const data_table t = finish_collecting(c);
+        const std::vector<double> expected =
+            wide ? std::vector<double>{5, 5, 5, 1, -900000000000} : std::vector<double>{5, 5, 5, 1};
+        EXPECT_EQ(t.classes.front().largest, expected);
+    }
+}
+
 TEST(ValueTally, CountsPerUnitGrowWithinTheirRoomAndRescale)
 {
     value_tally t;
