@@ -299,17 +299,7 @@ sheet data_sheet(const data_table& t, const class_plan& plan, const std::string&
                        "its boundaries half a unit outside, its midpoint xi = (L + U) / 2 exactly; the mode and "
                        "the quartiles interpolated between the boundaries; every figure in double precision. "
                        "n = \u03a3 fi counts the observations in a class.");
-    sh.columns = {{"i"},
-                  {"limits", true},
-                  {"boundaries", true},
-                  {"xi"},
-                  {"fi"},
-                  {"fi\u00b7xi"},
-                  {"fi\u00b7xi\u00b2"},
-                  {"abs(xi \u2212 Xbar)"},
-                  {"fi\u00b7abs(xi \u2212 Xbar)"},
-                  {"gi"},
-                  {"si"}};
+    sh.columns = class_table_columns(true);
     for (std::size_t i = 0; i < t.classes.size(); ++i)
         sh.rows.push_back(class_row(t, i, s, deviation_decimals));
     sh.rows.push_back({"total", "", "", "", std::to_string(t.n), value_text(s.fx, t.decimals, deviation_decimals, true),

@@ -232,16 +232,7 @@ sheet dialogue_sheet(const dialogue_defined& defined, const std::string& input_n
         " as entered, with the classic figures: each midpoint xi = (start + end) / 2 cut to a whole number, "
         "the mode placed from the class start L with c = end \u2212 start + 1, and every figure in single "
         "precision as the screen prints it. n counts every observation entered.");
-    sh.columns = {{"i"},
-                  {"limits", true},
-                  {"xi"},
-                  {"fi"},
-                  {"fi\u00b7xi"},
-                  {"fi\u00b7xi\u00b2"},
-                  {"abs(xi \u2212 Xbar)"},
-                  {"fi\u00b7abs(xi \u2212 Xbar)"},
-                  {"gi"},
-                  {"si"}};
+    sh.columns = class_table_columns(false);
     for (int i = 0; i < x.nbaze; ++i)
         sh.rows.push_back(table_row(i, s, defined));
     sh.rows.push_back({"total", "", "", whole(s.fi), whole(s.fx, true), whole(s.fx2, true), "",

@@ -190,6 +190,17 @@ std::string markdown_escaped(std::string_view text)
     return escaped;
 }
 
+std::vector<sheet_column> class_table_columns(bool boundaries)
+{
+    std::vector<sheet_column> columns{{"i"}, {"limits", true}};
+    if (boundaries)
+        columns.push_back({"boundaries", true});
+    for (const char* title : {"xi", "fi", "fi\u00b7xi", "fi\u00b7xi\u00b2", "abs(xi \u2212 Xbar)",
+                              "fi\u00b7abs(xi \u2212 Xbar)", "gi", "si"})
+        columns.push_back({title});
+    return columns;
+}
+
 std::string sheet_text(const sheet& s, bool utf8)
 {
     std::string out;

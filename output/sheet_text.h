@@ -36,6 +36,9 @@ struct sheet {
 
 inline constexpr std::size_t sheet_columns = 80;
 
+// The class table's columns, with the boundaries after the limits where a mode has them.
+std::vector<sheet_column> class_table_columns(bool boundaries);
+
 // The document. Without UTF-8 the symbols are written as sum, *, ^2 and -.
 std::string sheet_text(const sheet& s, bool utf8);
 

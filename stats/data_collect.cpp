@@ -16,25 +16,6 @@ using ext = long double;
 
 constexpr std::size_t outside_kept = 10;
 
-constexpr std::int64_t powers64[] = {1,
-                                     10,
-                                     100,
-                                     1000,
-                                     10000,
-                                     100000,
-                                     1000000,
-                                     10000000,
-                                     100000000,
-                                     1000000000,
-                                     10000000000,
-                                     100000000000,
-                                     1000000000000,
-                                     10000000000000,
-                                     100000000000000,
-                                     1000000000000000,
-                                     10000000000000000,
-                                     100000000000000000,
-                                     1000000000000000000};
 constexpr int most_fast_scale = 18;
 
 void add(exact_sum& s, const decimal& x)
@@ -285,7 +266,7 @@ void keep_value(data_collector& c, const decimal& x)
         const int scale = c.tally.counts.empty() ? x.scale : std::max(c.tally.scale, x.scale);
         std::int64_t units = 0;
         if (x.exact && scale <= 18 && tally_rescale(c.tally, scale, tally_most(c)) &&
-            !__builtin_mul_overflow(x.mantissa, powers64[scale - x.scale], &units) &&
+            !__builtin_mul_overflow(x.mantissa, powers_of_ten64[scale - x.scale], &units) &&
             tally_add(c.tally, units, tally_most(c)))
             return;
         untally(c);
@@ -372,7 +353,7 @@ namespace {
 bool units_at(const decimal& x, int scale, std::int64_t& units)
 {
     return x.exact && x.scale <= scale && scale - x.scale <= most_fast_scale &&
-           !__builtin_mul_overflow(x.mantissa, powers64[scale - x.scale], &units);
+           !__builtin_mul_overflow(x.mantissa, powers_of_ten64[scale - x.scale], &units);
 }
 
 // Whether the next values can take the fast way, and its constants.
@@ -392,10 +373,10 @@ void prepare_fast(data_collector& c)
             return;
         if (w.scale <= scale) {
             c.fast_times = 1;
-            if (__builtin_mul_overflow(w.mantissa, powers64[scale - w.scale], &c.fast_over))
+            if (__builtin_mul_overflow(w.mantissa, powers_of_ten64[scale - w.scale], &c.fast_over))
                 return;
         } else {
-            c.fast_times = powers64[w.scale - scale];
+            c.fast_times = powers_of_ten64[w.scale - scale];
             c.fast_over = w.mantissa;
         }
     }

@@ -41,30 +41,11 @@ bool floor_quotient64(const decimal& x, const decimal& width, std::int64_t& q)
 {
     if (x.exact && width.exact && x.scale <= 18 && width.scale <= 18) {
         // x / w = (mx * 10^sw) / (mw * 10^sx), in 64 bits when that holds it.
-        static constexpr std::int64_t powers[] = {1,
-                                                  10,
-                                                  100,
-                                                  1000,
-                                                  10000,
-                                                  100000,
-                                                  1000000,
-                                                  10000000,
-                                                  100000000,
-                                                  1000000000,
-                                                  10000000000,
-                                                  100000000000,
-                                                  1000000000000,
-                                                  10000000000000,
-                                                  100000000000000,
-                                                  1000000000000000,
-                                                  10000000000000000,
-                                                  100000000000000000,
-                                                  1000000000000000000};
         std::int64_t numerator = 0;
         std::int64_t denominator = 0;
-        if (!__builtin_mul_overflow(x.mantissa, powers[width.scale], &numerator) &&
-            !__builtin_mul_overflow(width.mantissa, powers[x.scale], &denominator) && numerator > -(1LL << 52) &&
-            numerator < (1LL << 52) && denominator < (1LL << 52)) {
+        if (!__builtin_mul_overflow(x.mantissa, powers_of_ten64[width.scale], &numerator) &&
+            !__builtin_mul_overflow(width.mantissa, powers_of_ten64[x.scale], &denominator) &&
+            numerator > -(1LL << 52) && numerator < (1LL << 52) && denominator < (1LL << 52)) {
             // A quotient in doubles, then put right by exact products: cheaper than dividing.
             q = static_cast<std::int64_t>(
                 std::floor(static_cast<double>(numerator) / static_cast<double>(denominator)));

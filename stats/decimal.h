@@ -24,6 +24,27 @@ struct observation {
     std::uint64_t line = 0;
 };
 
+// 10^0 to 10^18, every power of ten that 64 bits hold.
+inline constexpr std::int64_t powers_of_ten64[] = {1,
+                                                   10,
+                                                   100,
+                                                   1000,
+                                                   10000,
+                                                   100000,
+                                                   1000000,
+                                                   10000000,
+                                                   100000000,
+                                                   1000000000,
+                                                   10000000000,
+                                                   100000000000,
+                                                   1000000000000,
+                                                   10000000000000,
+                                                   100000000000000,
+                                                   1000000000000000,
+                                                   10000000000000000,
+                                                   100000000000000000,
+                                                   1000000000000000000};
+
 // 10^k as a long double, exact for the k used here (0 to 27).
 long double power_of_ten(int k);
 

@@ -2,29 +2,12 @@
 
 #include <algorithm>
 
+#include "stats/decimal.h"
+
 namespace groupstat {
 
 namespace {
 
-constexpr std::int64_t powers[] = {1,
-                                   10,
-                                   100,
-                                   1000,
-                                   10000,
-                                   100000,
-                                   1000000,
-                                   10000000,
-                                   100000000,
-                                   1000000000,
-                                   10000000000,
-                                   100000000000,
-                                   1000000000000,
-                                   10000000000000,
-                                   100000000000000,
-                                   1000000000000000,
-                                   10000000000000000,
-                                   100000000000000000,
-                                   1000000000000000000};
 constexpr int most_scale = 18;
 constexpr std::int64_t exact_in_double = std::int64_t{1} << 53;  // units tally_value gives back exactly
 constexpr double double_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
@@ -76,7 +59,7 @@ bool tally_rescale(value_tally& t, int scale, std::size_t most)
         t.scale = scale;
         return true;
     }
-    const std::int64_t factor = powers[scale - t.scale];
+    const std::int64_t factor = powers_of_ten64[scale - t.scale];
     std::int64_t first = 0;
     std::int64_t span = 0;
     if (__builtin_mul_overflow(t.first, factor, &first) ||
