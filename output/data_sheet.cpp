@@ -292,8 +292,8 @@ sheet data_sheet(const data_table& t, const class_plan& plan, const std::string&
     const data_sums s = table_sums(t);
     const int deviation_decimals = number_decimals(s.absolute, figure_result(t.d, t.decimals));
     sheet sh;
-    sh.heading = "Worked sheet: " + markdown_escaped(input_name) + ", " + plan_text(t, plan);
     const std::string unit = sheet_fixed(1 / power_of_ten(t.decimals), t.decimals);
+    sh.heading = "Worked sheet: " + markdown_escaped(input_name) + ", " + plan_text(t, plan) + ", unit " + unit;
     sh.intro.push_back(plural(t.classes.size(), "class", "classes") + " at the unit of measurement " + unit +
                        ", with the textbook figures: each class from its lower limit L to its upper limit U, "
                        "its boundaries half a unit outside, its midpoint xi = (L + U) / 2 exactly; the mode and "
