@@ -139,7 +139,7 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
     console_open(out, err, tty);
     token_reader in(input);
     bool input_left = false;  // tokens after the dialogue's last observation
-    const char* held_fault = nullptr;
+    const char* sheet_fault = nullptr;
     try {
         clrscr();
         if (options.data_mode) {
@@ -150,7 +150,7 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
         enter_dialogue(in);
         input_left = !tty.in && tokens_at_hand(in);
         if (options.output == table_format::sheet) {
-            held_fault = write_sheet(options);
+            sheet_fault = write_sheet(options);
         } else {
             compute_columns();
             compute_summary();
@@ -172,7 +172,7 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
         return 1;
     }
     // At a fault no picture is drawn, as without the sheet.
-    const bool drawn = options.svg_file.empty() || held_fault != nullptr ||
+    const bool drawn = options.svg_file.empty() || sheet_fault != nullptr ||
                        draw_dialogue_picture(options.svg_file, options.input_name);
     note_unfiled();
     if (input_left)
@@ -184,8 +184,8 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
             fi.push_back(static_cast<std::uint64_t>(x.baze[i].fi));
         note_screen_losses(fi);
     }
-    if (held_fault != nullptr) {
-        report_fault(held_fault);
+    if (sheet_fault != nullptr) {
+        report_fault(sheet_fault);
         return 3;
     }
     return drawn ? 0 : 1;
