@@ -78,7 +78,7 @@ unsigned reading_threads()
         if (n >= 1 && n <= 64)
             return static_cast<unsigned>(n);
     }
-    return std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
+    return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
 }
 
 reading_counts read_in_parallel(std::istream& in, const reading_options& options, data_collector& collector,
@@ -97,11 +97,6 @@ reading_counts read_in_parallel(std::istream& in, const reading_options& options
             more = next_lines(lines, text, block_bytes);
             if (!more)
                 break;
-            // A first block that is all there is needs no helpers.
-            if (workers.empty() && q.blocks.empty() && lines.ended) {
-                session.take(text);
-                break;
-            }
             const std::lock_guard lock(q.mutex);
             block& b = q.blocks.emplace_back();
             b.text.assign(text);
@@ -110,6 +105,12 @@ reading_counts read_in_parallel(std::istream& in, const reading_options& options
         }
         if (q.blocks.empty())
             break;
+        // Input of one block is read alone, without starting a thread.
+        if (workers.empty() && q.blocks.size() == 1) {
+            session.take(q.blocks.front().text);
+            q.blocks.pop_front();
+            continue;
+        }
         while (workers.size() < threads && workers.size() < q.blocks.size())
             workers.emplace_back(work, std::ref(q), std::cref(options), unit_decimals);
         block first;

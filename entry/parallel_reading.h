@@ -11,7 +11,8 @@
 
 namespace groupstat {
 
-// How many threads read: GROUPSTAT_THREADS when set (1 reads alone), else up to four.
+// How many threads read: GROUPSTAT_THREADS when set (1 reads alone), else one per
+// processor, up to eight.
 unsigned reading_threads();
 
 // Reads `in` into `collector`; `take` hands observations read the ordinary way to it, and
