@@ -57,6 +57,11 @@ std::string screen_text(float v) { return format("%3.2f", static_cast<double>(v)
 // another.
 void set_result(sheet_figure& f, ext exact, float screen)
 {
+    // Where exact arithmetic has no figure (from a negative count typed in), the screen's.
+    if (!std::isfinite(exact) || !std::isfinite(screen)) {
+        f.result = screen_text(screen);
+        return;
+    }
     f.result = sheet_fixed(exact, result_decimals);
     if (f.result != screen_text(screen))
         f.remark += "; the screen shows " + screen_text(screen) + ", rounded in single precision";
@@ -97,6 +102,9 @@ sheet_figure d_line(const dialogue_defined& defined, const dialogue_sums& s)
     return f;
 }
 
+// Whether the exact S2 exists: n above 1 (a count below 0 is typed in, not counted).
+bool exact_s2_defined() { return x.alldata > 1; }
+
 ext exact_s2(const dialogue_sums& s)
 {
     const int128 n = x.alldata;
@@ -112,20 +120,18 @@ sheet_figure s2_line(const dialogue_defined& defined, const dialogue_sums& s)
         return x.alldata == 0 ? undefined("S2", formula, "", by_n)
                               : undefined("S2", formula, numbers, "a division by n \u2212 1 = 0");
     sheet_figure f{"S2", formula, numbers, "", ""};
-    if (x.alldata == 0 || x.alldata == 1)
+    if (!exact_s2_defined())
         f.result = screen_text(x.s2);  // no class holds a value: every sum is 0
     else
         set_result(f, exact_s2(s), x.s2);
     return f;
 }
 
-bool exact_s_defined(const dialogue_sums&) { return x.alldata != 0 && x.alldata != 1; }
-
 sheet_figure s_line(const dialogue_defined& defined, const dialogue_sums& s)
 {
     if (!defined.s)
         return undefined("S", "sqrt(S2)", "", "as S2 is");
-    if (!exact_s_defined(s))
+    if (!exact_s2_defined())
         return {"S", "sqrt(S2)", "sqrt(" + number(x.s2, screen_text(x.s)) + ")", screen_text(x.s), ""};
     const ext s2 = exact_s2(s);
     sheet_figure f{"S", "sqrt(S2)", "sqrt(" + number(s2, exact_result(std::sqrt(s2))) + ")", "", ""};
@@ -139,7 +145,7 @@ sheet_figure cu_line(const dialogue_defined& defined, const dialogue_sums& s)
         return undefined("CU", "S / Xbar", "", "as S is");
     if (!defined.xbar)
         return undefined("CU", "S / Xbar", "", "as Xbar is");
-    const ext exact_s = exact_s_defined(s) ? std::sqrt(exact_s2(s)) : static_cast<ext>(x.s);
+    const ext exact_s = exact_s2_defined() ? std::sqrt(exact_s2(s)) : static_cast<ext>(x.s);
     if (!defined.cu)
         return undefined("CU", "S / Xbar", number(exact_s, "0.00", true) + " / 0", "a division by Xbar = 0");
     const std::string cu = exact_result(exact_s / s.mean);
