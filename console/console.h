@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/format.h"
+#include "base/format.h"
 #include "console/screen.h"
 
 namespace groupstat {

@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/format.h"
+#include "base/format.h"
 #include "console/keyboard.h"
-#include "entry/notes.h"
-#include "entry/parallel_reading.h"
-#include "entry/picture.h"
+#include "dialogue/notes.h"
+#include "data/parallel_reading.h"
+#include "output/picture.h"
 #include "output/data_export.h"
 #include "output/data_screen.h"
 #include "output/data_sheet.h"
 #include "output/rows_screen.h"
-#include "stats/class_rules.h"
-#include "stats/data_figures.h"
+#include "data/class_rules.h"
+#include "data/data_figures.h"
 
 namespace groupstat {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/shown_text.h"
-#include "input/number_text.h"
-#include "stats/class_rules.h"
+#include "base/shown_text.h"
+#include "data/number_text.h"
+#include "data/class_rules.h"
 
 namespace groupstat {
 

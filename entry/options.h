@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "input/data_reader.h"
-#include "stats/data_collect.h"
+#include "data/data_reader.h"
+#include "data/data_collect.h"
 
 namespace groupstat {
 

@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/input_buffer.h"
-#include "console/shown_text.h"
+#include "io/input_buffer.h"
+#include "base/shown_text.h"
 #include "entry/options.h"
 #include "entry/run.h"
 

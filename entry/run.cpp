@@ -5,25 +5,25 @@
 #include <ostream>
 #include <string>
 
-#include "console/arith.h"
+#include "dialogue/arith.h"
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "console/result_screen.h"
-#include "console/table_export.h"
+#include "output/result_screen.h"
+#include "output/table_export.h"
 #include "entry/data_run.h"
-#include "entry/dialogue_rows.h"
-#include "entry/insert.h"
-#include "entry/notes.h"
-#include "entry/picture.h"
-#include "entry/read_number.h"
-#include "entry/record.h"
+#include "output/dialogue_rows.h"
+#include "dialogue/insert.h"
+#include "dialogue/notes.h"
+#include "output/picture.h"
+#include "dialogue/read_number.h"
+#include "dialogue/record.h"
 #include "output/dialogue_sheet.h"
 #include "output/rows_screen.h"
 #include "output/sheet_text.h"
-#include "stats/class_columns.h"
-#include "stats/dialogue_held.h"
-#include "stats/dispersion.h"
-#include "stats/mode.h"
+#include "dialogue/class_columns.h"
+#include "dialogue/dialogue_held.h"
+#include "dialogue/dispersion.h"
+#include "dialogue/mode.h"
 
 namespace groupstat {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "console/format.h"
+#include "base/format.h"
 
 namespace groupstat {
 

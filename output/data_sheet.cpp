@@ -3,10 +3,10 @@
 #include <cmath>
 #include <optional>
 
-#include "console/format.h"
+#include "base/format.h"
 #include "output/data_screen.h"
 #include "output/sheet_numbers.h"
-#include "stats/class_rules.h"
+#include "data/class_rules.h"
 
 namespace groupstat {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "output/sheet_text.h"
-#include "stats/data_collect.h"
+#include "data/data_collect.h"
 #include "stats/data_table.h"
 
 namespace groupstat {

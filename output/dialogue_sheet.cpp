@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "console/format.h"
-#include "entry/record.h"
+#include "base/format.h"
+#include "dialogue/record.h"
 #include "output/sheet_numbers.h"
 
 namespace groupstat {

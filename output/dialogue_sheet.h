@@ -6,7 +6,7 @@
 #include <string>
 
 #include "output/sheet_text.h"
-#include "stats/dialogue_held.h"
+#include "dialogue/dialogue_held.h"
 
 namespace groupstat {
 

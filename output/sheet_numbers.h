@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "stats/decimal.h"
+#include "base/decimal.h"
 
 namespace groupstat {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/format.h"
+#include "base/format.h"
 
 namespace groupstat {
 

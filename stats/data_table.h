@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stats/decimal.h"
+#include "base/decimal.h"
 
 namespace groupstat {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "stats/decimal.h"
+#include "base/decimal.h"
 
 namespace groupstat {
 
@@ -10,8 +10,6 @@ namespace {
 
 constexpr int most_scale = 18;
 constexpr std::int64_t exact_in_double = std::int64_t{1} << 53;  // units tally_value gives back exactly
-constexpr double double_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
 // The counts to span low..high units, when that is at most `most` of them.
 bool spans(std::int64_t low, std::int64_t high, std::size_t most, std::size_t& size)
@@ -111,7 +109,7 @@ double tally_value(const value_tally& t, std::size_t i)
 {
     // Units below 2^53 and a power of ten are exact doubles: the quotient rounds once, as
     // the value's own text did.
-    return static_cast<double>(t.first + static_cast<std::int64_t>(i)) / double_powers[t.scale];
+    return static_cast<double>(t.first + static_cast<std::int64_t>(i)) / powers_of_ten_double[t.scale];
 }
 
 void tally_expand(const value_tally& t, std::deque<double>& out)

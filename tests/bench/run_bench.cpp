@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "entry/insert.h"
-#include "entry/record.h"
+#include "dialogue/insert.h"
+#include "dialogue/record.h"
 #include "entry/run.h"
-#include "stats/class_columns.h"
+#include "dialogue/class_columns.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "entry/record.h"
+#include "dialogue/record.h"
 
 inline std::vector<groupstat::int16> class_values(int i)
 {

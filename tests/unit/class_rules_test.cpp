@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "stats/class_rules.h"
+#include "data/class_rules.h"
 
 using namespace groupstat;
 

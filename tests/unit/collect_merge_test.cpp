@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "input/number_text.h"
-#include "stats/class_rules.h"
-#include "stats/data_collect.h"
+#include "data/number_text.h"
+#include "data/class_rules.h"
+#include "data/data_collect.h"
 #include "stats/value_tally.h"
 
 namespace groupstat {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "class_lists.h"
-#include "entry/record.h"
+#include "dialogue/record.h"
 #include "run_helper.h"
 
 using namespace groupstat;

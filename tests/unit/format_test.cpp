@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "console/format.h"
+#include "base/format.h"
 
 using groupstat::format;
 

@@ -7,8 +7,8 @@
 
 #include "class_lists.h"
 #include "console/console.h"
-#include "entry/insert.h"
-#include "entry/record.h"
+#include "dialogue/insert.h"
+#include "dialogue/record.h"
 
 using namespace groupstat;
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "entry/record.h"
+#include "dialogue/record.h"
 #include "run_helper.h"
 
 using namespace groupstat;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "entry/read_number.h"
+#include "dialogue/read_number.h"
 
 using namespace groupstat;
 

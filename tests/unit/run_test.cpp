@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/record.h"
+#include "dialogue/record.h"
 #include "run_helper.h"
 
 using namespace groupstat;

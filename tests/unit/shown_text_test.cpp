@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/shown_text.h"
+#include "base/shown_text.h"
 
 using groupstat::shown_text;
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "console/table_export.h"
+#include "output/table_export.h"
 
 using namespace groupstat;
 

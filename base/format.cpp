@@ -1,0 +1,123 @@
+#include "base/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace groupstat {
+
+namespace {
+
+std::string pad_left(std::string text, int width)
+{
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+long long as_integer(const format_arg& arg)
+{
+    if (const auto* v = std::get_if<long long>(&arg))
+        return *v;
+    return static_cast<long long>(std::get<double>(arg));
+}
+
+double as_real(const format_arg& arg)
+{
+    if (const auto* v = std::get_if<double>(&arg))
+        return *v;
+    return static_cast<double>(std::get<long long>(arg));
+}
+
+// Not-a-number is written as its sign and NAN, with no digits.
+std::string fixed(double value, int width, int precision)
+{
+    if (std::isnan(value))
+        return pad_left(std::signbit(value) ? "-NAN" : "+NAN", width);
+    char buf[512];
+    const int length = std::snprintf(buf, sizeof buf, "%*.*f", width, precision, value);
+    if (length < 0)
+        return {};
+    if (static_cast<std::size_t>(length) < sizeof buf)
+        return buf;
+    std::string text(static_cast<std::size_t>(length), '\0');
+    (void)std::snprintf(text.data(), text.size() + 1, "%*.*f", width, precision, value);
+    return text;
+}
+
+int read_digits(std::string_view fmt, std::size_t& pos)
+{
+    int n = 0;
+    while (pos < fmt.size() && fmt[pos] >= '0' && fmt[pos] <= '9')
+        n = n * 10 + (fmt[pos++] - '0');
+    return n;
+}
+
+}  // namespace
+
+std::string format_args(std::string_view fmt, std::initializer_list<format_arg> args)
+{
+    std::string out;
+    const format_arg* next = args.begin();
+    auto take = [&]() -> const format_arg& {
+        if (next == args.end())
+            throw std::logic_error("format: too few arguments for \"" + std::string(fmt) + "\"");
+        return *next++;
+    };
+
+    for (std::size_t pos = 0; pos < fmt.size();) {
+        char c = fmt[pos++];
+        if (c != '%') {
+            out += c;
+            continue;
+        }
+        if (pos < fmt.size() && fmt[pos] == '%') {
+            out += '%';
+            ++pos;
+            continue;
+        }
+        int width = read_digits(fmt, pos);
+        int precision = 6;
+        if (pos < fmt.size() && fmt[pos] == '.') {
+            ++pos;
+            precision = read_digits(fmt, pos);
+        }
+        char conversion = pos < fmt.size() ? fmt[pos++] : '\0';
+        if (conversion == 'd')
+            out += pad_left(std::to_string(as_integer(take())), width);
+        else if (conversion == 'f')
+            out += fixed(as_real(take()), width, precision);
+        else
+            throw std::logic_error("format: unsupported conversion in \"" + std::string(fmt) + "\"");
+    }
+    return out;
+}
+
+std::string double_text(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (value == 0)
+        value = 0;  // no -0
+    // Plain digits where they are not many (0.0005, not 5e-04); exponents beyond.
+    const double magnitude = std::fabs(value);
+    const auto form = magnitude >= 1e-7 && magnitude < 1e16 ? std::chars_format::fixed : std::chars_format::general;
+    char buf[400];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, form);
+    return std::string(buf, result.ptr);
+}
+
+void append_row(std::string& text, char separator, std::initializer_list<std::string> fields)
+{
+    bool first = true;
+    for (const std::string& field : fields) {
+        if (!first)
+            text += separator;
+        text += field;
+        first = false;
+    }
+    text += '\n';
+}
+
+}  // namespace groupstat

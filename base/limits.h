@@ -1,0 +1,47 @@
+// Every limit a user can meet, named once, each with why it is what it is. Any room may
+// include this header; the number is never written again where the limit is met.
+#pragma once
+
+#include <cstddef>
+
+namespace groupstat::limits {
+
+// The dialogue's record holds this many classes (the classic program's 20).
+inline constexpr int dialogue_classes = 20;
+// A class never holds more distinct values than there are observations, and the
+// dialogue's n is a 16-bit number.
+inline constexpr int dialogue_values = 32767;
+
+// Classes the data modes make at most: beyond this a table is no longer read by a person,
+// and the export of a thousand classes is still small.
+inline constexpr int data_classes = 1000;
+// The rows screen has a row for each class in 25 lines, with the heading and summary.
+inline constexpr int rows_classes = 20;
+// The data modes' columns screen and the class rules on a screen: what fits 25 rows.
+inline constexpr int screen_classes = 20;
+// The columns screen lists an observation per row in rows 2 to 20.
+inline constexpr int listed_rows = 19;
+// Columns of ten on an 80-column screen, with the labels in the first.
+inline constexpr int screen_columns_classes = 8;
+// Of each class, the largest values kept for the screen's list.
+inline constexpr int listed_values = 20;
+
+// Messages for skipped or refused input: one each up to this many, then one count, so a
+// file of garbage cannot flood the terminal.
+inline constexpr int skip_messages = 20;
+// Values of a kind kept to be named in a note (outside the breaks, in no class).
+inline constexpr std::size_t noted_values = 10;
+// A token or field shown in a message is cut to this many characters.
+inline constexpr std::size_t shown_token = 40;
+
+// The field number --field takes at most: far beyond any real file's columns.
+inline constexpr int field_number = 1000000;
+
+// The input is read this much at a time: large reads, within the cache.
+inline constexpr std::size_t read_block = std::size_t{1} << 20;
+// What a helper thread counts at a time, and what one line hand-out gives at most.
+inline constexpr std::size_t parallel_block = std::size_t{256} * 1024;
+// Helper threads at most: more stop paying for themselves at this block size.
+inline constexpr unsigned reading_threads = 8;
+
+}  // namespace groupstat::limits

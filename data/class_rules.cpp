@@ -1,0 +1,191 @@
+#include "data/class_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <string>
+
+namespace groupstat {
+
+namespace {
+
+using ext = long double;
+
+struct moments {
+    ext mean = 0;
+    ext m2 = 0;  // sum of squared deviations / n
+    ext m3 = 0;
+};
+
+moments moments_of(const std::deque<double>& values)
+{
+    moments m;
+    const ext n = static_cast<ext>(values.size());
+    for (double v : values)
+        m.mean += v;
+    m.mean /= n;
+    for (double v : values) {
+        const ext dv = v - m.mean;
+        m.m2 += dv * dv;
+        m.m3 += dv * dv * dv;
+    }
+    m.m2 /= n;
+    m.m3 /= n;
+    return m;
+}
+
+// The p quantile of type 7: x[h] + (h - floor h) (x[h + 1] - x[h]), h = (n - 1) p.
+ext type7(std::deque<double>& values, ext p)
+{
+    const ext h = static_cast<ext>(values.size() - 1) * p;
+    const auto low = static_cast<std::size_t>(std::floor(h));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(low), values.end());
+    const ext below = values[low];
+    if (low + 1 >= values.size())
+        return below;
+    const ext above = *std::min_element(values.begin() + static_cast<std::ptrdiff_t>(low) + 1, values.end());
+    return below + (h - static_cast<ext>(low)) * (above - below);
+}
+
+int bounded(ext k)
+{
+    if (!std::isfinite(static_cast<double>(k)) || k < 1)
+        return 1;
+    return static_cast<int>(std::min<ext>(std::ceil(k), max_data_classes));
+}
+
+int sturges(ext n) { return bounded(std::log2(n) + 1); }
+
+}  // namespace
+
+std::optional<class_rule> rule_named(std::string_view name)
+{
+    for (class_rule r : {class_rule::sturges, class_rule::sqrt, class_rule::rice, class_rule::scott, class_rule::fd,
+                         class_rule::doane})
+        if (name == rule_name(r))
+            return r;
+    return std::nullopt;
+}
+
+const char* rule_name(class_rule rule)
+{
+    switch (rule) {
+    case class_rule::sturges:
+        return "sturges";
+    case class_rule::sqrt:
+        return "sqrt";
+    case class_rule::rice:
+        return "rice";
+    case class_rule::scott:
+        return "scott";
+    case class_rule::fd:
+        return "fd";
+    case class_rule::doane:
+        return "doane";
+    default:
+        return "";
+    }
+}
+
+namespace {
+
+// What a rule reads of a sample: its size and range at once, its moments and type-7
+// quantiles only when asked.
+template <class Moments, class Quantile>
+int rule_k(class_rule rule, ext n, ext range, Moments moments_fn, Quantile quantile)
+{
+    const auto scott = [&] {
+        const moments m = moments_fn();
+        const ext s = n > 1 ? std::sqrt(m.m2 * n / (n - 1)) : 0;
+        if (s == 0)
+            return 1;
+        return bounded(range / (3.5L * s * std::pow(n, -1.0L / 3)));
+    };
+    switch (rule) {
+    case class_rule::sturges:
+        return sturges(n);
+    case class_rule::sqrt:
+        return bounded(std::sqrt(n));
+    case class_rule::rice:
+        return bounded(2 * std::cbrt(n));
+    case class_rule::scott:
+        return scott();
+    case class_rule::fd: {
+        const ext iqr = quantile(0.75L) - quantile(0.25L);
+        if (iqr == 0)
+            return scott();
+        return bounded(range / (2 * iqr * std::pow(n, -1.0L / 3)));
+    }
+    case class_rule::doane: {
+        if (n < 3)
+            return sturges(n);
+        const moments m = moments_fn();
+        const ext g1 = m.m2 == 0 ? 0 : m.m3 / std::pow(m.m2, 1.5L);
+        const ext sigma = std::sqrt(6 * (n - 2) / ((n + 1) * (n + 3)));
+        return bounded(1 + std::log2(n) + std::log2(1 + std::fabs(g1) / sigma));
+    }
+    default:
+        return 1;
+    }
+}
+
+// The value at `index` of the tally's observations in order.
+ext tally_at(const value_tally& t, std::uint64_t index)
+{
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < t.counts.size(); ++i) {
+        seen += t.counts[i];
+        if (seen > index)
+            return tally_value(t, i);
+    }
+    return tally_value(t, t.counts.size() - 1);
+}
+
+}  // namespace
+
+int rule_classes(class_rule rule, std::deque<double>& values)
+{
+    const ext n = static_cast<ext>(values.size());
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    const ext range = static_cast<ext>(*high) - *low;
+    return rule_k(
+        rule, n, range, [&] { return moments_of(values); }, [&](ext p) { return type7(values, p); });
+}
+
+int rule_classes(class_rule rule, const value_tally& tally)
+{
+    const ext n = static_cast<ext>(tally.n);
+    std::size_t first = 0;
+    std::size_t last = tally.counts.size() - 1;
+    while (tally.counts[first] == 0)
+        ++first;
+    while (tally.counts[last] == 0)
+        --last;
+    const ext range = static_cast<ext>(tally_value(tally, last)) - tally_value(tally, first);
+    const auto moments_fn = [&] {
+        moments m;
+        for (std::size_t i = 0; i < tally.counts.size(); ++i)
+            m.mean += static_cast<ext>(tally.counts[i]) * tally_value(tally, i);
+        m.mean /= n;
+        for (std::size_t i = 0; i < tally.counts.size(); ++i) {
+            const ext dv = tally_value(tally, i) - m.mean;
+            const auto c = static_cast<ext>(tally.counts[i]);
+            m.m2 += c * dv * dv;
+            m.m3 += c * dv * dv * dv;
+        }
+        m.m2 /= n;
+        m.m3 /= n;
+        return m;
+    };
+    const auto quantile = [&](ext p) {
+        const ext h = (n - 1) * p;
+        const auto low = static_cast<std::uint64_t>(std::floor(h));
+        const ext below = tally_at(tally, low);
+        if (low + 1 >= tally.n)
+            return below;
+        return below + (h - static_cast<ext>(low)) * (tally_at(tally, low + 1) - below);
+    };
+    return rule_k(rule, n, range, moments_fn, quantile);
+}
+
+}  // namespace groupstat

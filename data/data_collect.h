@@ -1,0 +1,98 @@
+// Gathers the observations of the data modes into class counts as they are read. Classes
+// of a width and between breaks are counted as the values stream by; classes made from a
+// count or a rule keep a count per value, or the values (8 bytes each), until the smallest
+// and largest are known.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "stats/data_table.h"
+#include "base/decimal.h"
+#include "stats/value_tally.h"
+
+namespace groupstat {
+
+enum class plan_kind { width, count, rule, breaks };
+
+struct class_plan {
+    plan_kind kind = plan_kind::rule;
+    decimal width;
+    int count = 0;
+    class_rule rule = class_rule::sturges;
+    std::vector<decimal> breaks;
+    int unit_decimals = -1;               // fixed by --unit; -1: from the data
+    int most_classes = max_data_classes;  // what the output form takes
+    bool list_largest = true;             // keep each class's largest values, for the screen
+};
+
+// The exact sum of decimals, in whole units of the finest scale seen; once that no longer
+// fits, a compensated sum.
+struct exact_sum {
+    int128 units = 0;
+    int scale = 0;
+    bool exact = true;
+    long double approx = 0;
+    long double compensation = 0;
+};
+
+struct data_collector {
+    class_plan plan;
+    int max_scale = 0;
+    exact_sum sum;
+    decimal smallest, biggest;
+    std::uint64_t n = 0;
+    // By width: counts of the classes first_k, first_k + 1, ...
+    long double first_k = 0;
+    std::int64_t first_k64 = 0;  // the same, for the common case that 64 bits hold it
+    std::vector<std::uint64_t> counts;
+    std::vector<std::vector<double>> largest;
+    bool too_many = false;
+    // By breaks: what lies outside them.
+    std::uint64_t outside = 0;
+    std::vector<double> outside_first;
+    // By a count or a rule: how many observations have each value while that takes no
+    // more room than the values; after that the values (in blocks, so memory stays at 8
+    // bytes per observation).
+    bool tallied = true;
+    value_tally tally;
+    std::deque<double> values;
+    // The common case in 64-bit integers: an exact value of at most `fast_scale` decimals,
+    // the scale of the sum so far, as `units` of that scale; by width, in the class
+    // floor(units * fast_times / fast_over) when that one is counted already.
+    bool fast = false;
+    int fast_scale = 0;
+    std::int64_t fast_times = 1;
+    std::int64_t fast_over = 1;
+    std::int64_t smallest_units = 0;
+    std::int64_t biggest_units = 0;
+};
+
+data_collector make_collector(const class_plan& plan);
+
+// One observation.
+void collect(data_collector& c, const decimal& x);
+
+// Observations in input order.
+void collect_all(data_collector& c, std::span<const observation> xs);
+
+// What `from` collected from the observations that came next, added into `into` as if it
+// had collected them itself; false, with `into` unchanged, where the sum could not stay as
+// exact that way.
+bool merge_into(data_collector& into, data_collector& from);
+
+// The classes at the data's unit with their counts and the raw n, sum, smallest and
+// biggest. More classes than the plan allows end the run with status 2 and a message
+// naming the narrowest width that fits.
+data_table finish_collecting(data_collector& c);
+
+// The sum as a long double.
+long double sum_value(const exact_sum& s);
+
+// The sum less n times `origin_units`, in units of 10^-decimals.
+long double shifted_sum(const exact_sum& s, std::uint64_t n, long double origin_units, int decimals);
+
+}  // namespace groupstat

@@ -1,0 +1,23 @@
+// Reading the observations alone with helpers: blocks of whole lines that hold nothing
+// but plain numbers are counted by worker threads into collectors of their own and merged
+// in input order; any other block is read the ordinary way at its turn, so messages, line
+// numbers and every figure come out as from one reader.
+#pragma once
+
+#include <istream>
+
+#include "data/data_reader.h"
+#include "data/data_collect.h"
+
+namespace groupstat {
+
+// How many threads read: GROUPSTAT_THREADS when set (1 reads alone), else one per
+// processor, up to eight.
+unsigned reading_threads();
+
+// Reads `in` into `collector`; `take` hands observations read the ordinary way to it, and
+// `unit_decimals`, when not negative, is the most decimals an observation may have.
+reading_counts read_in_parallel(std::istream& in, const reading_options& options, data_collector& collector,
+                                int unit_decimals, const observations_sink& take, unsigned threads);
+
+}  // namespace groupstat

@@ -1,0 +1,16 @@
+// The per-class columns of the frequency table: listing order, Xi, fi, gi and Si.
+#pragma once
+
+#include "dialogue/record.h"
+
+namespace groupstat {
+
+// Orders every class's values, largest first, each count moving with its value.
+void sort_data();
+
+void compute_xi(int16 i);  // midpoint, truncated toward zero
+void compute_fi(int16 i);  // observations filed in the class
+void compute_gi(int16 i);  // cumulative frequency; needs the gi of class i-1
+void compute_si(int16 i);  // relative frequency fi / n
+
+}  // namespace groupstat

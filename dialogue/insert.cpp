@@ -1,0 +1,47 @@
+#include "dialogue/insert.h"
+
+#include "console/console.h"
+
+namespace groupstat {
+
+void insert(int16 data)
+{
+    for (int i = 0; i < x.nbaze; ++i) {
+        baze_type& b = x.baze[i];
+        if (data < b.from || data > b.to)
+            continue;
+        int16& slot = data_slot[data + 32768];
+        if (slot != 0) {
+            ++b.freq[slot - 1];
+            return;
+        }
+        b.data[b.ndata] = data;
+        b.freq[b.ndata] = 1;
+        ++b.ndata;
+        slot = b.ndata;
+        return;
+    }
+    if (unfiled.count < unfiled_kept)
+        unfiled.first[unfiled.count] = data;
+    ++unfiled.count;
+    // After observations ended by Ctrl-D mid-line, the message still starts a line.
+    console_fresh_line();
+    cprintf("No Baze Found for %d\n", data);
+}
+
+void take_observation(int k, int16 data)
+{
+    if (k == 0) {
+        x.smallest_data = data;
+        x.biggest_data = data;
+    } else {
+        if (data > x.biggest_data)
+            x.biggest_data = data;
+        if (data < x.smallest_data)
+            x.smallest_data = data;
+    }
+    insert(data);
+    x.sum += data;
+}
+
+}  // namespace groupstat

@@ -1,0 +1,206 @@
+#include "dialogue/read_number.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <istream>
+
+#include "console/console.h"
+#include "base/shown_text.h"
+
+namespace groupstat {
+
+namespace {
+
+constexpr std::size_t shown_length = 40;
+
+int skip_messages;       // shown in this run
+long long skipped_more;  // skipped without a message
+long long refused_more;  // refused without a message
+
+// Blank, tab, line feed, vertical tab, form feed, carriage return.
+bool is_separator(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Takes the bytes the source holds, reading once if it holds none. False at the end of
+// input, which the source remembers.
+bool refill(token_reader& in)
+{
+    using traits = std::char_traits<char>;
+    if (in.source == nullptr || in.source->sgetc() == traits::eof())
+        return false;
+    const std::streamsize held = std::clamp<std::streamsize>(in.source->in_avail(), 1, sizeof in.block);
+    in.next = in.block;
+    in.end = in.block + in.source->sgetn(in.block, held);
+    return in.next != in.end;
+}
+
+// Any token, scanned across blocks. The text is kept raw and made printable only for a
+// bad token.
+[[gnu::noinline]] token scan_token(token_reader& in)
+{
+    char raw[shown_length];
+    std::size_t length = 0;
+    bool negative = false;
+    bool signed_ = false;
+    bool well_formed = true;
+    int magnitude = 0;  // held at 32769 once out of range
+    const char* p = in.next;
+    for (;;) {
+        if (p == in.end) {
+            in.next = p;
+            if (!refill(in))
+                break;
+            p = in.next;
+        }
+        const char c = *p;
+        if (is_separator(c))
+            break;
+        ++p;
+        if (length < shown_length)
+            raw[length] = c;
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (digit < 10) {
+            magnitude = std::min(magnitude * 10 + static_cast<int>(digit), 32769);
+        } else if (length == 0 && (c == '+' || c == '-')) {
+            signed_ = true;
+            negative = c == '-';
+        } else {
+            well_formed = false;
+        }
+        ++length;
+    }
+    in.next = p;
+
+    const bool any_digit = length > (signed_ ? 1u : 0u);
+    const int value = negative ? -magnitude : magnitude;
+    if (!well_formed || !any_digit || value < -32768 || value > 32767) {
+        std::string shown = shown_text(std::string_view(raw, std::min(length, shown_length)));
+        if (length > shown_length)
+            shown += "...";
+        return {token_kind::bad, 0, shown};
+    }
+    return {token_kind::number, static_cast<int16>(value), {}};
+}
+
+}  // namespace
+
+token_reader::token_reader(std::istream& in) : source(in.rdbuf()), next(block), end(block) {}
+
+token next_token(token_reader& in)
+{
+    for (;;) {
+        if (in.next == in.end && !refill(in))
+            return {token_kind::end, 0, {}};
+        if (!is_separator(*in.next))
+            break;
+        ++in.next;
+    }
+
+    // Most tokens are short numbers that end inside the block: read those straight off.
+    {
+        const char* q = in.next;
+        const char* const end = in.end;
+        const bool negative = *q == '-';
+        if (negative || *q == '+')
+            ++q;
+        const char* const digits = q;
+        const char* const limit = end - q > 6 ? q + 6 : end;  // six digits can only be too many
+        int magnitude = 0;
+        for (unsigned digit; q != limit && (digit = static_cast<unsigned>(*q - '0')) < 10; ++q)
+            magnitude = magnitude * 10 + static_cast<int>(digit);
+        const int value = negative ? -magnitude : magnitude;
+        if (q != digits && q != end && is_separator(*q) && value >= -32768 && value <= 32767) {
+            in.next = q;
+            return {token_kind::number, static_cast<int16>(value), {}};
+        }
+    }
+
+    return scan_token(in);
+}
+
+bool tokens_at_hand(token_reader& in)
+{
+    for (;;) {
+        for (; in.next != in.end; ++in.next)
+            if (!is_separator(*in.next))
+                return true;
+        const std::streamsize held = in.source == nullptr ? 0 : in.source->in_avail();
+        if (held <= 0)
+            return false;
+        in.next = in.block;
+        in.end = in.block + in.source->sgetn(in.block, std::min<std::streamsize>(held, sizeof in.block));
+    }
+}
+
+bool skip_bad_token(const token& t)
+{
+    if (skip_messages >= max_skip_messages) {
+        ++skipped_more;
+        return false;
+    }
+    ++skip_messages;
+    report("skipped '" + t.text + "': not a whole number from -32768 to 32767");
+    return true;
+}
+
+bool refuse_number(std::string_view message)
+{
+    if (skip_messages >= max_skip_messages) {
+        ++refused_more;
+        return false;
+    }
+    ++skip_messages;
+    report(message);
+    return true;
+}
+
+void reset_skipped()
+{
+    skip_messages = 0;
+    skipped_more = 0;
+    refused_more = 0;
+}
+
+namespace {
+
+void report_refused_more()
+{
+    if (refused_more == 0)
+        return;
+    report(std::to_string(refused_more) +
+           (refused_more == 1 ? " more number of baze above " : " more numbers of baze above ") +
+           std::to_string(max_baze) + " refused");
+    refused_more = 0;
+}
+
+}  // namespace
+
+void report_skipped_more()
+{
+    report_refused_more();
+    if (skipped_more == 0)
+        return;
+    if (skipped_more == 1)
+        report("1 more token that is not a whole number was skipped");
+    else
+        report(std::to_string(skipped_more) + " more tokens that are not whole numbers were skipped");
+    skipped_more = 0;
+}
+
+int16 read_number(token_reader& in, std::string_view prompt, const wanted& what)
+{
+    for (;;) {
+        console_flush();
+        token t = next_token(in);
+        if (t.kind == token_kind::number)
+            return t.value;
+        if (t.kind == token_kind::end) {
+            report_skipped_more();
+            report("input ended before " + format(what.text, what.a, what.b) + " was read");
+            throw run_stopped{1};
+        }
+        if (skip_bad_token(t))
+            cputs(prompt);
+    }
+}
+
+}  // namespace groupstat

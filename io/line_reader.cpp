@@ -1,0 +1,115 @@
+#include "io/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace groupstat {
+
+namespace {
+
+constexpr std::size_t block_size = 1 << 20;
+
+// Moves what is left to the front and reads more; false when nothing more came.
+bool fill(line_reader& in)
+{
+    if (in.ended)
+        return false;
+    if (in.begin > 0) {
+        std::memmove(in.buffer.data(), in.buffer.data() + in.begin, in.end - in.begin);
+        in.end -= in.begin;
+        in.begin = 0;
+    }
+    if (in.buffer.size() - in.end < block_size / 2)
+        in.buffer.resize(in.buffer.size() * 2);
+    const std::streamsize got =
+        in.source->sgetn(in.buffer.data() + in.end, static_cast<std::streamsize>(in.buffer.size() - in.end));
+    if (got <= 0) {
+        in.ended = true;
+        return false;
+    }
+    in.end += static_cast<std::size_t>(got);
+    return true;
+}
+
+// Drops a byte-order mark at the start of the input.
+void start(line_reader& in)
+{
+    if (in.started)
+        return;
+    in.started = true;
+    while (in.end - in.begin < 3 && fill(in)) {
+    }
+    if (in.end - in.begin >= 3 && std::memcmp(in.buffer.data() + in.begin, "\xef\xbb\xbf", 3) == 0)
+        in.begin += 3;
+}
+
+}  // namespace
+
+line_reader make_line_reader(std::streambuf* source)
+{
+    line_reader in{source, std::vector<char>(block_size)};
+    return in;
+}
+
+bool next_lines(line_reader& in, std::string_view& lines, std::size_t most)
+{
+    start(in);
+    std::size_t searched = in.begin;  // bytes before this hold no line end
+    for (;;) {
+        const char* const data = in.buffer.data();
+        const std::size_t within = std::min(in.end - searched, most - std::min(most, searched - in.begin));
+        const auto* last = static_cast<const char*>(memrchr(data + searched, '\n', within));
+        if (last == nullptr && within < in.end - searched)
+            last = static_cast<const char*>(std::memchr(data + searched + within, '\n', in.end - searched - within));
+        if (last != nullptr) {
+            const auto length = static_cast<std::size_t>(last - (data + in.begin)) + 1;
+            lines = std::string_view(data + in.begin, length);
+            in.begin += length;
+            return true;
+        }
+        const std::size_t pending = in.end - in.begin;
+        if (!fill(in)) {
+            if (pending == 0)
+                return false;
+            lines = std::string_view(in.buffer.data() + in.begin, pending);
+            in.begin = in.end;
+            return true;
+        }
+        searched = in.begin + pending;
+    }
+}
+
+bool next_line(line_reader& in, std::string_view& line)
+{
+    start(in);
+    std::size_t searched = in.begin;
+    for (;;) {
+        const char* start = in.buffer.data() + searched;
+        const auto* found = static_cast<const char*>(std::memchr(start, '\n', in.end - searched));
+        if (found != nullptr) {
+            const std::size_t at = static_cast<std::size_t>(found - in.buffer.data());
+            std::size_t length = at - in.begin;
+            if (length > 0 && in.buffer[at - 1] == '\r')
+                --length;
+            line = std::string_view(in.buffer.data() + in.begin, length);
+            in.begin = at + 1;
+            ++in.number;
+            return true;
+        }
+        const std::size_t pending = in.end - in.begin;
+        if (!fill(in)) {
+            if (pending == 0)
+                return false;
+            std::size_t length = pending;
+            if (in.buffer[in.begin + length - 1] == '\r')
+                --length;
+            line = std::string_view(in.buffer.data() + in.begin, length);
+            in.begin = in.end;
+            ++in.number;
+            return true;
+        }
+        searched = in.begin + pending;
+    }
+}
+
+}  // namespace groupstat
