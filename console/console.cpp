@@ -9,18 +9,6 @@ namespace groupstat {
 
 namespace {
 
-struct console_state {
-    screen_type screen;
-    std::ostream* out;
-    std::ostream* err;
-    terminals tty;
-    std::ostream* live;   // where dialogue text is shown as it is written, if anywhere
-    bool at_line_start;   // of what `live` shows
-    bool small_terminal;  // the last screen shown was written as plain lines
-};
-
-console_state console;
-
 const char* const clear_sequence = "\x1b[H\x1b[2J";
 
 std::string move_sequence(int col, int row) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
@@ -33,89 +21,90 @@ bool terminal_too_small()
     return size.ws_col < screen_cols || size.ws_row < screen_rows;
 }
 
-void show_live(std::string_view text)
+void show_live(console& con, std::string_view text)
 {
-    if (console.live == nullptr || text.empty())
+    if (con.live == nullptr || text.empty())
         return;
-    *console.live << text;
-    console.at_line_start = text.back() == '\n';
+    *con.live << text;
+    con.at_line_start = text.back() == '\n';
 }
 
 }  // namespace
 
-void console_open(std::ostream& out, std::ostream& err, terminals t)
+console* last_opened = nullptr;
+
+void console_open(console& con, std::ostream& out, std::ostream& err, terminals t)
 {
-    screen_clear(console.screen);
-    console.out = &out;
-    console.err = &err;
-    console.tty = t;
-    console.live = nullptr;
+    last_opened = &con;
+    screen_clear(con.screen);
+    con.out = &out;
+    con.err = &err;
+    con.tty = t;
+    con.live = nullptr;
     if (t.out)
-        console.live = &out;
+        con.live = &out;
     else if (t.in && t.err)
-        console.live = &err;
-    console.at_line_start = true;
-    console.small_terminal = false;
+        con.live = &err;
+    con.at_line_start = true;
+    con.small_terminal = false;
 }
 
-bool console_is_terminal() { return console.tty.out; }
+bool console_is_terminal(const console& con) { return con.tty.out; }
 
-bool console_input_is_terminal() { return console.tty.in; }
+bool console_input_is_terminal(const console& con) { return con.tty.in; }
 
-const screen_type& console_screen() { return console.screen; }
-
-void clrscr()
+void clrscr(console& con)
 {
-    screen_clear(console.screen);
-    if (console.live == console.out && console.live != nullptr) {
-        *console.out << clear_sequence;
-        console.at_line_start = true;
+    screen_clear(con.screen);
+    if (con.live == con.out && con.live != nullptr) {
+        *con.out << clear_sequence;
+        con.at_line_start = true;
     }
 }
 
-void gotoxy(int col, int row) { screen_move(console.screen, col, row); }
+void gotoxy(console& con, int col, int row) { screen_move(con.screen, col, row); }
 
-void cputs(std::string_view text)
+void cputs(console& con, std::string_view text)
 {
-    screen_write(console.screen, text);
-    show_live(text);
+    screen_write(con.screen, text);
+    show_live(con, text);
 }
 
-void console_flush()
+void console_flush(console& con)
 {
-    if (console.live != nullptr)
-        console.live->flush();
+    if (con.live != nullptr)
+        con.live->flush();
 }
 
-void console_echoed(bool ended_line) { console.at_line_start = ended_line; }
+void console_echoed(console& con, bool ended_line) { con.at_line_start = ended_line; }
 
-void console_fresh_line()
+void console_fresh_line(console& con)
 {
-    if (console.live != nullptr && !console.at_line_start)
-        show_live("\n");
+    if (con.live != nullptr && !con.at_line_start)
+        show_live(con, "\n");
 }
 
-void end_dialogue()
+void end_dialogue(console& con)
 {
-    console_flush();
-    console.live = nullptr;
+    console_flush(con);
+    con.live = nullptr;
 }
 
-void show_screen()
+void show_screen(console& con)
 {
-    std::ostream& out = *console.out;
-    const screen_type& s = console.screen;
-    if (!console.tty.out) {
+    std::ostream& out = *con.out;
+    const screen_type& s = con.screen;
+    if (!con.tty.out) {
         out << screen_text(s);  // flushed, and checked, when the run ends
         return;
     }
-    console.small_terminal = terminal_too_small();
+    con.small_terminal = terminal_too_small();
     out << clear_sequence;
-    if (console.small_terminal) {
+    if (con.small_terminal) {
         out << screen_text(s);
         out.flush();
-        report("the table needs a terminal of 80x25 or more;");
-        report("it is shown above as plain lines");
+        report(con, "the table needs a terminal of 80x25 or more;");
+        report(con, "it is shown above as plain lines");
         return;
     }
     // Every row is placed explicitly, so a wider terminal cannot change where text wraps.
@@ -128,41 +117,41 @@ void show_screen()
     out.flush();
 }
 
-std::string leave_sequence()
+std::string leave_sequence(const console& con)
 {
-    if (!console.tty.out || console.small_terminal)
+    if (!con.tty.out || con.small_terminal)
         return "";  // plain lines already end on a fresh line
     return move_sequence(1, screen_rows) + "\r\n";
 }
 
-void leave_screen()
+void leave_screen(console& con)
 {
-    if (!console.tty.out)
+    if (!con.tty.out)
         return;
-    *console.out << leave_sequence();
-    console.out->flush();
+    *con.out << leave_sequence(con);
+    con.out->flush();
 }
 
-void write_output(std::string_view text) { *console.out << text; }
+void write_output(console& con, std::string_view text) { *con.out << text; }
 
-void output_flush() { console.out->flush(); }
+void output_flush(console& con) { con.out->flush(); }
 
-void write_error(std::string_view text)
+void write_error(console& con, std::string_view text)
 {
-    console_flush();
-    if (console.tty.out)
-        console.out->flush();
-    *console.err << text;
-    console.err->flush();
+    console_flush(con);
+    if (con.tty.out)
+        con.out->flush();
+    *con.err << text;
+    con.err->flush();
 }
 
-void report(std::string_view message)
+void report(console& con, std::string_view message)
 {
-    console_fresh_line();
-    write_error("groupstat: " + std::string(message) + "\n");
+    console_fresh_line(con);
+    write_error(con, "groupstat: " + std::string(message) + "\n");
 }
 
-void report_wrapped(std::string_view message)
+void report_wrapped(console& con, std::string_view message)
 {
     const std::string_view first = "groupstat: ";
     const std::string_view later = "groupstat:   ";
@@ -187,10 +176,12 @@ void report_wrapped(std::string_view message)
         line_empty = false;
     }
     text += line + "\n";
-    console_fresh_line();
-    write_error(text);
+    console_fresh_line(con);
+    write_error(con, text);
 }
 
-bool output_ok() { return static_cast<bool>(*console.out); }
+void report(std::string_view message) { report(*last_opened, message); }
+
+bool output_ok(const console& con) { return static_cast<bool>(*con.out); }
 
 }  // namespace groupstat

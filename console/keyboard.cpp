@@ -107,9 +107,9 @@ void restore_handlers()
         sigaction(sig, &previous_actions[i++], nullptr);
 }
 
-void remember_leave_text()
+void remember_leave_text(const console& con)
 {
-    std::string text = leave_sequence();
+    std::string text = leave_sequence(con);
     leave_length = std::min(text.size(), sizeof leave_text);
     std::memcpy(leave_text, text.data(), leave_length);
 }
@@ -131,7 +131,7 @@ void drain_key(int fd)
 
 // Waits for a key, drawing the screen again after a stop or a resize. The redraw signals
 // are blocked except inside ppoll, so none can slip in between the check and the wait.
-void wait_for_key(int fd)
+void wait_for_key(console& con, int fd)
 {
     sigset_t redraw_set, original_mask;
     sigemptyset(&redraw_set);
@@ -146,8 +146,8 @@ void wait_for_key(int fd)
             redraw_wanted = 0;
             while (tcsetattr(fd, TCSANOW, &key_settings) != 0 && errno == EINTR) {
             }
-            show_screen();
-            remember_leave_text();
+            show_screen(con);
+            remember_leave_text(con);
         }
         pollfd p{fd, POLLIN, 0};
         int ready = ppoll(&p, 1, nullptr, &wait_mask);
@@ -181,18 +181,18 @@ struct key_wait_guard {
 
 }  // namespace
 
-void getch()
+void getch(console& con)
 {
-    if (!console_is_terminal())
+    if (!console_is_terminal(con))
         return;
-    console_flush();
+    console_flush(con);
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0 && tcgetattr(fd, &saved_settings) != 0) {
         (void)close(fd);
         fd = -1;
     }
     if (fd < 0) {
-        report("no terminal to read the key from");
+        report(con, "no terminal to read the key from");
         return;
     }
     key_settings = saved_settings;
@@ -202,12 +202,12 @@ void getch()
 
     tty_fd = fd;
     redraw_wanted = 0;
-    remember_leave_text();
+    remember_leave_text(con);
     install_handlers();
     const key_wait_guard guard{fd};
     // TCSAFLUSH drops keys typed ahead, so only a key pressed at the finished screen counts.
     if (tcsetattr(fd, TCSAFLUSH, &key_settings) == 0)
-        wait_for_key(fd);
+        wait_for_key(con, fd);
 }
 
 }  // namespace groupstat

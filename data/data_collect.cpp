@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "console/console.h"
 #include "base/format.h"
+#include "console/console.h"
 #include "data/class_rules.h"
 
 namespace groupstat {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "stats/data_table.h"
 #include "base/decimal.h"
+#include "stats/data_table.h"
 #include "stats/value_tally.h"
 
 namespace groupstat {

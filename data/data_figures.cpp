@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
+#include <vector>
 
 namespace groupstat {
 
@@ -30,37 +32,50 @@ void compute_columns(data_table& t)
 
 ext class_width(const data_class& c) { return static_cast<ext>(c.upper) - static_cast<ext>(c.lower); }
 
-// L + (p n - F) / f W in the first class whose cumulative frequency reaches p n.
-double quantile(const data_table& t, ext p)
+// The first class with observations whose cumulative frequency reaches p n; the last
+// class when none does.
+std::size_t quantile_class(const data_table& t, ext p)
 {
     const ext target = p * static_cast<ext>(t.n);
-    std::uint64_t before = 0;
-    for (const data_class& c : t.classes) {
-        if (c.fi > 0 && static_cast<ext>(c.gi) >= target)
-            return static_cast<double>(c.lower +
-                                       (target - static_cast<ext>(before)) / static_cast<ext>(c.fi) * class_width(c));
-        before = c.gi;
-    }
-    return undefined;
+    std::size_t k = 0;
+    while (k + 1 < t.classes.size() && (t.classes[k].fi == 0 || static_cast<ext>(t.classes[k].gi) < target))
+        ++k;
+    return k;
 }
 
-// Mo = L + d1 / (d1 + d2) W in the first class of the largest frequency, the
-// frequencies beyond the ends 0.
+// L + (p n - F) / f W in that class.
+double quantile(const data_table& t, ext p, std::size_t k)
+{
+    const data_class& c = t.classes[k];
+    const ext target = p * static_cast<ext>(t.n);
+    const ext before = k == 0 ? 0 : static_cast<ext>(t.classes[k - 1].gi);
+    if (c.fi == 0 || static_cast<ext>(c.gi) < target)
+        return undefined;
+    return static_cast<double>(c.lower + (target - before) / static_cast<ext>(c.fi) * class_width(c));
+}
+
+// Mo = L + d1 / (d1 + d2) W in the modal class.
 double mode(const data_table& t)
 {
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < t.classes.size(); ++i)
-        if (t.classes[i].fi > t.classes[best].fi)
-            best = i;
-    const data_class& c = t.classes[best];
-    const ext f = static_cast<ext>(c.fi);
-    const ext before = best == 0 ? 0 : static_cast<ext>(t.classes[best - 1].fi);
-    const ext after = best + 1 == t.classes.size() ? 0 : static_cast<ext>(t.classes[best + 1].fi);
-    const ext d1 = f - before;
-    const ext d2 = f - after;
+    const data_class& c = t.classes[t.mode.index];
+    const ext d1 = static_cast<ext>(t.mode.f - t.mode.before);
+    const ext d2 = static_cast<ext>(t.mode.f - t.mode.after);
     if (d1 + d2 == 0)
         return undefined;
     return static_cast<double>(c.lower + d1 / (d1 + d2) * class_width(c));
+}
+
+// Decided once, for the figures and every output that shows where they come from.
+void choose_classes(data_table& t)
+{
+    std::vector<std::uint64_t> fi;
+    fi.reserve(t.classes.size());
+    for (const data_class& c : t.classes)
+        fi.push_back(c.fi);
+    t.mode = choose_modal_class(std::span<const std::uint64_t>(fi));
+    t.median_class = quantile_class(t, 0.5L);
+    t.q1_class = quantile_class(t, 0.25L);
+    t.q3_class = quantile_class(t, 0.75L);
 }
 
 }  // namespace
@@ -100,10 +115,11 @@ void compute_data_figures(data_table& t)
     } else {
         t.s2 = t.s = t.cu = undefined;
     }
+    choose_classes(t);
     t.mod = mode(t);
-    t.median = quantile(t, 0.5L);
-    t.q1 = quantile(t, 0.25L);
-    t.q3 = quantile(t, 0.75L);
+    t.median = quantile(t, 0.5L, t.median_class);
+    t.q1 = quantile(t, 0.25L, t.q1_class);
+    t.q3 = quantile(t, 0.75L, t.q3_class);
 }
 
 std::string fixed_text(double value, int decimals)

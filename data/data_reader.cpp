@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "base/shown_text.h"
-#include "io/line_reader.h"
+#include "console/console.h"
 #include "data/number_text.h"
+#include "io/line_reader.h"
 
 namespace groupstat {
 

@@ -6,8 +6,8 @@
 
 #include <istream>
 
-#include "data/data_reader.h"
 #include "data/data_collect.h"
+#include "data/data_reader.h"
 
 namespace groupstat {
 

@@ -19,14 +19,14 @@ std::uint32_t key(int value, int16 freq)
 
 // A class holding a good share of its range: its keys are read off from the top of the
 // range, where data_slot says which values belong to it, already in order.
-bool keys_from_range(const baze_type& b, std::uint32_t* keys)
+bool keys_from_range(const std::vector<int16>& data_slot, const baze_type& b, std::uint32_t* keys)
 {
     const int range = int32{b.to} - b.from + 1;
     if (b.ndata < 2 || range > 4 * b.ndata)
         return false;
     int n = 0;
     for (int v = b.to; v >= b.from; --v) {
-        const int slot = data_slot[v + 32768];
+        const int slot = data_slot[static_cast<std::size_t>(v + 32768)];
         // A value filed in an earlier, overlapping class has its slot there.
         if (slot != 0 && slot <= b.ndata && b.data[slot - 1] == v)
             keys[n++] = key(v, b.freq[slot - 1]);
@@ -36,12 +36,12 @@ bool keys_from_range(const baze_type& b, std::uint32_t* keys)
 
 }  // namespace
 
-void sort_data()
+void sort_data(const std::vector<int16>& data_slot)
 {
     static std::uint32_t keys[max_data];
     for (int i = 0; i < x.nbaze; ++i) {
         baze_type& b = x.baze[i];
-        if (!keys_from_range(b, keys)) {
+        if (!keys_from_range(data_slot, b, keys)) {
             for (int j = 0; j < b.ndata; ++j)
                 keys[j] = key(b.data[j], b.freq[j]);
             std::sort(keys, keys + b.ndata, std::greater<>());

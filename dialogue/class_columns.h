@@ -1,12 +1,15 @@
 // The per-class columns of the frequency table: listing order, Xi, fi, gi and Si.
 #pragma once
 
+#include <vector>
+
 #include "dialogue/record.h"
 
 namespace groupstat {
 
-// Orders every class's values, largest first, each count moving with its value.
-void sort_data();
+// Orders every class's values, largest first, each count moving with its value;
+// `data_slot` is the run's index of where each value stands in its class's list.
+void sort_data(const std::vector<int16>& data_slot);
 
 void compute_xi(int16 i);  // midpoint, truncated toward zero
 void compute_fi(int16 i);  // observations filed in the class

@@ -26,7 +26,7 @@ void compute_d()
     }
 }
 
-void compute_s2()
+void compute_s2(console* domain_errors)
 {
     float sum1 = 0;
     float sum2 = 0;
@@ -35,14 +35,16 @@ void compute_s2()
         float xi = x.baze[i].xi;
         float fi = x.baze[i].fi;
         sum1 = static_cast<float>(divide(ext{fi} * xi, ext{n} - 1) * xi + sum1);
-        sum2 = static_cast<float>(divide(divide(fi, sqrt(n)) * xi, sqrt(static_cast<double>(ext{n} - 1))) + sum2);
+        sum2 = static_cast<float>(
+            divide(divide(fi, sqrt(n, domain_errors)) * xi, sqrt(static_cast<double>(ext{n} - 1), domain_errors)) +
+            sum2);
     }
     float s2 = static_cast<float>(ext{sum1} - ext{sum2} * sum2);
     // Single-precision cancellation can leave a nil spread slightly below zero.
     x.s2 = s2 < 0 ? 0 : s2;
 }
 
-void compute_s() { x.s = static_cast<float>(sqrt(x.s2)); }
+void compute_s(console* domain_errors) { x.s = static_cast<float>(sqrt(x.s2, domain_errors)); }
 
 void compute_cu() { x.cu = static_cast<float>(divide(x.s, x.xbar)); }
 

@@ -4,13 +4,13 @@
 
 namespace groupstat {
 
-void insert(int16 data)
+void insert(dialogue_run& run, int16 data)
 {
     for (int i = 0; i < x.nbaze; ++i) {
         baze_type& b = x.baze[i];
         if (data < b.from || data > b.to)
             continue;
-        int16& slot = data_slot[data + 32768];
+        int16& slot = run.data_slot[static_cast<std::size_t>(data + 32768)];
         if (slot != 0) {
             ++b.freq[slot - 1];
             return;
@@ -21,15 +21,16 @@ void insert(int16 data)
         slot = b.ndata;
         return;
     }
-    if (unfiled.count < unfiled_kept)
+    unfiled_type& unfiled = run.unfiled;
+    if (unfiled.count < static_cast<int>(limits::noted_values))
         unfiled.first[unfiled.count] = data;
     ++unfiled.count;
     // After observations ended by Ctrl-D mid-line, the message still starts a line.
-    console_fresh_line();
-    cprintf("No Baze Found for %d\n", data);
+    console_fresh_line(run.con);
+    cprintf(run.con, "No Baze Found for %d\n", data);
 }
 
-void take_observation(int k, int16 data)
+void take_observation(dialogue_run& run, int k, int16 data)
 {
     if (k == 0) {
         x.smallest_data = data;
@@ -40,7 +41,7 @@ void take_observation(int k, int16 data)
         if (data < x.smallest_data)
             x.smallest_data = data;
     }
-    insert(data);
+    insert(run, data);
     x.sum += data;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "stats/modal_class.h"
+
 namespace groupstat {
 
 // The grouped mode, interpolated inside the modal class from its neighbours' frequencies.
-void compute_mod();
+// Returns the modal class, for the outputs that show where Mo comes from.
+modal_class compute_mod();
 
 }  // namespace groupstat

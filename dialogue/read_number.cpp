@@ -4,18 +4,15 @@
 #include <cstdio>
 #include <istream>
 
-#include "console/console.h"
+#include "base/limits.h"
 #include "base/shown_text.h"
+#include "console/console.h"
 
 namespace groupstat {
 
 namespace {
 
-constexpr std::size_t shown_length = 40;
-
-int skip_messages;       // shown in this run
-long long skipped_more;  // skipped without a message
-long long refused_more;  // refused without a message
+constexpr std::size_t shown_length = limits::shown_token;
 
 // Blank, tab, line feed, vertical tab, form feed, carriage return.
 bool is_separator(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -131,75 +128,71 @@ bool tokens_at_hand(token_reader& in)
     }
 }
 
-bool skip_bad_token(const token& t)
+bool skip_bad_token(dialogue_run& run, const token& t)
 {
-    if (skip_messages >= max_skip_messages) {
-        ++skipped_more;
+    skip_counts& s = run.skipped;
+    if (s.messages >= max_skip_messages) {
+        ++s.skipped_more;
         return false;
     }
-    ++skip_messages;
-    report("skipped '" + t.text + "': not a whole number from -32768 to 32767");
+    ++s.messages;
+    report(run.con, "skipped '" + t.text + "': not a whole number from -32768 to 32767");
     return true;
 }
 
-bool refuse_number(std::string_view message)
+bool refuse_number(dialogue_run& run, std::string_view message)
 {
-    if (skip_messages >= max_skip_messages) {
-        ++refused_more;
+    skip_counts& s = run.skipped;
+    if (s.messages >= max_skip_messages) {
+        ++s.refused_more;
         return false;
     }
-    ++skip_messages;
-    report(message);
+    ++s.messages;
+    report(run.con, message);
     return true;
-}
-
-void reset_skipped()
-{
-    skip_messages = 0;
-    skipped_more = 0;
-    refused_more = 0;
 }
 
 namespace {
 
-void report_refused_more()
+void report_refused_more(dialogue_run& run)
 {
+    long long& refused_more = run.skipped.refused_more;
     if (refused_more == 0)
         return;
-    report(std::to_string(refused_more) +
-           (refused_more == 1 ? " more number of baze above " : " more numbers of baze above ") +
-           std::to_string(max_baze) + " refused");
+    report(run.con, std::to_string(refused_more) +
+                        (refused_more == 1 ? " more number of baze above " : " more numbers of baze above ") +
+                        std::to_string(max_baze) + " refused");
     refused_more = 0;
 }
 
 }  // namespace
 
-void report_skipped_more()
+void report_skipped_more(dialogue_run& run)
 {
-    report_refused_more();
+    report_refused_more(run);
+    long long& skipped_more = run.skipped.skipped_more;
     if (skipped_more == 0)
         return;
     if (skipped_more == 1)
-        report("1 more token that is not a whole number was skipped");
+        report(run.con, "1 more token that is not a whole number was skipped");
     else
-        report(std::to_string(skipped_more) + " more tokens that are not whole numbers were skipped");
+        report(run.con, std::to_string(skipped_more) + " more tokens that are not whole numbers were skipped");
     skipped_more = 0;
 }
 
-int16 read_number(token_reader& in, std::string_view prompt, const wanted& what)
+int16 read_number(dialogue_run& run, token_reader& in, std::string_view prompt, const wanted& what)
 {
     for (;;) {
-        console_flush();
+        console_flush(run.con);
         token t = next_token(in);
         if (t.kind == token_kind::number)
             return t.value;
         if (t.kind == token_kind::end) {
-            report_skipped_more();
-            report("input ended before " + format(what.text, what.a, what.b) + " was read");
-            throw run_stopped{1};
+            report_skipped_more(run);
+            throw input_ended{"input ended before " + format(what.text, what.a, what.b) + " was read"};
         }
-        if (skip_bad_token(t))
-            cputs(prompt);
+        if (skip_bad_token(run, t))
+            cputs(run.con, prompt);
     }
 }
 

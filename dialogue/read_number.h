@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/record.h"
+#include "base/limits.h"
+#include "dialogue/dialogue_run.h"
 
 namespace groupstat {
 
@@ -46,25 +47,28 @@ struct wanted {
     int b = 0;
 };
 
+// Thrown by read_number when input ends before the number: what to tell the user. The
+// dialogue's reading turns it into the run's error.
+struct input_ended {
+    std::string message;
+};
+
 // Reads one number for a prompt already shown. A bad token is skipped with a message on
-// standard error and the prompt is shown again. When input ends first, says so and ends
-// the run with status 1.
-int16 read_number(token_reader& in, std::string_view prompt, const wanted& what);
+// standard error and the prompt is shown again. When input ends first, the tokens skipped
+// without a message are counted and input_ended is thrown.
+int16 read_number(dialogue_run& run, token_reader& in, std::string_view prompt, const wanted& what);
 
 // A bad token met while reading. The first max_skip_messages of a run get a message
 // each; later ones are only counted. Returns whether it got its message.
-inline constexpr int max_skip_messages = 20;
-bool skip_bad_token(const token& t);
+inline constexpr int max_skip_messages = limits::skip_messages;
+bool skip_bad_token(dialogue_run& run, const token& t);
 
 // A refusal of a number that was read (more baze than fit), under the same budget of
 // messages as the bad tokens. Returns whether it got its message.
-bool refuse_number(std::string_view message);
-
-// Starts a run's count of skipped tokens.
-void reset_skipped();
+bool refuse_number(dialogue_run& run, std::string_view message);
 
 // Once reading has ended: one line each for the skipped tokens and the refused numbers
 // that got no message, if any.
-void report_skipped_more();
+void report_skipped_more(dialogue_run& run);
 
 }  // namespace groupstat

@@ -5,31 +5,26 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "base/format.h"
-#include "console/keyboard.h"
-#include "dialogue/notes.h"
-#include "data/parallel_reading.h"
-#include "output/picture.h"
-#include "output/data_export.h"
-#include "output/data_screen.h"
-#include "output/data_sheet.h"
-#include "output/rows_screen.h"
+#include "base/limits.h"
+#include "console/console.h"
 #include "data/class_rules.h"
 #include "data/data_figures.h"
+#include "data/parallel_reading.h"
+#include "output/sheet_numbers.h"
 
 namespace groupstat {
 
 namespace {
 
-constexpr int screen_classes = 20;
+constexpr int screen_classes = limits::screen_classes;
 
 std::string plural(std::uint64_t count, const char* one, const char* many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-data_table read_table(const run_options& options, std::istream& in, reading_counts& counts)
+data_table read_table(console& con, const run_options& options, std::istream& in, reading_counts& counts)
 {
     class_plan plan = options.plan;
     if (options.output == table_format::screen)
@@ -43,7 +38,7 @@ data_table read_table(const run_options& options, std::istream& in, reading_coun
             return s;
         }());
         if (finest > plan.unit_decimals) {
-            report("--width and --breaks cannot have more decimals than --unit allows");
+            report(con, "--width and --breaks cannot have more decimals than --unit allows");
             throw run_stopped{2};
         }
     }
@@ -54,9 +49,9 @@ data_table read_table(const run_options& options, std::istream& in, reading_coun
         if (plan.unit_decimals >= 0) {
             for (const observation& o : batch) {
                 if (o.value.scale > plan.unit_decimals) {
-                    report(options.input_name + " line " + std::to_string(o.line) + ": " +
-                           fixed_text(o.value.value, o.value.scale) + " has more decimals than the unit " +
-                           fixed_text(std::pow(10.0, -plan.unit_decimals), plan.unit_decimals) + " allows");
+                    report(con, options.input_name + " line " + std::to_string(o.line) + ": " +
+                                    fixed_text(o.value.value, o.value.scale) + " has more decimals than the unit " +
+                                    fixed_text(std::pow(10.0, -plan.unit_decimals), plan.unit_decimals) + " allows");
                     throw run_stopped{1};
                 }
             }
@@ -66,15 +61,15 @@ data_table read_table(const run_options& options, std::istream& in, reading_coun
     // The observations alone from a file or a pipe: with helpers where there are any.
     const bool tokens = reading.field == 0 && reading.field_name.empty() && reading.delimiter == 0 && !reading.header;
     const unsigned threads = reading_threads();
-    if (tokens && threads > 1 && !console_input_is_terminal())
+    if (tokens && threads > 1 && !console_input_is_terminal(con))
         counts = read_in_parallel(in, reading, collector, plan.unit_decimals, take, threads);
     else
         counts = read_data(in, reading, take);
     if (collector.n == 0) {
-        report(collector.outside > 0 ? options.input_name + " holds no observation between the breaks"
-                                     : options.input_name + " holds no observations");
+        report(con, collector.outside > 0 ? options.input_name + " holds no observation between the breaks"
+                                          : options.input_name + " holds no observations");
         if (counts.missing > 0)
-            report(plural(counts.missing, "missing value", "missing values") + " skipped");
+            report(con, plural(counts.missing, "missing value", "missing values") + " skipped");
         throw run_stopped{1};
     }
     data_table t = finish_collecting(collector);
@@ -83,84 +78,47 @@ data_table read_table(const run_options& options, std::istream& in, reading_coun
     return t;
 }
 
-void note_undefined(const data_table& t)
-{
-    if (t.n == 1)
-        report("S2, S and CU are undefined for a single observation");
-    else if (std::isnan(t.cu))
-        report("CU is undefined for a mean of 0");
-}
-
-void note_data(const data_table& t, const run_options& options)
-{
-    if (t.missing > 0)
-        report(plural(t.missing, "missing value", "missing values") + " skipped");
-    if (t.bad > 0)
-        report(plural(t.bad, "value that is not a number", "values that are not numbers") + " skipped");
-    if (t.outside > 0) {
-        std::string text = plural(t.outside, "observation lies", "observations lie") + " outside the breaks:";
-        for (double v : t.outside_first)
-            text += ' ' + double_text(v);
-        if (t.outside > t.outside_first.size())
-            text += " ...";
-        report_wrapped(text);
-    }
-    if (t.rule_k > screen_classes && options.output == table_format::screen && options.plan.kind == plan_kind::rule)
-        report(std::string("--classes ") + rule_name(t.rule) + " gives " + std::to_string(t.rule_k) +
-               " classes; the screen shows at most 20 (--tsv takes them all)");
-    note_undefined(t);
-}
+std::string decimal_text(const decimal& v) { return v.exact ? exact_text(v.mantissa, v.scale) : double_text(v.value); }
 
 }  // namespace
 
-int data_run(const run_options& options, std::istream& in)
+std::string classes_made(const data_table& t, const class_plan& plan)
 {
-    if (console_input_is_terminal())
-        report("type the observations, then Ctrl-D at the start of a line to end them");
+    switch (plan.kind) {
+    case plan_kind::width:
+        return "--width " + decimal_text(plan.width);
+    case plan_kind::count:
+        return "--classes " + std::to_string(plan.count);
+    case plan_kind::rule:
+        return std::string("--classes ") + rule_name(t.rule) + " (k = " + std::to_string(t.rule_k) + ")";
+    case plan_kind::breaks: {
+        std::string text = "--breaks ";
+        for (std::size_t i = 0; i < plan.breaks.size(); ++i)
+            text += (i == 0 ? "" : ",") + decimal_text(plan.breaks[i]);
+        return text;
+    }
+    }
+    return "";
+}
+
+run_result read_data_run(console& con, const run_options& options, std::istream& in)
+{
+    if (console_input_is_terminal(con))
+        report(con, "type the observations, then Ctrl-D at the start of a line to end them");
     reading_counts counts;
-    data_table t = read_table(options, in, counts);
+    run_result r;
+    r.kind = convention::data;
+    r.input_name = options.input_name;
+    r.table = read_table(con, options, in, counts);
+    data_table& t = r.table;
     if (options.output == table_format::screen && t.classes.size() > screen_classes) {
-        report(std::to_string(t.classes.size()) + " classes are more than the screen's " +
-               std::to_string(screen_classes) + "; --tsv gives the complete table and --svg its picture");
+        report(con, std::to_string(t.classes.size()) + " classes are more than the screen's " +
+                        std::to_string(screen_classes) + "; --tsv gives the complete table and --svg its picture");
         throw run_stopped{2};
     }
     compute_data_figures(t);
-    const bool rows =
-        options.layout == screen_layout::rows || (options.layout == screen_layout::automatic && !columns_fit(t));
-    if (options.output == table_format::screen) {
-        end_dialogue();
-        if (rows)
-            print_data_rows(t, utf8_locale());
-        else
-            print_data_result(t);
-        show_screen();
-        getch();
-        leave_screen();
-    } else if (options.output == table_format::sheet) {
-        console_fresh_line();
-        end_dialogue();
-        write_output(sheet_text(data_sheet(t, options.plan, options.input_name), utf8_locale()));
-    } else {
-        console_fresh_line();
-        end_dialogue();
-        write_output(data_table_text(t, options.output == table_format::tsv ? '\t' : ',',
-                                     options.blocks != table_blocks::summary, options.blocks != table_blocks::classes));
-    }
-    output_flush();
-    if (!output_ok()) {
-        report("could not write to standard output");
-        return 1;
-    }
-    const bool drawn = options.svg_file.empty() || draw_data_picture(t, options.svg_file, options.input_name);
-    note_data(t, options);
-    if (options.output == table_format::screen && !rows) {
-        std::vector<std::uint64_t> fi;
-        fi.reserve(t.classes.size());
-        for (const data_class& c : t.classes)
-            fi.push_back(c.fi);
-        note_screen_losses(fi);
-    }
-    return drawn ? 0 : 1;
+    r.classes_made = classes_made(t, options.plan);
+    return r;
 }
 
 }  // namespace groupstat

@@ -1,15 +1,22 @@
-// A run of the data modes: the observations alone, read to the end, grouped by the
-// options' plan, then the screen or the export and the notes.
+// The data modes' reading and computing: the observations alone, read to the end,
+// grouped by the options' plan, with the textbook figures.
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
+#include "console/console.h"
 #include "entry/options.h"
+#include "entry/run_result.h"
 
 namespace groupstat {
 
-// Returns the exit status; an unusable input or classes that do not fit end it through
-// run_stopped.
-int data_run(const run_options& options, std::istream& in);
+// An unusable input or classes that do not fit end the run through run_stopped, after
+// their message.
+run_result read_data_run(console& con, const run_options& options, std::istream& in);
+
+// How the classes were made, as the options that made them: "--width 5",
+// "--classes sturges (k = 7)".
+std::string classes_made(const data_table& t, const class_plan& plan);
 
 }  // namespace groupstat

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/shown_text.h"
-#include "data/number_text.h"
 #include "data/class_rules.h"
+#include "data/number_text.h"
 
 namespace groupstat {
 

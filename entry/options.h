@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "data/data_reader.h"
 #include "data/data_collect.h"
+#include "data/data_reader.h"
 
 namespace groupstat {
 

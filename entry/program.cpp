@@ -11,10 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "io/input_buffer.h"
 #include "base/shown_text.h"
 #include "entry/options.h"
 #include "entry/run.h"
+#include "io/input_buffer.h"
 
 namespace groupstat {
 

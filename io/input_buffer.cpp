@@ -5,8 +5,6 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "console/console.h"
-
 namespace groupstat {
 
 input_buffer::input_buffer(int fd) : fd_(fd), terminal_(isatty(fd) == 1) {}
@@ -25,8 +23,8 @@ input_buffer::int_type input_buffer::underflow()
         ended_ = true;
         return traits_type::eof();
     }
-    if (terminal_)
-        console_echoed(block_[n - 1] == '\n');
+    if (terminal_ && echoed_)
+        echoed_(block_[n - 1] == '\n');
     setg(block_, block_, block_ + n);
     return traits_type::to_int_type(block_[0]);
 }

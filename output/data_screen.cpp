@@ -32,47 +32,47 @@ std::string summary_text(const data_table& t)
                   t.d, t.s2, t.s, t.cu);
 }
 
-void print_class(const data_table& t, std::size_t i, int& y)
+void print_class(console& con, const data_table& t, std::size_t i, int& y)
 {
     const data_class& c = t.classes[i];
     const int col = static_cast<int>(i + 1) * 10;
     y = 1;
-    gotoxy(col, y++);
-    cputs(limits_text(t, c));
+    gotoxy(con, col, y++);
+    cputs(con, limits_text(t, c));
     const std::uint64_t listed = std::min<std::uint64_t>(c.fi, c.largest.size());
     for (std::uint64_t j = 0; j < listed; ++j) {
-        gotoxy(col, y++);
-        cputs(fixed_text(c.largest[j], t.decimals));
+        gotoxy(con, col, y++);
+        cputs(con, fixed_text(c.largest[j], t.decimals));
     }
     while (y < 21) {
-        gotoxy(col, y++);
-        cputs("---------");
+        gotoxy(con, col, y++);
+        cputs(con, "---------");
     }
-    gotoxy(col, y++);
-    cputs(midpoint_text(c, t.decimals));
-    gotoxy(col, y++);
-    cputs(std::to_string(c.fi));
-    gotoxy(col, y++);
-    cputs(std::to_string(c.gi));
-    gotoxy(col, y++);
-    cprintf("%3.2f", c.si);
+    gotoxy(con, col, y++);
+    cputs(con, midpoint_text(c, t.decimals));
+    gotoxy(con, col, y++);
+    cputs(con, std::to_string(c.fi));
+    gotoxy(con, col, y++);
+    cputs(con, std::to_string(c.gi));
+    gotoxy(con, col, y++);
+    cprintf(con, "%3.2f", c.si);
 }
 
 }  // namespace
 
-void print_data_result(const data_table& t)
+void print_data_result(console& con, const data_table& t)
 {
-    clrscr();
+    clrscr(con);
     const char* labels[] = {"Xi", "fi", "gi", "Si"};
     for (int k = 0; k < 4; ++k) {
-        gotoxy(1, 21 + k);
-        cputs(labels[k]);
+        gotoxy(con, 1, 21 + k);
+        cputs(con, labels[k]);
     }
     int y = 25;
     for (std::size_t i = 0; i < t.classes.size(); ++i)
-        print_class(t, i, y);
-    gotoxy(1, y);
-    cputs(summary_text(t));
+        print_class(con, t, i, y);
+    gotoxy(con, 1, y);
+    cputs(con, summary_text(t));
 }
 
 bool columns_fit(const data_table& t)
@@ -91,13 +91,13 @@ bool columns_fit(const data_table& t)
     return true;
 }
 
-void print_data_rows(const data_table& t, bool blocks)
+void print_data_rows(console& con, const data_table& t, bool blocks)
 {
     rows_table rows;
     for (const data_class& c : t.classes)
         rows.classes.push_back({limits_text(t, c), midpoint_text(c, t.decimals), c.fi, c.gi, c.si});
     rows.summary = data_summary(t);
-    print_rows(rows, blocks);
+    print_rows(con, rows, blocks);
 }
 
 std::vector<rows_figure> data_summary(const data_table& t)

@@ -7,7 +7,9 @@
 
 namespace groupstat {
 
-void print_data_result(const data_table& t);
+struct console;
+
+void print_data_result(console& con, const data_table& t);
 
 // Whether the columns screen shows the table whole: at most seven classes of at most 19
 // observations, every text within its column and the summary within the row.
@@ -21,6 +23,6 @@ std::string midpoint_text(const data_class& c, int decimals);
 std::vector<rows_figure> data_summary(const data_table& t);
 
 // The table in the rows layout.
-void print_data_rows(const data_table& t, bool blocks);
+void print_data_rows(console& con, const data_table& t, bool blocks);
 
 }  // namespace groupstat

@@ -6,7 +6,6 @@
 #include "base/format.h"
 #include "output/data_screen.h"
 #include "output/sheet_numbers.h"
-#include "data/class_rules.h"
 
 namespace groupstat {
 
@@ -129,23 +128,13 @@ std::string number(const exact_value& value, const std::string& result, bool lea
     return value_text(value, 0, number_decimals(value.approx, result), leads);
 }
 
-// The class of the mode: the first of the largest frequency.
-std::size_t modal_class(const data_table& t)
-{
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < t.classes.size(); ++i)
-        if (t.classes[i].fi > t.classes[best].fi)
-            best = i;
-    return best;
-}
-
 sheet_figure mo_line(const data_table& t)
 {
     const char* formula = "L + d1 / (d1 + d2) \u00b7 W";
-    const std::size_t m = modal_class(t);
+    const std::size_t m = t.mode.index;
     const data_class& c = t.classes[m];
-    const std::uint64_t before = m == 0 ? 0 : t.classes[m - 1].fi;
-    const std::uint64_t after = m + 1 == t.classes.size() ? 0 : t.classes[m + 1].fi;
+    const auto before = static_cast<std::uint64_t>(t.mode.before);
+    const auto after = static_cast<std::uint64_t>(t.mode.after);
     const auto d1 = static_cast<int128>(c.fi) - before;
     const auto d2 = static_cast<int128>(c.fi) - after;
     const std::string result = figure_result(t.mod, t.decimals);
@@ -161,15 +150,10 @@ sheet_figure mo_line(const data_table& t)
 }
 
 // Me, Q1 or Q3: p n as the formula writes it and exactly, in hundredths of n.
-sheet_figure quantile_line(const data_table& t, const char* name, const char* formula, int hundredths, double value)
+sheet_figure quantile_line(const data_table& t, const char* name, const char* formula, int hundredths, double value,
+                           std::size_t k)
 {
-    const ext target = static_cast<ext>(hundredths) / 100 * static_cast<ext>(t.n);
-    std::uint64_t before = 0;
-    std::size_t k = 0;
-    while (k + 1 < t.classes.size() && (t.classes[k].fi == 0 || static_cast<ext>(t.classes[k].gi) < target)) {
-        before = t.classes[k].gi;
-        ++k;
-    }
+    const std::uint64_t before = k == 0 ? 0 : t.classes[k - 1].gi;
     const data_class& c = t.classes[k];
     const std::string result = figure_result(value, t.decimals);
     const std::string numbers = number(lower_boundary(c, t.decimals), result, true) + " + (" +
@@ -200,7 +184,7 @@ std::vector<sheet_figure> figure_lines(const data_table& t, const data_sums& s)
     const std::string s2 = figure_result(t.s2, d);
     const std::string s2_numbers = "(" + number(s.fx2, s2, true) + " \u2212 " + number(s.fx, s2) + "\u00b2 / " + n +
                                    ") / " + std::to_string(t.n - 1);
-    if (t.n == 1) {
+    if (std::isnan(t.s2)) {
         lines.push_back({"S2", s2_formula, s2_numbers, "", ": undefined, a division by n \u2212 1 = 0"});
         lines.push_back({"S", "sqrt(S2)", "", "", ": undefined, as S2 is"});
         lines.push_back({"CU", "S / Xbar", "", "", ": undefined, as S is"});
@@ -215,31 +199,10 @@ std::vector<sheet_figure> figure_lines(const data_table& t, const data_sums& s)
         else
             lines.push_back({"CU", "S / Xbar", cu_numbers, cu, ""});
     }
-    lines.push_back(quantile_line(t, "Me", "L + (n/2 \u2212 F) / f \u00b7 W", 50, t.median));
-    lines.push_back(quantile_line(t, "Q1", "L + (n/4 \u2212 F) / f \u00b7 W", 25, t.q1));
-    lines.push_back(quantile_line(t, "Q3", "L + (3n/4 \u2212 F) / f \u00b7 W", 75, t.q3));
+    lines.push_back(quantile_line(t, "Me", "L + (n/2 \u2212 F) / f \u00b7 W", 50, t.median, t.median_class));
+    lines.push_back(quantile_line(t, "Q1", "L + (n/4 \u2212 F) / f \u00b7 W", 25, t.q1, t.q1_class));
+    lines.push_back(quantile_line(t, "Q3", "L + (3n/4 \u2212 F) / f \u00b7 W", 75, t.q3, t.q3_class));
     return lines;
-}
-
-std::string decimal_text(const decimal& v) { return v.exact ? exact_text(v.mantissa, v.scale) : double_text(v.value); }
-
-std::string plan_text(const data_table& t, const class_plan& plan)
-{
-    switch (plan.kind) {
-    case plan_kind::width:
-        return "--width " + decimal_text(plan.width);
-    case plan_kind::count:
-        return "--classes " + std::to_string(plan.count);
-    case plan_kind::rule:
-        return std::string("--classes ") + rule_name(t.rule) + " (k = " + std::to_string(t.rule_k) + ")";
-    case plan_kind::breaks: {
-        std::string text = "--breaks ";
-        for (std::size_t i = 0; i < plan.breaks.size(); ++i)
-            text += (i == 0 ? "" : ",") + decimal_text(plan.breaks[i]);
-        return text;
-    }
-    }
-    return "";
 }
 
 std::string plural(std::uint64_t count, const char* one, const char* many)
@@ -287,13 +250,13 @@ std::vector<std::string> class_row(const data_table& t, std::size_t i, const dat
 
 }  // namespace
 
-sheet data_sheet(const data_table& t, const class_plan& plan, const std::string& input_name)
+sheet data_sheet(const data_table& t, const std::string& classes_made, const std::string& input_name)
 {
     const data_sums s = table_sums(t);
     const int deviation_decimals = number_decimals(s.absolute, figure_result(t.d, t.decimals));
     sheet sh;
     const std::string unit = sheet_fixed(1 / power_of_ten(t.decimals), t.decimals);
-    sh.heading = "Worked sheet: " + markdown_escaped(input_name) + ", " + plan_text(t, plan) + ", unit " + unit;
+    sh.heading = "Worked sheet: " + markdown_escaped(input_name) + ", " + classes_made + ", unit " + unit;
     sh.intro.push_back(plural(t.classes.size(), "class", "classes") + " at the unit of measurement " + unit +
                        ", with the textbook figures: each class from its lower limit L to its upper limit U, "
                        "its boundaries half a unit outside, its midpoint xi = (L + U) / 2 exactly; the mode and "

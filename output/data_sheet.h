@@ -5,12 +5,12 @@
 #include <string>
 
 #include "output/sheet_text.h"
-#include "data/data_collect.h"
 #include "stats/data_table.h"
 
 namespace groupstat {
 
-// From a table whose figures are computed; `plan` says how its classes were made.
-sheet data_sheet(const data_table& t, const class_plan& plan, const std::string& input_name);
+// From a table whose figures are computed; `classes_made` says how its classes were made
+// (as the options that made them: "--width 5", "--classes sturges (k = 7)").
+sheet data_sheet(const data_table& t, const std::string& classes_made, const std::string& input_name);
 
 }  // namespace groupstat

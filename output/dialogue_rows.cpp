@@ -1,12 +1,12 @@
 #include "output/dialogue_rows.h"
 
 #include "base/format.h"
-#include "dialogue/record.h"
 #include "output/rows_screen.h"
+#include "stats/dialogue_table.h"
 
 namespace groupstat {
 
-void print_dialogue_rows()
+void print_dialogue_rows(console& con, const tesu_type& x)
 {
     rows_table rows;
     for (int i = 0; i < x.nbaze; ++i) {
@@ -14,11 +14,11 @@ void print_dialogue_rows()
         rows.classes.push_back({format("%d-%d", b.from, b.to), format("%d", b.xi), static_cast<std::uint64_t>(b.fi),
                                 static_cast<std::uint64_t>(b.gi), b.si});
     }
-    rows.summary = dialogue_summary();
-    print_rows(rows, utf8_locale());
+    rows.summary = dialogue_summary(x);
+    print_rows(con, rows, utf8_locale());
 }
 
-std::vector<rows_figure> dialogue_summary()
+std::vector<rows_figure> dialogue_summary(const tesu_type& x)
 {
     return {{"n", static_cast<double>(x.alldata), true},
             {"Xbar", x.xbar},

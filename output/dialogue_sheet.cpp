@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "base/format.h"
-#include "dialogue/record.h"
 #include "output/sheet_numbers.h"
+#include "stats/dialogue_table.h"
 
 namespace groupstat {
 
@@ -25,7 +25,7 @@ struct dialogue_sums {
     ext absolute = 0;  // Σ fi·abs(xi − Xbar)
 };
 
-dialogue_sums table_sums()
+dialogue_sums table_sums(const tesu_type& x)
 {
     dialogue_sums s;
     s.n = x.alldata;
@@ -74,7 +74,7 @@ sheet_figure undefined(const char* name, const char* formula, std::string number
 
 const std::string by_n = "a division by n = 0";
 
-sheet_figure r_line()
+sheet_figure r_line(const tesu_type& x)
 {
     if (x.alldata <= 0)
         return undefined("R", "biggest \u2212 smallest", "", "there are no observations");
@@ -82,7 +82,7 @@ sheet_figure r_line()
             std::to_string(x.r), ""};
 }
 
-sheet_figure xbar_line(const dialogue_defined& defined, const dialogue_sums& s)
+sheet_figure xbar_line(const tesu_type& x, const dialogue_figures& defined, const dialogue_sums& s)
 {
     if (!defined.xbar)
         return undefined("Xbar", "sum / n", whole(x.sum, true) + " / 0", by_n);
@@ -91,7 +91,7 @@ sheet_figure xbar_line(const dialogue_defined& defined, const dialogue_sums& s)
     return f;
 }
 
-sheet_figure d_line(const dialogue_defined& defined, const dialogue_sums& s)
+sheet_figure d_line(const tesu_type& x, const dialogue_figures& defined, const dialogue_sums& s)
 {
     const char* formula = "\u03a3 fi\u00b7abs(xi \u2212 Xbar) / n";
     if (!defined.d)
@@ -103,15 +103,15 @@ sheet_figure d_line(const dialogue_defined& defined, const dialogue_sums& s)
 }
 
 // Whether the exact S2 exists: n above 1 (a count below 0 is typed in, not counted).
-bool exact_s2_defined() { return x.alldata > 1; }
+bool exact_s2_defined(const tesu_type& x) { return x.alldata > 1; }
 
-ext exact_s2(const dialogue_sums& s)
+ext exact_s2(const tesu_type& x, const dialogue_sums& s)
 {
     const int128 n = x.alldata;
     return static_cast<ext>(n * s.fx2 - s.fx * s.fx) / static_cast<ext>(n * (n - 1));
 }
 
-sheet_figure s2_line(const dialogue_defined& defined, const dialogue_sums& s)
+sheet_figure s2_line(const tesu_type& x, const dialogue_figures& defined, const dialogue_sums& s)
 {
     const char* formula = "(\u03a3 fi\u00b7xi\u00b2 \u2212 (\u03a3 fi\u00b7xi)\u00b2 / n) / (n \u2212 1)";
     const std::string numbers = "(" + whole(s.fx2, true) + " \u2212 " + whole(s.fx) + "\u00b2 / " + whole(x.alldata) +
@@ -120,32 +120,32 @@ sheet_figure s2_line(const dialogue_defined& defined, const dialogue_sums& s)
         return x.alldata == 0 ? undefined("S2", formula, "", by_n)
                               : undefined("S2", formula, numbers, "a division by n \u2212 1 = 0");
     sheet_figure f{"S2", formula, numbers, "", ""};
-    if (!exact_s2_defined())
+    if (!exact_s2_defined(x))
         f.result = screen_text(x.s2);  // no class holds a value: every sum is 0
     else
-        set_result(f, exact_s2(s), x.s2);
+        set_result(f, exact_s2(x, s), x.s2);
     return f;
 }
 
-sheet_figure s_line(const dialogue_defined& defined, const dialogue_sums& s)
+sheet_figure s_line(const tesu_type& x, const dialogue_figures& defined, const dialogue_sums& s)
 {
     if (!defined.s)
         return undefined("S", "sqrt(S2)", "", "as S2 is");
-    if (!exact_s2_defined())
+    if (!exact_s2_defined(x))
         return {"S", "sqrt(S2)", "sqrt(" + number(x.s2, screen_text(x.s)) + ")", screen_text(x.s), ""};
-    const ext s2 = exact_s2(s);
+    const ext s2 = exact_s2(x, s);
     sheet_figure f{"S", "sqrt(S2)", "sqrt(" + number(s2, exact_result(std::sqrt(s2))) + ")", "", ""};
     set_result(f, std::sqrt(s2), x.s);
     return f;
 }
 
-sheet_figure cu_line(const dialogue_defined& defined, const dialogue_sums& s)
+sheet_figure cu_line(const tesu_type& x, const dialogue_figures& defined, const dialogue_sums& s)
 {
     if (!defined.s)
         return undefined("CU", "S / Xbar", "", "as S is");
     if (!defined.xbar)
         return undefined("CU", "S / Xbar", "", "as Xbar is");
-    const ext exact_s = exact_s2_defined() ? std::sqrt(exact_s2(s)) : static_cast<ext>(x.s);
+    const ext exact_s = exact_s2_defined(x) ? std::sqrt(exact_s2(x, s)) : static_cast<ext>(x.s);
     if (!defined.cu)
         return undefined("CU", "S / Xbar", number(exact_s, "0.00", true) + " / 0", "a division by Xbar = 0");
     const std::string cu = exact_result(exact_s / s.mean);
@@ -154,27 +154,18 @@ sheet_figure cu_line(const dialogue_defined& defined, const dialogue_sums& s)
     return f;
 }
 
-// The mode's class as compute_mod finds it: the first of the largest frequency.
-int modal_class()
-{
-    int best = 0;
-    for (int i = 1; i < x.nbaze; ++i)
-        if (x.baze[best].fi < x.baze[i].fi)
-            best = i;
-    return best;
-}
-
-sheet_figure mo_line(const dialogue_defined& defined)
+sheet_figure mo_line(const tesu_type& x, const dialogue_figures& defined)
 {
     const char* formula = "L + d1 / (d1 + d2) \u00b7 c";
     if (!defined.mod)
         return undefined("Mo", formula, "",
                          x.nbaze == 0 ? "there is no class: a division by d1 + d2 = 0"
                                       : "every class is empty: a division by d1 + d2 = 0");
-    const int m = modal_class();
+    // The class compute_mod placed Mo in.
+    const auto m = static_cast<int>(defined.mode.index);
     const baze_type& b = x.baze[m];
-    const int before = m == 0 ? 0 : x.baze[m - 1].fi;
-    const int after = m == x.nbaze - 1 ? 0 : x.baze[m + 1].fi;
+    const auto before = static_cast<int>(defined.mode.before);
+    const auto after = static_cast<int>(defined.mode.after);
     const int d1 = b.fi - before;
     const int d2 = b.fi - after;
     const int c = int32{b.to} - b.from + 1;
@@ -189,7 +180,7 @@ sheet_figure mo_line(const dialogue_defined& defined)
     return f;
 }
 
-std::vector<std::string> table_row(int i, const dialogue_sums& s, const dialogue_defined& defined)
+std::vector<std::string> table_row(const tesu_type& x, int i, const dialogue_sums& s, const dialogue_figures& defined)
 {
     const baze_type& b = x.baze[i];
     const ext deviation = std::fabs(static_cast<ext>(b.xi) - s.mean);
@@ -205,17 +196,19 @@ std::vector<std::string> table_row(int i, const dialogue_sums& s, const dialogue
             defined.si ? screen_text(b.si) : ""};
 }
 
-std::vector<std::string> notes(const dialogue_defined& defined, const dialogue_sums& s)
+std::vector<std::string> notes(const tesu_type& x, const unfiled_type& unfiled, const dialogue_figures& defined,
+                               const dialogue_sums& s)
 {
+    const auto noted = static_cast<int>(limits::noted_values);
     std::vector<std::string> text;
     if (x.alldata == 0)
         text.emplace_back("There are no observations.");
     if (unfiled.count > 0) {
         std::string note = unfiled.count == 1 ? "1 observation lies in no class:"
                                               : std::to_string(unfiled.count) + " observations lie in no class:";
-        for (int k = 0; k < unfiled.count && k < unfiled_kept; ++k)
+        for (int k = 0; k < unfiled.count && k < noted; ++k)
             note += ' ' + std::to_string(unfiled.first[k]);
-        note += unfiled.count > unfiled_kept ? " ..." : ".";
+        note += unfiled.count > noted ? " ..." : ".";
         note += unfiled.count == 1 ? " It counts" : " They count";
         note += " in n and Xbar but in no fi, so n = " + std::to_string(x.alldata) +
                 " while \u03a3 fi = " + whole(s.fi) + ".";
@@ -228,9 +221,10 @@ std::vector<std::string> notes(const dialogue_defined& defined, const dialogue_s
 
 }  // namespace
 
-sheet dialogue_sheet(const dialogue_defined& defined, const std::string& input_name)
+sheet dialogue_sheet(const tesu_type& x, const dialogue_figures& defined, const unfiled_type& unfiled,
+                     const std::string& input_name)
 {
-    const dialogue_sums s = table_sums();
+    const dialogue_sums s = table_sums(x);
     sheet sh;
     sh.heading = "Worked sheet: " + markdown_escaped(input_name) + ", the classes of the dialogue";
     sh.intro.push_back(
@@ -240,12 +234,17 @@ sheet dialogue_sheet(const dialogue_defined& defined, const std::string& input_n
         "precision as the screen prints it. n counts every observation entered.");
     sh.columns = class_table_columns(false);
     for (int i = 0; i < x.nbaze; ++i)
-        sh.rows.push_back(table_row(i, s, defined));
+        sh.rows.push_back(table_row(x, i, s, defined));
     sh.rows.push_back({"total", "", "", whole(s.fi), whole(s.fx, true), whole(s.fx2, true), "",
                        s.xbar ? sheet_fixed(s.absolute, table_decimals) : ""});
-    sh.notes = notes(defined, s);
-    sh.figures = {r_line(),           xbar_line(defined, s), mo_line(defined), d_line(defined, s), s2_line(defined, s),
-                  s_line(defined, s), cu_line(defined, s)};
+    sh.notes = notes(x, unfiled, defined, s);
+    sh.figures = {r_line(x),
+                  xbar_line(x, defined, s),
+                  mo_line(x, defined),
+                  d_line(x, defined, s),
+                  s2_line(x, defined, s),
+                  s_line(x, defined, s),
+                  cu_line(x, defined, s)};
     return sh;
 }
 

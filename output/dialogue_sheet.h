@@ -6,11 +6,12 @@
 #include <string>
 
 #include "output/sheet_text.h"
-#include "dialogue/dialogue_held.h"
+#include "stats/dialogue_table.h"
 
 namespace groupstat {
 
-// From the record, its columns and figures filled by compute_dialogue_held.
-sheet dialogue_sheet(const dialogue_defined& defined, const std::string& input_name);
+// From the record, its columns and figures filled with faults held.
+sheet dialogue_sheet(const tesu_type& x, const dialogue_figures& defined, const unfiled_type& unfiled,
+                     const std::string& input_name);
 
 }  // namespace groupstat

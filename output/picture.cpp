@@ -1,13 +1,11 @@
 #include "output/picture.h"
 
-#include "console/console.h"
 #include "base/shown_text.h"
-#include "output/dialogue_rows.h"
-#include "dialogue/record.h"
+#include "io/output_file.h"
 #include "output/data_screen.h"
+#include "output/dialogue_rows.h"
 #include "output/rows_screen.h"
 #include "output/svg_chart.h"
-#include "io/output_file.h"
 
 namespace groupstat {
 
@@ -22,18 +20,18 @@ std::string caption(const std::vector<rows_figure>& figures)
     return text;
 }
 
-bool write(const chart& c, const std::string& path)
+std::optional<run_error> write(const chart& c, const std::string& path)
 {
     std::string error;
     if (write_whole_file(path, svg_text(c), error))
-        return true;
-    report("cannot write the picture to '" + shown_text(path) + "': " + error);
-    return false;
+        return std::nullopt;
+    return run_error{"cannot write the picture to '" + shown_text(path) + "': " + error, 1};
 }
 
 }  // namespace
 
-bool draw_dialogue_picture(const std::string& path, const std::string& input_name)
+std::optional<run_error> draw_dialogue_picture(const tesu_type& x, const std::string& path,
+                                               const std::string& input_name)
 {
     chart c;
     c.title = input_name;
@@ -42,21 +40,19 @@ bool draw_dialogue_picture(const std::string& path, const std::string& input_nam
     for (int i = 0; i < x.nbaze; ++i) {
         const baze_type& b = x.baze[i];
         if (b.from > b.to || (i > 0 && b.from <= x.baze[i - 1].to)) {
-            report("the picture is not drawn: the baze overlap or are not in increasing order");
-            return false;
+            return run_error{"the picture is not drawn: the baze overlap or are not in increasing order", 1};
         }
         gi += b.fi;
         c.classes.push_back({b.from - 0.5, b.to + 0.5, (b.from + b.to) / 2.0, static_cast<double>(b.fi), gi});
     }
     if (c.classes.empty()) {
-        report("the picture is not drawn: there are no baze");
-        return false;
+        return run_error{"the picture is not drawn: there are no baze", 1};
     }
-    c.caption = caption(dialogue_summary());
+    c.caption = caption(dialogue_summary(x));
     return write(c, path);
 }
 
-bool draw_data_picture(const data_table& t, const std::string& path, const std::string& input_name)
+std::optional<run_error> draw_data_picture(const data_table& t, const std::string& path, const std::string& input_name)
 {
     chart c;
     c.title = input_name;

@@ -97,9 +97,9 @@ bool utf8_locale()
     return utf8;
 }
 
-void print_rows(const rows_table& t, bool blocks)
+void print_rows(console& con, const rows_table& t, bool blocks)
 {
-    clrscr();
+    clrscr(con);
     const std::string heads[] = {"baze", "L-U", "Xi", "fi", "gi", "Si"};
     std::size_t width[6];
     for (int k = 0; k < 6; ++k)
@@ -123,8 +123,8 @@ void print_rows(const rows_table& t, bool blocks)
     std::string head;
     for (int k = 0; k < 6; ++k)
         head += padded(heads[k], width[k], k != 1) + "  ";
-    gotoxy(1, 1);
-    cputs(head.substr(0, head.find_last_not_of(' ') + 1));
+    gotoxy(con, 1, 1);
+    cputs(con, head.substr(0, head.find_last_not_of(' ') + 1));
     for (std::size_t i = 0; i < t.classes.size() && i < static_cast<std::size_t>(rows_classes_max); ++i) {
         const rows_class& c = t.classes[i];
         std::string row = padded(std::to_string(i), width[0], true) + "  " + padded(c.limits, width[1], false) + "  " +
@@ -134,15 +134,15 @@ void print_rows(const rows_table& t, bool blocks)
         if (bar_columns >= min_bar_columns)
             row += bar(c.fi, most, bar_columns, blocks);
         row.erase(row.find_last_not_of(' ') + 1);
-        gotoxy(1, static_cast<int>(i) + 2);
-        cputs(row.substr(0, static_cast<std::size_t>(screen_cols) - 1));
+        gotoxy(con, 1, static_cast<int>(i) + 2);
+        cputs(con, row.substr(0, static_cast<std::size_t>(screen_cols) - 1));
     }
     int y = static_cast<int>(std::min<std::size_t>(t.classes.size(), rows_classes_max)) + 2;
     for (const std::string& line : summary_lines(t)) {
         if (y > screen_rows)
             break;
-        gotoxy(1, y++);
-        cputs(line.substr(0, static_cast<std::size_t>(screen_cols) - 1));
+        gotoxy(con, 1, y++);
+        cputs(con, line.substr(0, static_cast<std::size_t>(screen_cols) - 1));
     }
 }
 

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
+
 namespace groupstat {
+
+struct console;
 
 struct rows_class {
     std::string limits;  // L-U as the columns screen writes it
@@ -27,13 +31,13 @@ struct rows_table {
     std::vector<rows_figure> summary;
 };
 
-inline constexpr int rows_classes_max = 20;
+inline constexpr int rows_classes_max = limits::rows_classes;
 
 // A figure as %.2f when that shows three significant digits, else %.3g; - if undefined.
 std::string figure_text(double value);
 
 // Draws the table on the console's screen. `blocks` draws bars in eighth blocks, else '#'.
-void print_rows(const rows_table& t, bool blocks);
+void print_rows(console& con, const rows_table& t, bool blocks);
 
 // Whether the locale's character set is UTF-8.
 bool utf8_locale();

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "base/decimal.h"
+#include "base/limits.h"
+#include "stats/modal_class.h"
 
 namespace groupstat {
 
-inline constexpr int max_data_classes = 1000;
-inline constexpr int listed_values = 20;  // the largest few values of each class, for the screen
+inline constexpr int max_data_classes = limits::data_classes;
+inline constexpr int listed_values = limits::listed_values;  // the largest few values of each class, for the screen
 
 struct data_class {
     long double lower_units = 0;  // the lower limit L in units u
@@ -47,6 +49,10 @@ struct data_table {
     std::vector<double> outside_first;
     std::uint64_t missing = 0;
     std::uint64_t bad = 0;
+    // Where the figures come from, decided once for every output: the modal class and
+    // the classes the median and quartiles are interpolated in.
+    modal_class mode;
+    std::size_t median_class = 0, q1_class = 0, q3_class = 0;
     // The figures; not-a-number where undefined.
     double r = 0, xbar = 0, mod = 0, median = 0, q1 = 0, q3 = 0, d = 0, s2 = 0, s = 0, cu = 0;
 };

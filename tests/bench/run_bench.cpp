@@ -2,13 +2,14 @@
 // two hot steps of a run alone: filing observations and ordering each class's values.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "dialogue/class_columns.h"
 #include "dialogue/insert.h"
 #include "dialogue/record.h"
 #include "entry/run.h"
-#include "dialogue/class_columns.h"
 
 namespace {
 
@@ -36,10 +37,12 @@ void BM_DistinctValuesOneClass(benchmark::State& state) { run_input(state, input
 void BM_EqualValuesOneClass(benchmark::State& state) { run_input(state, input_with(1, false)); }
 void BM_DistinctValuesTwentyClasses(benchmark::State& state) { run_input(state, input_with(20, true)); }
 
-// Twenty classes of 3277 values each, the observations spread over all of them.
-void twenty_classes()
+// Twenty classes of 3277 values each, the observations spread over all of them; a fresh
+// run's index each time.
+void twenty_classes(std::unique_ptr<groupstat::dialogue_run>& run, groupstat::console& con)
 {
     groupstat::reset_record();
+    run = std::make_unique<groupstat::dialogue_run>(con);
     groupstat::x.nbaze = 20;
     for (int i = 0; i < 20; ++i) {
         groupstat::x.baze[i].from = static_cast<groupstat::int16>(-32768 + i * 3277);
@@ -51,12 +54,14 @@ groupstat::int16 observation(int k) { return static_cast<groupstat::int16>((k * 
 
 void BM_Insert(benchmark::State& state)
 {
+    groupstat::console con;
+    std::unique_ptr<groupstat::dialogue_run> run;
     for (auto _ : state) {
         state.PauseTiming();
-        twenty_classes();
+        twenty_classes(run, con);
         state.ResumeTiming();
         for (int k = 0; k < 32767; ++k)
-            groupstat::insert(observation(k));
+            groupstat::insert(*run, observation(k));
     }
 }
 
@@ -64,13 +69,15 @@ void BM_SortData(benchmark::State& state)
 {
     // Sparse classes (a value in every fourth place) are sorted; dense ones read off their range.
     const int step = static_cast<int>(state.range(0));
+    groupstat::console con;
+    std::unique_ptr<groupstat::dialogue_run> run;
     for (auto _ : state) {
         state.PauseTiming();
-        twenty_classes();
+        twenty_classes(run, con);
         for (int k = 0; k < 32767; ++k)
-            groupstat::insert(static_cast<groupstat::int16>((k * step) % 65536 - 32768));
+            groupstat::insert(*run, static_cast<groupstat::int16>((k * step) % 65536 - 32768));
         state.ResumeTiming();
-        groupstat::sort_data();
+        groupstat::sort_data(run->data_slot);
     }
 }
 

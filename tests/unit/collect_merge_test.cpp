@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "data/number_text.h"
 #include "data/class_rules.h"
 #include "data/data_collect.h"
+#include "data/number_text.h"
 #include "stats/value_tally.h"
 
 namespace groupstat {
@@ -23,7 +23,8 @@ std::string table_of(data_collector c)
 {
     std::ostringstream out;
     std::ostringstream err;
-    console_open(out, err, {});
+    console con;
+    console_open(con, out, err, {});
     data_table t;
     try {
         t = finish_collecting(c);

@@ -155,51 +155,52 @@ class ReadNumber : public testing::Test {
 protected:
     std::ostringstream out;
     std::ostringstream err;
-    void SetUp() override { console_open(out, err, {}); }
+    console con;
+    dialogue_run run{con};
+    void SetUp() override { console_open(con, out, err, {}); }
 };
 
 TEST_F(ReadNumber, SkipsBadTokensWithAMessageAndShowsThePromptAgain)
 {
     std::istringstream source("abc 5.0 42");
     token_reader in(source);
-    EXPECT_EQ(read_number(in, "Number? ", {"the number"}), 42);
+    EXPECT_EQ(read_number(run, in, "Number? ", {"the number"}), 42);
     EXPECT_EQ(err.str(),
               "groupstat: skipped 'abc': not a whole number from -32768 to 32767\n"
               "groupstat: skipped '5.0': not a whole number from -32768 to 32767\n");
-    EXPECT_EQ(screen_row(console_screen(), 1), "Number? Number?");
+    EXPECT_EQ(screen_row(con.screen, 1), "Number? Number?");
 }
 
 TEST_F(ReadNumber, AfterTwentyMessagesBadTokensAreOnlyCounted)
 {
-    reset_skipped();
     std::string input;
     for (int k = 0; k < 25; ++k)
         input += "x" + std::to_string(k) + " ";
     std::istringstream source(input + "7");
     token_reader in(source);
-    EXPECT_EQ(read_number(in, "Number? ", {"the number"}), 7);
+    EXPECT_EQ(read_number(run, in, "Number? ", {"the number"}), 7);
     const std::string messages = err.str();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), max_skip_messages);
     EXPECT_NE(messages.find("'x19'"), std::string::npos);
     EXPECT_EQ(messages.find("'x20'"), std::string::npos);
-    report_skipped_more();
+    report_skipped_more(run);
     EXPECT_TRUE(err.str().ends_with("groupstat: 5 more tokens that are not whole numbers were skipped\n"));
-    report_skipped_more();  // said once
+    report_skipped_more(run);  // said once
     const std::string all = err.str();
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), max_skip_messages + 1);
 }
 
-TEST_F(ReadNumber, EarlyEndStopsTheRunWithStatus1)
+TEST_F(ReadNumber, EarlyEndStopsReadingWithWhatWasWanted)
 {
     std::istringstream source("  \n");
     token_reader in(source);
     try {
-        read_number(in, "Number? ", {"the start of baze %d", 3});
+        read_number(run, in, "Number? ", {"the start of baze %d", 3});
         FAIL() << "no stop";
-    } catch (const run_stopped& stop) {
-        EXPECT_EQ(stop.status, 1);
+    } catch (const input_ended& ended) {
+        EXPECT_EQ(ended.message, "input ended before the start of baze 3 was read");
     }
-    EXPECT_EQ(err.str(), "groupstat: input ended before the start of baze 3 was read\n");
+    EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace

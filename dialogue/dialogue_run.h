@@ -1,0 +1,28 @@
+// What one run of the dialogue keeps beside its record, passed to whatever needs it.
+#pragma once
+
+#include <vector>
+
+#include "console/console.h"
+#include "stats/dialogue_table.h"
+
+namespace groupstat {
+
+// Messages for skipped tokens and refused numbers: shown so far, and not shown.
+struct skip_counts {
+    int messages = 0;
+    long long skipped_more = 0;
+    long long refused_more = 0;
+};
+
+struct dialogue_run {
+    explicit dialogue_run(console& c) : con(c), data_slot(65536) {}
+    console& con;
+    // Position + 1 of each value in its class's data list, 0 while unseen. A value is filed
+    // only in the first class that contains it, so one table serves every class.
+    std::vector<int16> data_slot;
+    unfiled_type unfiled;
+    skip_counts skipped;
+};
+
+}  // namespace groupstat

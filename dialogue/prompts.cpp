@@ -1,0 +1,69 @@
+#include "dialogue/prompts.h"
+
+#include <string>
+
+#include "base/format.h"
+#include "dialogue/insert.h"
+#include "dialogue/record.h"
+
+namespace groupstat {
+
+namespace {
+
+int16 ask(dialogue_run& run, token_reader& in, const std::string& prompt, const wanted& what)
+{
+    cputs(run.con, prompt);
+    return read_number(run, in, prompt, what);
+}
+
+void enter_counts(dialogue_run& run, token_reader& in)
+{
+    int refusals = 0;
+    x.alldata = ask(run, in, "Enter number of data : ", {"the number of data"});
+    // The record holds max_baze classes; a larger count is asked again.
+    for (;;) {
+        x.nbaze = ask(run, in, "Enter number of baze : ", {"the number of baze"});
+        if (x.nbaze <= max_baze)
+            break;
+        const bool first = refusals++ == 0;
+        if (refuse_number(run, format("%d baze are more than the %d this program holds", x.nbaze, max_baze)) && first)
+            report(run.con, "an input of observations alone wants --classes K or --width W");
+    }
+}
+
+void enter_baze(dialogue_run& run, token_reader& in)
+{
+    for (int16 i = 0; i < x.nbaze; ++i) {
+        baze_type& b = x.baze[i];
+        b.from = ask(run, in, format("Baze %d) Enter Start : ", i), {"the start of baze %d", i});
+        b.to = ask(run, in, format("Baze %d) Enter End : ", i), {"the end of baze %d", i});
+        b.ndata = 0;
+        cputs(run.con, "\n");
+    }
+}
+
+void enter_data(dialogue_run& run, token_reader& in)
+{
+    const std::string prompt = format("Enter %d Data : ", x.alldata);
+    cputs(run.con, prompt);
+    x.sum = 0;
+    for (int k = 0; k < x.alldata; ++k)
+        take_observation(run, k, read_number(run, in, prompt, {"observation %d of %d", k + 1, x.alldata}));
+}
+
+}  // namespace
+
+std::optional<run_error> enter_dialogue(dialogue_run& run, token_reader& in)
+{
+    try {
+        enter_counts(run, in);
+        enter_baze(run, in);
+        enter_data(run, in);
+    } catch (const input_ended& ended) {
+        return run_error{ended.message, 1};
+    }
+    report_skipped_more(run);
+    return std::nullopt;
+}
+
+}  // namespace groupstat

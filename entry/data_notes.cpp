@@ -1,0 +1,50 @@
+#include "entry/data_notes.h"
+
+#include <cmath>
+#include <string>
+
+#include "base/format.h"
+#include "data/class_rules.h"
+
+namespace groupstat {
+
+namespace {
+
+std::string plural(std::uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+void note_undefined(console& con, const data_table& t)
+{
+    if (std::isnan(t.s2))
+        report(con, "S2, S and CU are undefined for a single observation");
+    else if (std::isnan(t.cu))
+        report(con, "CU is undefined for a mean of 0");
+}
+
+}  // namespace
+
+void note_data(console& con, const run_options& options, const data_table& t)
+{
+    if (t.missing > 0)
+        report(con, plural(t.missing, "missing value", "missing values") + " skipped");
+    if (t.bad > 0)
+        report(con, plural(t.bad, "value that is not a number", "values that are not numbers") + " skipped");
+    if (t.outside > 0) {
+        std::string text = plural(t.outside, "observation lies", "observations lie") + " outside the breaks:";
+        for (double v : t.outside_first)
+            text += ' ' + double_text(v);
+        if (t.outside > t.outside_first.size())
+            text += " ...";
+        report_wrapped(con, text);
+    }
+    if (t.rule_k > limits::screen_classes && options.output == table_format::screen &&
+        options.plan.kind == plan_kind::rule)
+        report(con, std::string("--classes ") + rule_name(t.rule) + " gives " + std::to_string(t.rule_k) +
+                        " classes; the screen shows at most " + std::to_string(limits::screen_classes) +
+                        " (--tsv takes them all)");
+    note_undefined(con, t);
+}
+
+}  // namespace groupstat

@@ -1,0 +1,130 @@
+#include "entry/dispatch.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "dialogue/arith.h"
+#include "dialogue/notes.h"
+#include "entry/data_notes.h"
+#include "output/data_export.h"
+#include "output/data_screen.h"
+#include "output/data_sheet.h"
+#include "output/dialogue_rows.h"
+#include "output/dialogue_sheet.h"
+#include "output/picture.h"
+#include "output/result_screen.h"
+#include "output/rows_screen.h"
+#include "output/screen_losses.h"
+#include "output/table_export.h"
+
+namespace groupstat {
+
+namespace {
+
+bool dialogue(const run_result& r) { return r.kind == convention::dialogue; }
+
+// Whether the screen is the rows layout: asked for, or in the data modes the one that
+// shows a table the columns would not.
+bool rows_layout(const run_options& options, const run_result& r)
+{
+    if (options.layout == screen_layout::rows)
+        return true;
+    return !dialogue(r) && options.layout == screen_layout::automatic && !columns_fit(r.table);
+}
+
+void draw_screen(console& con, const run_options& options, const run_result& r)
+{
+    const bool rows = rows_layout(options, r);
+    if (dialogue(r) && rows)
+        print_dialogue_rows(con, *r.record);
+    else if (dialogue(r))
+        print_result(con, *r.record);
+    else if (rows)
+        print_data_rows(con, r.table, utf8_locale());
+    else
+        print_data_result(con, r.table);
+}
+
+std::string text_form(const run_options& options, const run_result& r)
+{
+    if (options.output == table_format::sheet)
+        return sheet_text(dialogue(r) ? dialogue_sheet(*r.record, r.figures, r.unfiled, r.input_name)
+                                      : data_sheet(r.table, r.classes_made, r.input_name),
+                          utf8_locale());
+    const char separator = options.output == table_format::tsv ? '\t' : ',';
+    const bool classes = options.blocks != table_blocks::summary;
+    const bool summary = options.blocks != table_blocks::classes;
+    return dialogue(r) ? table_text(*r.record, separator, classes, summary)
+                       : data_table_text(r.table, separator, classes, summary);
+}
+
+void write_form(console& con, const run_options& options, const run_result& r)
+{
+    if (options.output == table_format::screen) {
+        end_dialogue(con);
+        draw_screen(con, options, r);
+        show_screen(con);
+        getch(con);
+        leave_screen(con);
+        return;
+    }
+    console_fresh_line(con);
+    end_dialogue(con);
+    write_output(con, text_form(options, r));
+}
+
+// No picture at a fault, as a plain run draws none.
+std::optional<run_error> draw_picture(const run_options& options, const run_result& r)
+{
+    if (options.svg_file.empty() || r.figures.first_fault != nullptr)
+        return std::nullopt;
+    return dialogue(r) ? draw_dialogue_picture(*r.record, options.svg_file, r.input_name)
+                       : draw_data_picture(r.table, options.svg_file, r.input_name);
+}
+
+void write_notes(console& con, const run_options& options, const run_result& r)
+{
+    if (dialogue(r)) {
+        note_unfiled(con, r.unfiled);
+        if (r.input_left)
+            report(con, "input after the last observation was not read");
+    } else {
+        note_data(con, options, r.table);
+    }
+    if (options.output != table_format::screen || rows_layout(options, r))
+        return;
+    std::vector<std::uint64_t> fi;
+    if (dialogue(r))
+        for (int i = 0; i < r.record->nbaze; ++i)
+            fi.push_back(static_cast<std::uint64_t>(r.record->baze[i].fi));
+    else
+        for (const data_class& c : r.table.classes)
+            fi.push_back(c.fi);
+    note_screen_losses(con, fi);
+}
+
+}  // namespace
+
+int dispatch(console& con, const run_options& options, const run_result& r)
+{
+    write_form(con, options, r);
+    output_flush(con);
+    if (!output_ok(con)) {
+        report(con, "could not write to standard output");
+        return 1;
+    }
+    const std::optional<run_error> picture = draw_picture(options, r);
+    if (picture)
+        report(con, picture->message);
+    write_notes(con, options, r);
+    if (r.figures.first_fault != nullptr) {
+        report_fault(con, r.figures.first_fault);
+        return 3;
+    }
+    return picture ? picture->status : 0;
+}
+
+}  // namespace groupstat

@@ -1,0 +1,15 @@
+// Writes every form a run asked for from its one result: the screen, the export or the
+// worked sheet, then the picture, then the notes.
+#pragma once
+
+#include "console/console.h"
+#include "entry/options.h"
+#include "entry/run_result.h"
+
+namespace groupstat {
+
+// Returns the exit status: 1 when output or the picture failed, 3 after the sheet of a
+// dialogue whose plain run ends at a fault, else 0.
+int dispatch(console& con, const run_options& options, const run_result& r);
+
+}  // namespace groupstat

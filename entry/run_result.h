@@ -1,0 +1,28 @@
+// What a run has read and computed: the one result that the dispatcher hands to every
+// output, whichever convention made it.
+#pragma once
+
+#include <string>
+
+#include "stats/data_table.h"
+#include "stats/dialogue_table.h"
+
+namespace groupstat {
+
+enum class convention { dialogue, data };
+
+struct run_result {
+    convention kind = convention::dialogue;
+    std::string input_name;
+    // The dialogue: its table is the record; which figures it could compute, the
+    // observations in no class, and whether input was left after the last observation.
+    const tesu_type* record = nullptr;
+    dialogue_figures figures;
+    unfiled_type unfiled;
+    bool input_left = false;
+    // The data modes: the table with its figures, and how its classes were made.
+    data_table table;
+    std::string classes_made;
+};
+
+}  // namespace groupstat

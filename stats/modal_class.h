@@ -1,0 +1,36 @@
+// Which class is modal, decided in one place for every convention and every output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace groupstat {
+
+// The modal class and the frequencies beside it: d1 = f - before, d2 = f - after.
+struct modal_class {
+    std::size_t index = 0;
+    std::int64_t f = 0;
+    std::int64_t before = 0;  // the class before it, 0 for the first
+    std::int64_t after = 0;   // the class after it, 0 for the last
+};
+
+// The first class of the largest frequency: only a strictly greater one takes over, so
+// the lowest index wins a tie. Beyond the ends a neighbour counts 0; with no classes,
+// class 0 of frequency 0.
+template <class Count>
+modal_class choose_modal_class(std::span<const Count> fi)
+{
+    modal_class m;
+    for (std::size_t i = 1; i < fi.size(); ++i)
+        if (fi[m.index] < fi[i])
+            m.index = i;
+    if (fi.empty())
+        return m;
+    m.f = static_cast<std::int64_t>(fi[m.index]);
+    m.before = m.index == 0 ? 0 : static_cast<std::int64_t>(fi[m.index - 1]);
+    m.after = m.index + 1 == fi.size() ? 0 : static_cast<std::int64_t>(fi[m.index + 1]);
+    return m;
+}
+
+}  // namespace groupstat
