@@ -30,16 +30,51 @@ bool refill(token_reader& in)
     return in.next != in.end;
 }
 
-// Any token, scanned across blocks. The text is kept raw and made printable only for a
-// bad token.
-[[gnu::noinline]] token scan_token(token_reader& in)
-{
+// A token's text as scanned: its first characters kept raw, and what its characters say.
+struct scanned_token {
     char raw[shown_length];
     std::size_t length = 0;
     bool negative = false;
     bool signed_ = false;
     bool well_formed = true;
     int magnitude = 0;  // held at 32769 once out of range
+};
+
+void scan_char(scanned_token& t, char c)
+{
+    if (t.length < shown_length)
+        t.raw[t.length] = c;
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    if (digit < 10) {
+        t.magnitude = std::min(t.magnitude * 10 + static_cast<int>(digit), 32769);
+    } else if (t.length == 0 && (c == '+' || c == '-')) {
+        t.signed_ = true;
+        t.negative = c == '-';
+    } else {
+        t.well_formed = false;
+    }
+    ++t.length;
+}
+
+// A number when it is one from -32768 to 32767 as a whole; else bad, shown printable.
+token token_of(const scanned_token& t)
+{
+    const bool any_digit = t.length > (t.signed_ ? 1u : 0u);
+    const int value = t.negative ? -t.magnitude : t.magnitude;
+    if (!t.well_formed || !any_digit || value < -32768 || value > 32767) {
+        std::string shown = shown_text(std::string_view(t.raw, std::min(t.length, shown_length)));
+        if (t.length > shown_length)
+            shown += "...";
+        return {token_kind::bad, 0, shown};
+    }
+    return {token_kind::number, static_cast<int16>(value), {}};
+}
+
+// Any token, scanned across blocks. The text is kept raw and made printable only for a
+// bad token.
+[[gnu::noinline]] token scan_token(token_reader& in)
+{
+    scanned_token t;
     const char* p = in.next;
     for (;;) {
         if (p == in.end) {
@@ -48,34 +83,12 @@ bool refill(token_reader& in)
                 break;
             p = in.next;
         }
-        const char c = *p;
-        if (is_separator(c))
+        if (is_separator(*p))
             break;
-        ++p;
-        if (length < shown_length)
-            raw[length] = c;
-        const unsigned digit = static_cast<unsigned>(c - '0');
-        if (digit < 10) {
-            magnitude = std::min(magnitude * 10 + static_cast<int>(digit), 32769);
-        } else if (length == 0 && (c == '+' || c == '-')) {
-            signed_ = true;
-            negative = c == '-';
-        } else {
-            well_formed = false;
-        }
-        ++length;
+        scan_char(t, *p++);
     }
     in.next = p;
-
-    const bool any_digit = length > (signed_ ? 1u : 0u);
-    const int value = negative ? -magnitude : magnitude;
-    if (!well_formed || !any_digit || value < -32768 || value > 32767) {
-        std::string shown = shown_text(std::string_view(raw, std::min(length, shown_length)));
-        if (length > shown_length)
-            shown += "...";
-        return {token_kind::bad, 0, shown};
-    }
-    return {token_kind::number, static_cast<int16>(value), {}};
+    return token_of(t);
 }
 
 }  // namespace

@@ -29,26 +29,36 @@ bool write_all(int fd, const std::string& text)
 
 std::string reason() { return std::strerror(errno); }
 
-}  // namespace
-
-bool write_whole_file(const std::string& path, const std::string& text, std::string& error)
+// A device or a FIFO: written in place, as nothing can be renamed over it.
+bool write_in_place(const std::string& path, const std::string& text, std::string& error)
 {
-    struct stat st {};
-    const bool exists = stat(path.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0 || !write_all(fd, text)) {
-            error = reason();
-            if (fd >= 0)
-                (void)close(fd);
-            return false;
-        }
-        if (close(fd) != 0) {
-            error = reason();
-            return false;
-        }
-        return true;
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || !write_all(fd, text)) {
+        error = reason();
+        if (fd >= 0)
+            (void)close(fd);
+        return false;
     }
+    if (close(fd) != 0) {
+        error = reason();
+        return false;
+    }
+    return true;
+}
+
+// The mode a new file gets from the umask, or the one the file it replaces has.
+mode_t file_mode(bool exists, const struct stat& st)
+{
+    if (exists)
+        return st.st_mode & 07777;
+    const mode_t mask = umask(0);
+    (void)umask(mask);
+    return 0666 & ~mask;
+}
+
+// A temporary file beside the target, renamed over it once written and synced.
+bool write_beside(const std::string& path, const std::string& text, mode_t mode, std::string& error)
+{
     std::vector<char> temporary(path.begin(), path.end());
     const char suffix[] = ".tmp.XXXXXX";
     temporary.insert(temporary.end(), suffix, suffix + sizeof suffix);
@@ -56,14 +66,6 @@ bool write_whole_file(const std::string& path, const std::string& text, std::str
     if (fd < 0) {
         error = reason();
         return false;
-    }
-    mode_t mode = 0;
-    if (exists) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        (void)umask(mask);
-        mode = 0666 & ~mask;
     }
     const bool written = fchmod(fd, mode) == 0 && write_all(fd, text) && fsync(fd) == 0;
     const int saved = errno;
@@ -74,6 +76,17 @@ bool write_whole_file(const std::string& path, const std::string& text, std::str
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool write_whole_file(const std::string& path, const std::string& text, std::string& error)
+{
+    struct stat st {};
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return write_in_place(path, text, error);
+    return write_beside(path, text, file_mode(exists, st), error);
 }
 
 }  // namespace groupstat

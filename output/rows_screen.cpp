@@ -97,52 +97,79 @@ bool utf8_locale()
     return utf8;
 }
 
+namespace {
+
+constexpr int columns = 6;
+
+// Each column as wide as its widest text, heading included; and the largest frequency.
+struct rows_widths {
+    std::size_t width[columns];
+    std::uint64_t most = 0;
+};
+
+const std::string heads[columns] = {"baze", "L-U", "Xi", "fi", "gi", "Si"};
+
+rows_widths widths_of(const rows_table& t)
+{
+    rows_widths w{};
+    for (int k = 0; k < columns; ++k)
+        w.width[k] = heads[k].size();
+    for (std::size_t i = 0; i < t.classes.size(); ++i) {
+        const rows_class& c = t.classes[i];
+        w.width[0] = std::max(w.width[0], std::to_string(i).size());
+        w.width[1] = std::max(w.width[1], c.limits.size());
+        w.width[2] = std::max(w.width[2], c.xi.size());
+        w.width[3] = std::max(w.width[3], std::to_string(c.fi).size());
+        w.width[4] = std::max(w.width[4], std::to_string(c.gi).size());
+        w.width[5] = std::max(w.width[5], si_text(c.si).size());
+        w.most = std::max(w.most, c.fi);
+    }
+    return w;
+}
+
+std::string class_row(const rows_table& t, std::size_t i, const rows_widths& w)
+{
+    const rows_class& c = t.classes[i];
+    return padded(std::to_string(i), w.width[0], true) + "  " + padded(c.limits, w.width[1], false) + "  " +
+           padded(c.xi, w.width[2], true) + "  " + padded(std::to_string(c.fi), w.width[3], true) + "  " +
+           padded(std::to_string(c.gi), w.width[4], true) + "  " + padded(si_text(c.si), w.width[5], true) + "  ";
+}
+
+// Column 80 stays empty: text there would move the cursor to the next row.
+void put_line(console& con, int y, const std::string& line)
+{
+    gotoxy(con, 1, y);
+    cputs(con, line.substr(0, static_cast<std::size_t>(screen_cols) - 1));
+}
+
+}  // namespace
+
 void print_rows(console& con, const rows_table& t, bool blocks)
 {
     clrscr(con);
-    const std::string heads[] = {"baze", "L-U", "Xi", "fi", "gi", "Si"};
-    std::size_t width[6];
-    for (int k = 0; k < 6; ++k)
-        width[k] = heads[k].size();
-    std::uint64_t most = 0;
-    for (std::size_t i = 0; i < t.classes.size(); ++i) {
-        const rows_class& c = t.classes[i];
-        width[0] = std::max(width[0], std::to_string(i).size());
-        width[1] = std::max(width[1], c.limits.size());
-        width[2] = std::max(width[2], c.xi.size());
-        width[3] = std::max(width[3], std::to_string(c.fi).size());
-        width[4] = std::max(width[4], std::to_string(c.gi).size());
-        width[5] = std::max(width[5], si_text(c.si).size());
-        most = std::max(most, c.fi);
-    }
+    const rows_widths w = widths_of(t);
     std::size_t used = 0;
-    for (std::size_t w : width)
-        used += w + 2;
-    // Column 80 stays empty: text there would move the cursor to the next row.
+    for (std::size_t width : w.width)
+        used += width + 2;
     const int bar_columns = screen_cols - 1 - static_cast<int>(used);
     std::string head;
-    for (int k = 0; k < 6; ++k)
-        head += padded(heads[k], width[k], k != 1) + "  ";
+    for (int k = 0; k < columns; ++k)
+        head += padded(heads[k], w.width[k], k != 1) + "  ";
     gotoxy(con, 1, 1);
     cputs(con, head.substr(0, head.find_last_not_of(' ') + 1));
-    for (std::size_t i = 0; i < t.classes.size() && i < static_cast<std::size_t>(rows_classes_max); ++i) {
-        const rows_class& c = t.classes[i];
-        std::string row = padded(std::to_string(i), width[0], true) + "  " + padded(c.limits, width[1], false) + "  " +
-                          padded(c.xi, width[2], true) + "  " + padded(std::to_string(c.fi), width[3], true) + "  " +
-                          padded(std::to_string(c.gi), width[4], true) + "  " + padded(si_text(c.si), width[5], true) +
-                          "  ";
+    const std::size_t shown = std::min<std::size_t>(t.classes.size(), rows_classes_max);
+    for (std::size_t i = 0; i < shown; ++i) {
+        std::string row = class_row(t, i, w);
         if (bar_columns >= min_bar_columns)
-            row += bar(c.fi, most, bar_columns, blocks);
+            row += bar(t.classes[i].fi, w.most, bar_columns, blocks);
         row.erase(row.find_last_not_of(' ') + 1);
-        gotoxy(con, 1, static_cast<int>(i) + 2);
-        cputs(con, row.substr(0, static_cast<std::size_t>(screen_cols) - 1));
+        put_line(con, static_cast<int>(i) + 2, row);
     }
-    int y = static_cast<int>(std::min<std::size_t>(t.classes.size(), rows_classes_max)) + 2;
+    int y = static_cast<int>(shown) + 2;
     for (const std::string& line : summary_lines(t)) {
         if (y > screen_rows)
             break;
-        gotoxy(con, 1, y++);
-        cputs(con, line.substr(0, static_cast<std::size_t>(screen_cols) - 1));
+        put_line(con, y++, line);
     }
 }
 
