@@ -38,6 +38,13 @@ int open_input(const std::string& file, run_options& options, std::ostream& err)
     return fd;
 }
 
+// --version: the name and version, the copyright, the licence as LICENSE grants it.
+const char version_text[] = "groupstat " GROUPSTAT_VERSION
+                            "\nCopyright (C) 2026 groupstat developers\n"
+                            "License MIT: the MIT License <https://opensource.org/licenses/MIT>.\n"
+                            "This is free software: you are free to change and redistribute it.\n"
+                            "There is NO WARRANTY, to the extent permitted by law.\n";
+
 // --help or --version: a failed write is reported as a run's is.
 int show_text(const char* text, std::ostream& out, std::ostream& err)
 {
@@ -58,7 +65,7 @@ int run_program(int argc, char** argv, std::ostream& out, std::ostream& err)
         return 2;
     }
     if (cl.help || cl.version)
-        return show_text(cl.help ? help_text : "groupstat " GROUPSTAT_VERSION "\n", out, err);
+        return show_text(cl.help ? help_text : version_text, out, err);
     const int fd = open_input(cl.file, cl.run, err);
     if (fd < 0)
         return 2;

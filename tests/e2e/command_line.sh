@@ -127,8 +127,15 @@ run_case "0xff at the start" 0 "$(cat "$cases/sample.out")" \
     "groupstat: skipped '\xff': not a whole number from -32768 to 32767"$'\n'"$note" \
     bash -c '{ printf "\377 "; cat "$1"; } | "$0"' "$bin" "$cases/sample.in"
 
-run_case "--version" 0 "groupstat $version" "" "$bin" --version
-run_case "-V" 0 "groupstat $version" "" "$bin" -V
+# --version as GNU tools lay it out, naming the licence the project's LICENSE holds.
+version_text="groupstat $version
+Copyright (C) 2026 groupstat developers
+License MIT: the MIT License <https://opensource.org/licenses/MIT>.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law."
+run_case "--version" 0 "$version_text" "" "$bin" --version
+run_case "-V" 0 "$version_text" "" "$bin" -V
+[ "$(head -n 1 "$cases/../../../LICENSE")" = "MIT License" ] || { echo "FAIL: LICENSE is not the MIT License --version names"; fail=1; }
 
 # FILE: the same run as from standard input; "-" is standard input; options after it too.
 sample_out=$(cat "$cases/sample.out")
