@@ -4,16 +4,23 @@
 #include <cerrno>
 #include <cstdlib>
 #include <getopt.h>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/limits.h"
+#include "base/powers_of_ten.h"
 #include "base/shown_text.h"
 #include "data/class_rules.h"
 #include "data/number_text.h"
 
 namespace groupstat {
 
-const char help_text[] =
+namespace {
+
+// The ranges the help states are the limits the options are checked against.
+const std::string help =
     "usage: groupstat [--tsv | --csv | --sheet] [FILE]\n"
     "       groupstat [--classes K|RULE | --width W | --breaks B0,B1,...] [--unit U]\n"
     "                 [--field N|NAME] [--delimiter C] [--header] [--decimal-comma]\n"
@@ -32,7 +39,9 @@ const char help_text[] =
     "  classes at the data's unit and textbook figures in double precision.\n"
     "\n"
     "Classes (the data modes; Sturges' rule when none is given):\n"
-    "  -k, --classes K    at most K classes (1 to 1000) of equal width\n"
+    "  -k, --classes K    at most K classes (1 to " +
+    std::to_string(limits::data_classes) +
+    ") of equal width\n"
     "  -k, --classes RULE sturges, sqrt, rice, scott, fd or doane\n"
     "  -w, --width W      classes W wide (above 0), from a multiple of W\n"
     "  -b, --breaks LIST  classes between the breaks B0,B1,... (increasing)\n"
@@ -60,6 +69,10 @@ const char help_text[] =
     "Exit status: 0 normal end; 1 input that ended early or could not be read or\n"
     "used, or output that could not be written; 2 a command-line error, a FILE\n"
     "that cannot be opened, or classes that do not fit; 3 an arithmetic fault.\n";
+
+}  // namespace
+
+const char* const help_text = help.c_str();
 
 namespace {
 
@@ -194,7 +207,8 @@ bool parse_unit(const char* text, int& decimals)
         d->mantissa /= 10;
         --d->scale;
     }
-    if (d->mantissa != 1 || d->scale > 18)
+    // A unit finer than the finest power of ten that 64 bits hold has no exact mantissa.
+    if (d->mantissa != 1 || d->scale >= std::ssize(powers_of_ten64))
         return false;
     decimals = d->scale;
     return true;
@@ -227,10 +241,131 @@ struct seen_options {
     bool sheet = false;
 };
 
-// One option and its value; false with `error` set when the value is wrong.
-bool take_option(int c, command_line& cl, seen_options& seen, std::string& error)
+// A wrong value: `wants` says what the option takes, and the value follows.
+bool refused(const std::string& wants, const char* value, std::string& error)
 {
-    run_options& run = cl.run;
+    error = wants + ", not " + quoted(value);
+    return false;
+}
+
+// --classes K or --classes RULE.
+bool take_classes(const char* value, class_plan& plan, std::string& error)
+{
+    if (const auto rule = rule_named(value)) {
+        plan.kind = plan_kind::rule;
+        plan.rule = *rule;
+        return true;
+    }
+    int k = 0;
+    if (parse_count(value, 1, limits::data_classes, k)) {
+        plan.kind = plan_kind::count;
+        plan.count = k;
+        return true;
+    }
+    return refused("--classes wants a whole number from 1 to " + std::to_string(limits::data_classes) +
+                       " or a rule (sturges, sqrt, rice, scott, fd, doane)",
+                   value, error);
+}
+
+// --classes, --width, --breaks: how the classes are made.
+bool take_class_option(int c, const char* value, class_plan& plan, std::string& error)
+{
+    switch (c) {
+    case 'k':
+        return take_classes(value, plan, error);
+    case 'w':
+        plan.kind = plan_kind::width;
+        if (parse_positive(value, plan.width))
+            return true;
+        return refused("--width wants a number above 0", value, error);
+    case 'b':
+        plan.kind = plan_kind::breaks;
+        if (parse_breaks(value, plan.breaks))
+            return true;
+        return refused("--breaks wants two or more increasing numbers split by commas", value, error);
+    default:
+        return true;
+    }
+}
+
+// --field N or --field NAME: all digits is a number, anything else a column's name.
+bool take_field(const char* value, reading_options& reading, std::string& error)
+{
+    if (!all_digits(value)) {
+        reading.field_name = value;
+        return true;
+    }
+    if (parse_count(value, 1, limits::field_number, reading.field))
+        return true;
+    return refused("--field wants a field number from 1 or a column name", value, error);
+}
+
+// --unit and the options of reading the input, which only the data modes take.
+bool take_reading_option(int c, const char* value, run_options& run, std::string& error)
+{
+    switch (c) {
+    case 'u':
+        if (parse_unit(value, run.plan.unit_decimals))
+            return true;
+        return refused("--unit wants a power of ten such as 1, 0.1 or 0.01", value, error);
+    case 'f':
+        return take_field(value, run.reading, error);
+    case 'd':
+        if (parse_delimiter(value, run.reading.delimiter))
+            return true;
+        return refused("--delimiter wants one character, or tab", value, error);
+    case 'H':
+        run.reading.header = true;
+        return true;
+    case decimal_comma_option:
+        run.reading.decimal_comma = true;
+        return true;
+    case skip_bad_option:
+        run.reading.skip_bad = true;
+        return true;
+    default:
+        return true;
+    }
+}
+
+// --table classes or --table summary.
+bool take_table(const char* value, table_blocks& blocks, std::string& error)
+{
+    const std::string_view name = value;
+    if (name == "classes")
+        blocks = table_blocks::classes;
+    else if (name == "summary")
+        blocks = table_blocks::summary;
+    else
+        return refused("--table wants classes or summary", value, error);
+    return true;
+}
+
+// --layout rows or --layout columns.
+bool take_layout(const char* value, screen_layout& layout, std::string& error)
+{
+    const std::string_view name = value;
+    if (name == "rows")
+        layout = screen_layout::rows;
+    else if (name == "columns")
+        layout = screen_layout::columns;
+    else
+        return refused("--layout wants rows or columns", value, error);
+    return true;
+}
+
+// --svg FILE: a file of its own, never standard output.
+bool take_svg(const char* value, std::string& svg_file, std::string& error)
+{
+    if (std::string_view(value) == "-" || *value == '\0')
+        return refused("--svg wants a file name", value, error);
+    svg_file = value;
+    return true;
+}
+
+// The options of what the run writes; which forms go together is checked at the end.
+bool take_output_option(int c, const char* value, run_options& run, seen_options& seen, std::string& error)
+{
     switch (c) {
     case 't':
         seen.tsv = true;
@@ -238,107 +373,40 @@ bool take_option(int c, command_line& cl, seen_options& seen, std::string& error
     case 'c':
         seen.csv = true;
         return true;
-    case 'k': {
-        ++seen.class_options;
-        int k = 0;
-        if (const auto rule = rule_named(optarg)) {
-            run.plan.kind = plan_kind::rule;
-            run.plan.rule = *rule;
-            return true;
-        }
-        if (parse_count(optarg, 1, max_data_classes, k)) {
-            run.plan.kind = plan_kind::count;
-            run.plan.count = k;
-            return true;
-        }
-        error =
-            "--classes wants a whole number from 1 to 1000 or a rule (sturges, sqrt, rice, scott, fd, doane), "
-            "not " +
-            quoted(optarg);
-        return false;
-    }
-    case 'w':
-        ++seen.class_options;
-        run.plan.kind = plan_kind::width;
-        if (parse_positive(optarg, run.plan.width))
-            return true;
-        error = "--width wants a number above 0, not " + quoted(optarg);
-        return false;
-    case 'b':
-        ++seen.class_options;
-        run.plan.kind = plan_kind::breaks;
-        if (parse_breaks(optarg, run.plan.breaks))
-            return true;
-        error = "--breaks wants two or more increasing numbers split by commas, not " + quoted(optarg);
-        return false;
-    case 'u':
-        seen.reading = true;
-        if (parse_unit(optarg, run.plan.unit_decimals))
-            return true;
-        error = "--unit wants a power of ten such as 1, 0.1 or 0.01, not " + quoted(optarg);
-        return false;
-    case 'f':
-        seen.reading = true;
-        if (all_digits(optarg)) {
-            if (parse_count(optarg, 1, 1000000, run.reading.field))
-                return true;
-            error = "--field wants a field number from 1 or a column name, not " + quoted(optarg);
-            return false;
-        }
-        run.reading.field_name = optarg;
-        return true;
-    case 'd':
-        seen.reading = true;
-        if (parse_delimiter(optarg, run.reading.delimiter))
-            return true;
-        error = "--delimiter wants one character, or tab, not " + quoted(optarg);
-        return false;
-    case 'H':
-        seen.reading = true;
-        run.reading.header = true;
-        return true;
-    case decimal_comma_option:
-        seen.reading = true;
-        run.reading.decimal_comma = true;
-        return true;
-    case skip_bad_option:
-        seen.reading = true;
-        run.reading.skip_bad = true;
-        return true;
-    case table_option:
-        seen.table = true;
-        if (std::string_view(optarg) == "classes") {
-            run.blocks = table_blocks::classes;
-            return true;
-        }
-        if (std::string_view(optarg) == "summary") {
-            run.blocks = table_blocks::summary;
-            return true;
-        }
-        error = "--table wants classes or summary, not " + quoted(optarg);
-        return false;
-    case svg_option:
-        if (std::string_view(optarg) == "-" || *optarg == '\0') {
-            error = "--svg wants a file name, not " + quoted(optarg);
-            return false;
-        }
-        run.svg_file = optarg;
-        return true;
     case sheet_option:
         seen.sheet = true;
         return true;
+    case table_option:
+        seen.table = true;
+        return take_table(value, run.blocks, error);
     case layout_option:
         seen.layout = true;
-        if (std::string_view(optarg) == "rows") {
-            run.layout = screen_layout::rows;
-            return true;
-        }
-        if (std::string_view(optarg) == "columns") {
-            run.layout = screen_layout::columns;
-            return true;
-        }
-        error = "--layout wants rows or columns, not " + quoted(optarg);
-        return false;
+        return take_layout(value, run.layout, error);
+    case svg_option:
+        return take_svg(value, run.svg_file, error);
+    default:
+        return true;
+    }
+}
+
+// One option and its value (getopt_long's optarg); false with `error` set when the value
+// is wrong.
+bool take_option(int c, const char* value, command_line& cl, seen_options& seen, std::string& error)
+{
+    switch (c) {
+    case 'k':
+    case 'w':
+    case 'b':
+        ++seen.class_options;
+        return take_class_option(c, value, cl.run.plan, error);
+    case 'u':
+    case 'f':
+    case 'd':
+    case 'H':
+    case decimal_comma_option:
+    case skip_bad_option:
+        seen.reading = true;
+        return take_reading_option(c, value, cl.run, error);
     case 'h':
         cl.help = true;
         return true;
@@ -346,7 +414,7 @@ bool take_option(int c, command_line& cl, seen_options& seen, std::string& error
         cl.version = true;
         return true;
     default:
-        return true;
+        return take_output_option(c, value, cl.run, seen, error);
     }
 }
 
@@ -397,7 +465,7 @@ bool parse_command_line(int argc, char** argv, command_line& cl, std::string& er
             error = option_error(c, argv);
             return false;
         }
-        if (!take_option(c % long_flag, cl, seen, error))
+        if (!take_option(c % long_flag, optarg, cl, seen, error))
             return false;
     }
     if (!check_combination(cl, seen, error))

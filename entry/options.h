@@ -42,7 +42,7 @@ struct command_line {
 // saying what is wrong.
 bool parse_command_line(int argc, char** argv, command_line& cl, std::string& error);
 
-// The --help text.
-extern const char help_text[];
+// The --help text, its ranges made from the limits.
+extern const char* const help_text;
 
 }  // namespace groupstat
