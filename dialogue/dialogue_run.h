@@ -23,6 +23,7 @@ struct dialogue_run {
     std::vector<int16> data_slot;
     unfiled_type unfiled;
     skip_counts skipped;
+    bool hinted = false;  // the hint to the data modes was given
 };
 
 }  // namespace groupstat

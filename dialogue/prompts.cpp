@@ -26,8 +26,12 @@ void enter_counts(dialogue_run& run, token_reader& in)
         if (x.nbaze <= max_baze)
             break;
         const bool first = refusals++ == 0;
-        if (refuse_number(run, format("%d baze are more than the %d this program holds", x.nbaze, max_baze)) && first)
+        if (!refuse_number(run, format("%d baze are more than the %d this program holds", x.nbaze, max_baze)) || !first)
+            continue;
+        if (console_input_is_terminal(run.con))
             report(run.con, "an input of observations alone wants --classes K or --width W");
+        else
+            hint_data_modes(run);
     }
 }
 
@@ -52,6 +56,14 @@ void enter_data(dialogue_run& run, token_reader& in)
 }
 
 }  // namespace
+
+void hint_data_modes(dialogue_run& run)
+{
+    if (console_input_is_terminal(run.con) || run.hinted)
+        return;
+    report(run.con, data_modes_hint);
+    run.hinted = true;
+}
 
 std::optional<run_error> enter_dialogue(dialogue_run& run, token_reader& in)
 {

@@ -10,6 +10,13 @@
 
 namespace groupstat {
 
+// Said once when input that is not a terminal went wrong as the dialogue (a fault, a
+// refusal, input left unread): it may have been meant for the data modes.
+inline constexpr const char* data_modes_hint = "read as the dialogue; data modes: groupstat -k sturges FILE, -f, -H";
+
+// Gives the hint, unless the input is a terminal or it was given already.
+void hint_data_modes(dialogue_run& run);
+
 // Asks every question into the record. Input that ends before the last observation is the
 // run's error (status 1); the tokens skipped without a message are counted first.
 std::optional<run_error> enter_dialogue(dialogue_run& run, token_reader& in);

@@ -8,6 +8,7 @@
 #include "console/keyboard.h"
 #include "dialogue/arith.h"
 #include "dialogue/notes.h"
+#include "dialogue/prompts.h"
 #include "entry/data_notes.h"
 #include "output/data_export.h"
 #include "output/data_screen.h"
@@ -91,6 +92,8 @@ void write_notes(console& con, const run_options& options, const run_result& r)
         note_unfiled(con, r.unfiled);
         if (r.input_left)
             report(con, "input after the last observation was not read");
+        if (r.hint_due)
+            report(con, data_modes_hint);
     } else {
         note_data(con, options, r.table);
     }

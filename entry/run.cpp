@@ -44,7 +44,14 @@ outcome<run_result> read_dialogue_run(console& con, const run_options& options, 
     }
     r.unfiled = run.unfiled;
     const bool sheet = options.output == table_format::sheet;
-    r.figures = compute_dialogue(run, sheet ? fault_handling::hold : fault_handling::end_run);
+    try {
+        r.figures = compute_dialogue(run, sheet ? fault_handling::hold : fault_handling::end_run);
+    } catch (const arith_fault&) {
+        hint_data_modes(run);  // before the fault report, which stays last
+        throw;
+    }
+    r.hint_due =
+        !con.tty.in && !run.hinted && (run.skipped.messages > 0 || r.input_left || r.figures.first_fault != nullptr);
     return r;
 }
 

@@ -20,6 +20,7 @@ struct run_result {
     dialogue_figures figures;
     unfiled_type unfiled;
     bool input_left = false;
+    bool hint_due = false;  // the hint to the data modes, after the notes
     // The data modes: the table with its figures, and how its classes were made.
     data_table table;
     std::string classes_made;

@@ -91,6 +91,7 @@ run_case "a missing FILE named with a control character" 2 "" \
     "groupstat: cannot open '$tmp/g\x07': No such file or directory" "$bin" "$tmp/g"$'\a'
 
 note="groupstat: 1 observation lies in no class: 30"
+hint="groupstat: read as the dialogue; data modes: groupstat -k sturges FILE, -f, -H"
 help=$("$bin" --help </dev/null)
 [ $? = 0 ] && [ "${help%%$'\n'*}" = "usage: groupstat [--tsv | --csv | --sheet] [FILE]" ] ||
     { echo "FAIL: --help"; fail=1; }
@@ -124,7 +125,7 @@ run_case "a number split across two reads" 0 "$(cat "$cases/sample.out")" "$note
     bash -c '{ printf "6 2 0 9 10 19 3 5 12 5 18 3"; sleep 0.3; printf "0\n"; } | "$0"' "$bin"
 # A byte 0xff first is a bad token, not the end of the input.
 run_case "0xff at the start" 0 "$(cat "$cases/sample.out")" \
-    "groupstat: skipped '\xff': not a whole number from -32768 to 32767"$'\n'"$note" \
+    "groupstat: skipped '\xff': not a whole number from -32768 to 32767"$'\n'"$note"$'\n'"$hint" \
     bash -c '{ printf "\377 "; cat "$1"; } | "$0"' "$bin" "$cases/sample.in"
 
 # --version as GNU tools lay it out, naming the licence the project's LICENSE holds.

@@ -1,4 +1,5 @@
-// Every run that divides by zero ends with the fault report, status 3 and nothing drawn.
+// Every run that divides by zero ends with the fault report, status 3 and nothing drawn;
+// from piped input the hint to the data modes comes just before the report.
 #include <gtest/gtest.h>
 
 #include "case_name.h"
@@ -40,7 +41,9 @@ TEST_P(Faults, EndTheRunWithTheReport)
 {
     run_result r = run_with(GetParam().input);
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, GetParam().err);
+    std::string expected = GetParam().err;
+    expected.insert(expected.find("Floating point error"), data_modes_hint);
+    EXPECT_EQ(r.err, expected);
     EXPECT_EQ(r.out, "");
 }
 

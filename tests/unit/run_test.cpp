@@ -69,19 +69,60 @@ TEST(Run, BadTokensAreSkippedAndTheRunGoesOn)
               "groupstat: skipped 'six': not a whole number from -32768 to 32767\n"
               "groupstat: skipped '19.5': not a whole number from -32768 to 32767\n"
               "groupstat: skipped '12abc': not a whole number from -32768 to 32767\n"
-              "groupstat: 1 observation lies in no class: 30\n");
+              "groupstat: 1 observation lies in no class: 30\n" +
+                  data_modes_hint);
 }
 
+// From piped input the hint to the data modes follows the first refusal, once; typed at a
+// terminal, the shorter hint of the class options.
 TEST(Run, MoreThan20BazeAreAskedAgain)
 {
+    const std::string refusal = "groupstat: 21 baze are more than the 20 this program holds\n";
+    const std::string unfiled = "groupstat: 1 observation lies in no class: 30\n";
     run_result r = run_with("6 21 2 0 9 10 19 3 5 12 5 18 30");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err,
-              "groupstat: 21 baze are more than the 20 this program holds\n"
-              "groupstat: an input of observations alone wants --classes K or --width W\n"
-              "groupstat: 1 observation lies in no class: 30\n");
+    EXPECT_EQ(r.err, refusal + data_modes_hint + unfiled);
     EXPECT_EQ(x.nbaze, 2);
     EXPECT_EQ(r.out, run_with(sample_input).out);
+    run_result typed = run_with("6 21 2 0 9 10 19 3 5 12 5 18 30", {}, {true, false, false});
+    EXPECT_EQ(typed.err,
+              refusal + "groupstat: an input of observations alone wants --classes K or --width W\n" + unfiled);
+}
+
+// The hint comes once, after the notes and before the fault report, when piped input went
+// wrong as the dialogue; never at a terminal, after a clean run, or in the data modes.
+TEST(Run, TheHintToTheDataModes)
+{
+    groupstat::run_options data;
+    data.data_mode = true;
+    data.output = groupstat::table_format::tsv;
+    const struct {
+        const char* name;
+        const char* input;
+        groupstat::run_options options;
+        groupstat::terminals tty;
+        bool hinted;
+    } cases[] = {
+        {"a column of numbers faults", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", {}, {}, true},
+        {"input left unread", "2 1 0 9 1 2 3 4 5", {}, {}, true},
+        {"a bad token", "2 1 0 9 1 x 2", {}, {}, true},
+        {"the sheet past a fault", "1 1 0 9 5", with_output(groupstat::table_format::sheet), {}, true},
+        {"a clean run", sample_input, {}, {}, false},
+        {"input ended early", "6 2 0 9", {}, {}, false},
+        {"typed at a terminal", "1 1 0 9 5", {}, {true, false, false}, false},
+        {"the data modes", "1 2 3 x", data, {}, false},
+    };
+    for (const auto& c : cases) {
+        run_result r = run_with(c.input, c.options, c.tty);
+        const std::size_t at = r.err.find(data_modes_hint);
+        EXPECT_EQ(at != std::string::npos, c.hinted) << c.name << "\n" << r.err;
+        if (at == std::string::npos)
+            continue;
+        EXPECT_EQ(r.err.find(data_modes_hint, at + 1), std::string::npos) << c.name;
+        const std::string after = r.err.substr(at + data_modes_hint.size());
+        EXPECT_TRUE(after.empty() || after.starts_with("Floating point error")) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.out.empty(), r.status == 3 && c.options.output != groupstat::table_format::sheet) << c.name;
+    }
 }
 
 // A data file given without a class option is refused number by number: the messages
@@ -94,8 +135,8 @@ TEST(Run, RefusalsOfTooManyBazeShareTheMessageBudget)
     run_result r = run_with(input + " 2 0 9 10 19 3 5 12 5 18 30");
     EXPECT_EQ(r.status, 0);
     const std::string refusal = "groupstat: 21 baze are more than the 20 this program holds\n";
-    std::string expected = "groupstat: skipped 'x': not a whole number from -32768 to 32767\n" + refusal +
-                           "groupstat: an input of observations alone wants --classes K or --width W\n";
+    std::string expected =
+        "groupstat: skipped 'x': not a whole number from -32768 to 32767\n" + refusal + data_modes_hint;
     for (int k = 0; k < 18; ++k)
         expected += refusal;
     expected +=
@@ -133,7 +174,7 @@ TEST(Run, TheNumberOfDataStaysWithin16Bits)
         ones += " 1";
     run_result r = run_with("32768 32767 1 1 1" + ones, with_output(groupstat::table_format::tsv));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "groupstat: skipped '32768': not a whole number from -32768 to 32767\n");
+    EXPECT_EQ(r.err, "groupstat: skipped '32768': not a whole number from -32768 to 32767\n" + data_modes_hint);
     EXPECT_EQ(x.alldata, 32767);
     EXPECT_EQ(x.baze[0].fi, 32767);
 }
@@ -145,7 +186,8 @@ TEST(Run, AByte0xffAtTheStartIsABadTokenNotTheEnd)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               "groupstat: skipped '\\xff': not a whole number from -32768 to 32767\n"
-              "groupstat: 1 observation lies in no class: 30\n");
+              "groupstat: 1 observation lies in no class: 30\n" +
+                  data_modes_hint);
     EXPECT_EQ(r.out, run_with(sample_input).out);
 }
 
