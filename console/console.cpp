@@ -1,6 +1,8 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -47,16 +49,18 @@ void console_open(console& con, std::ostream& out, std::ostream& err, terminals 
         con.live = &err;
     con.at_line_start = true;
     con.small_terminal = false;
+    const char* term = std::getenv("TERM");
+    con.dumb = t.out && (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0);
 }
 
-bool console_is_terminal(const console& con) { return con.tty.out; }
+bool console_draws(const console& con) { return con.tty.out && !con.dumb; }
 
 bool console_input_is_terminal(const console& con) { return con.tty.in; }
 
 void clrscr(console& con)
 {
     screen_clear(con.screen);
-    if (con.live == con.out && con.live != nullptr) {
+    if (con.live == con.out && con.live != nullptr && !con.dumb) {
         *con.out << clear_sequence;
         con.at_line_start = true;
     }
@@ -94,7 +98,7 @@ void show_screen(console& con)
 {
     std::ostream& out = *con.out;
     const screen_type& s = con.screen;
-    if (!con.tty.out) {
+    if (!console_draws(con)) {
         out << screen_text(s);  // flushed, and checked, when the run ends
         return;
     }
@@ -119,14 +123,14 @@ void show_screen(console& con)
 
 std::string leave_sequence(const console& con)
 {
-    if (!con.tty.out || con.small_terminal)
+    if (!console_draws(con) || con.small_terminal)
         return "";  // plain lines already end on a fresh line
     return move_sequence(1, screen_rows) + "\r\n";
 }
 
 void leave_screen(console& con)
 {
-    if (!con.tty.out)
+    if (!console_draws(con))
         return;
     *con.out << leave_sequence(con);
     con.out->flush();

@@ -33,6 +33,7 @@ struct console {
     std::ostream* live = nullptr;  // where dialogue text is shown as it is written, if anywhere
     bool at_line_start = true;     // of what `live` shows
     bool small_terminal = false;   // the last screen shown was written as plain lines
+    bool dumb = false;             // a terminal without cursor addressing (TERM dumb or unset)
 };
 
 // Starts a run's console: a blank screen model and the streams to use. With standard
@@ -40,7 +41,9 @@ struct console {
 // drawn there. With only the input and standard error at a terminal, the dialogue is
 // shown on `err`, so a user whose output is redirected still sees what is asked.
 void console_open(console& con, std::ostream& out, std::ostream& err, terminals t);
-bool console_is_terminal(const console& con);
+// Whether standard output is a terminal that can place the cursor: the screen is drawn
+// and a key awaited only there; TERM=dumb or no TERM gets the plain 25 lines.
+bool console_draws(const console& con);
 bool console_input_is_terminal(const console& con);
 
 void clrscr(console& con);

@@ -183,7 +183,7 @@ struct key_wait_guard {
 
 void getch(console& con)
 {
-    if (!console_is_terminal(con))
+    if (!console_draws(con))
         return;
     console_flush(con);
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);

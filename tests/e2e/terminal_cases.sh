@@ -349,6 +349,22 @@ case_output_redirected() {
     check "no table on the pane" 0 "$(pane | grep -c 'Xbar=')"
 }
 
+# A terminal that cannot place the cursor (TERM=dumb, or no TERM): the dialogue as typed,
+# then the plain 25 lines of the screen, and the program ends without waiting for a key.
+case_term_dumb() {
+    for term in 'TERM=dumb' '-u TERM'; do
+        start_shell 80 40
+        type_line "env $term \$G; echo exited-\$?"
+        type_sample
+        wait_for shows "exited-0" || die "the program waited with $term"
+        scrollback | sed 's/ *$//' >"$dir/all"
+        check "no escape sequence with $term" 0 "$(grep -c $'\x1b' "$dir/all")"
+        scrollback | grep -A26 -xF 'Enter 6 Data : 3 5 12 5 18 30' | tail -n 25 | sed 's/ *$//' >"$dir/screen"
+        diff -u --label expected --label "screen with $term" "$cases/sample.out" "$dir/screen" || fail=1
+        tmux_ kill-server 2>/dev/null
+    done
+}
+
 # Standard input from a file, output the terminal: the table is drawn at 120x40 exactly as
 # at 80x25, wrapping at column 80, and the key is read from the terminal.
 case_wide_terminal() {
