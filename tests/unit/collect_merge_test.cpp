@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <deque>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
 #include "data/class_rules.h"
 #include "data/data_collect.h"
 #include "data/number_text.h"
@@ -182,6 +184,36 @@ TEST(CollectMerge, TooManyClassesOfAWidthNameTheNarrowestWidthThatFits)
         }
         EXPECT_EQ(t.error().message, c.message) << c.name;
         EXPECT_EQ(t.error().status, 2) << c.name;
+    }
+}
+
+// Of the values outside the breaks, all are counted and the first noted_values kept, in
+// input order, for the note that names them: by one collector, and by pieces merged.
+TEST(CollectMerge, TheFirstValuesOutsideTheBreaksAreKeptForTheirNote)
+{
+    class_plan plan;
+    plan.kind = plan_kind::breaks;
+    plan.breaks = {number("0"), number("10")};
+    std::vector<observation> xs;
+    std::vector<double> outside;
+    for (int k = 1; k <= 12; ++k) {
+        const double v = k % 2 == 0 ? -k : 10 + k;
+        xs.push_back({number(std::to_string(static_cast<int>(v))), 0});
+        xs.push_back({number("5"), 0});
+        outside.push_back(v);
+    }
+    outside.resize(limits::noted_values);
+    for (const std::size_t piece : {xs.size(), std::size_t{5}}) {
+        data_collector merged = make_collector(plan);
+        for (std::size_t at = 0; at < xs.size(); at += piece) {
+            data_collector part = make_collector(plan);
+            collect_all(part, std::span(xs).subspan(at, std::min(piece, xs.size() - at)));
+            ASSERT_TRUE(merge_into(merged, part));
+        }
+        const data_table t = finish_collecting(merged).value();
+        EXPECT_EQ(t.n, 12U) << piece;
+        EXPECT_EQ(t.outside, 12U) << piece;
+        EXPECT_EQ(t.outside_first, outside) << piece;
     }
 }
 
