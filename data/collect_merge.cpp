@@ -1,7 +1,7 @@
 // Merging the collectors that helper threads filled from blocks of the input, in input
 // order, into what one collector reading it all would hold.
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 #include "data/class_counting.h"
 #include "data/data_collect.h"
