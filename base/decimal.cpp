@@ -19,7 +19,7 @@ int compare_slowly(const decimal& a, const decimal& b)
 
 bool floor_quotient64(const decimal& x, const decimal& width, std::int64_t& q)
 {
-    if (x.exact && width.exact && x.scale <= 18 && width.scale <= 18) {
+    if (x.exact && width.exact && x.scale <= most_exact_scale && width.scale <= most_exact_scale) {
         // x / w = (mx * 10^sw) / (mw * 10^sx), in 64 bits when that holds it.
         std::int64_t numerator = 0;
         std::int64_t denominator = 0;

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "base/powers_of_ten.h"
 
 namespace groupstat {
+
+// The most decimals an exact decimal has: 10^18 is the largest power of ten 64 bits hold.
+inline constexpr int most_exact_scale = static_cast<int>(std::size(powers_of_ten64)) - 1;
 
 // A number and what its text says exactly: value = mantissa / 10^scale when `exact`.
 // `scale` is the number of digits after the decimal point as written, after the exponent

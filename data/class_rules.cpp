@@ -5,6 +5,8 @@
 #include <deque>
 #include <string>
 
+#include "base/limits.h"
+
 namespace groupstat {
 
 namespace {
@@ -51,7 +53,7 @@ int bounded(ext k)
 {
     if (!std::isfinite(static_cast<double>(k)) || k < 1)
         return 1;
-    return static_cast<int>(std::min<ext>(std::ceil(k), max_data_classes));
+    return static_cast<int>(std::min<ext>(std::ceil(k), limits::data_classes));
 }
 
 int sturges(ext n) { return bounded(std::log2(n) + 1); }

@@ -15,7 +15,7 @@ std::optional<class_rule> rule_named(std::string_view name);
 const char* rule_name(class_rule rule);
 
 // K for the rule over `values` (reordered in passing), at least 1 and at most
-// max_data_classes: sturges ceil(log2 n + 1), sqrt ceil(sqrt n), rice ceil(2 n^(1/3)),
+// limits::data_classes: sturges ceil(log2 n + 1), sqrt ceil(sqrt n), rice ceil(2 n^(1/3)),
 // scott ceil(R / (3.5 s n^(-1/3))), fd ceil(R / (2 IQR n^(-1/3))) (scott when the IQR is
 // 0), doane ceil(1 + log2 n + log2(1 + |g1| / sqrt(6 (n - 2) / ((n + 1) (n + 3))))).
 int rule_classes(class_rule rule, std::deque<double>& values);

@@ -1,16 +1,17 @@
-// Gathers the observations of the data modes into class counts as they are read. Classes
-// of a width and between breaks are counted as the values stream by; classes made from a
-// count or a rule keep a count per value, or the values (8 bytes each), until the smallest
-// and largest are known.
+// Gathers the observations of the data modes into class counts as they are read: by a
+// width or between breaks as the values stream by; by a count or a rule from the values
+// kept (or a count per value) until the smallest and largest are known.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "base/decimal.h"
+#include "base/limits.h"
+#include "base/outcome.h"
+#include "data/exact_sum.h"
 #include "stats/data_table.h"
 #include "stats/value_tally.h"
 
@@ -24,19 +25,9 @@ struct class_plan {
     int count = 0;
     class_rule rule = class_rule::sturges;
     std::vector<decimal> breaks;
-    int unit_decimals = -1;               // fixed by --unit; -1: from the data
-    int most_classes = max_data_classes;  // what the output form takes
-    bool list_largest = true;             // keep each class's largest values, for the screen
-};
-
-// The exact sum of decimals, in whole units of the finest scale seen; once that no longer
-// fits, a compensated sum.
-struct exact_sum {
-    int128 units = 0;
-    int scale = 0;
-    bool exact = true;
-    long double approx = 0;
-    long double compensation = 0;
+    int unit_decimals = -1;                   // fixed by --unit; -1: from the data
+    int most_classes = limits::data_classes;  // what the output form takes
+    bool list_largest = true;                 // keep each class's largest values, for the screen
 };
 
 struct data_collector {
@@ -85,14 +76,8 @@ void collect_all(data_collector& c, std::span<const observation> xs);
 bool merge_into(data_collector& into, data_collector& from);
 
 // The classes at the data's unit with their counts and the raw n, sum, smallest and
-// biggest. More classes than the plan allows end the run with status 2 and a message
-// naming the narrowest width that fits.
-data_table finish_collecting(data_collector& c);
-
-// The sum as a long double.
-long double sum_value(const exact_sum& s);
-
-// The sum less n times `origin_units`, in units of 10^-decimals.
-long double shifted_sum(const exact_sum& s, std::uint64_t n, long double origin_units, int decimals);
+// biggest; or, for more classes of the width than the plan allows, the error (status 2)
+// that names the narrowest width that fits.
+outcome<data_table> finish_collecting(data_collector& c);
 
 }  // namespace groupstat

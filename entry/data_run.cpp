@@ -72,7 +72,12 @@ data_table read_table(console& con, const run_options& options, std::istream& in
             report(con, plural(counts.missing, "missing value", "missing values") + " skipped");
         throw run_stopped{1};
     }
-    data_table t = finish_collecting(collector);
+    outcome<data_table> finished = finish_collecting(collector);
+    if (!finished.ok()) {
+        report(finished.error().message);
+        throw run_stopped{finished.error().status};
+    }
+    data_table t = std::move(finished.value());
     t.missing = counts.missing;
     t.bad = counts.bad;
     return t;

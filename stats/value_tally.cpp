@@ -8,7 +8,6 @@ namespace groupstat {
 
 namespace {
 
-constexpr int most_scale = 18;
 constexpr std::int64_t exact_in_double = std::int64_t{1} << 53;  // units tally_value gives back exactly
 
 // The counts to span low..high units, when that is at most `most` of them.
@@ -51,7 +50,7 @@ bool tally_rescale(value_tally& t, int scale, std::size_t most)
 {
     if (scale <= t.scale)
         return scale == t.scale;
-    if (scale > most_scale)
+    if (scale > most_exact_scale)
         return false;
     if (t.counts.empty()) {
         t.scale = scale;

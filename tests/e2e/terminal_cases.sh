@@ -351,8 +351,11 @@ case_output_redirected() {
 
 # A terminal that cannot place the cursor (TERM=dumb, or no TERM): the dialogue as typed,
 # then the plain 25 lines of the screen, and the program ends without waiting for a key.
-case_term_dumb() {
-    for term in 'TERM=dumb' '-u TERM'; do
+case_term_dumb() { term_plain 'TERM=dumb'; }
+case_term_unset() { term_plain '-u TERM'; }
+term_plain() {  # term_plain ENV-ARGUMENT
+    local term=$1
+    {
         start_shell 80 40
         type_line "env $term \$G; echo exited-\$?"
         type_sample
@@ -361,8 +364,7 @@ case_term_dumb() {
         check "no escape sequence with $term" 0 "$(grep -c $'\x1b' "$dir/all")"
         scrollback | grep -A26 -xF 'Enter 6 Data : 3 5 12 5 18 30' | tail -n 25 | sed 's/ *$//' >"$dir/screen"
         diff -u --label expected --label "screen with $term" "$cases/sample.out" "$dir/screen" || fail=1
-        tmux_ kill-server 2>/dev/null
-    done
+    }
 }
 
 # Standard input from a file, output the terminal: the table is drawn at 120x40 exactly as

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "base/limits.h"
 #include "data/class_rules.h"
 
 using namespace groupstat;
@@ -51,7 +52,7 @@ TEST(ClassRules, AreAtLeastOneAndAtMostAThousand)
         spread.push_back(1 + k * 1e-6);
     spread.push_back(-1e6);
     spread.push_back(1e6);
-    EXPECT_EQ(rule_classes(class_rule::fd, spread), 1000);
+    EXPECT_EQ(rule_classes(class_rule::fd, spread), limits::data_classes);
 }
 
 TEST(ClassRules, FdIsScottWhenTheQuartilesMeet)

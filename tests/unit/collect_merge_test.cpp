@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <deque>
 #include <random>
-#include <sstream>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "base/limits.h"
 #include "data/class_rules.h"
 #include "data/data_collect.h"
 #include "data/number_text.h"
@@ -21,16 +21,10 @@ decimal number(const std::string& text) { return *parse_decimal(text, false); }
 // Everything finish_collecting gives that an output reads.
 std::string table_of(data_collector c)
 {
-    std::ostringstream out;
-    std::ostringstream err;
-    console con;
-    console_open(con, out, err, {});
-    data_table t;
-    try {
-        t = finish_collecting(c);
-    } catch (const run_stopped&) {
-        return "too many classes: " + err.str();
-    }
+    const outcome<data_table> finished = finish_collecting(c);
+    if (!finished.ok())
+        return "too many classes: " + finished.error().message + " " + std::to_string(finished.error().status);
+    const data_table& t = finished.value();
     std::string text = std::to_string(t.n) + " " + std::to_string(static_cast<double>(t.sum)) + " " +
                        std::to_string(t.smallest) + " " + std::to_string(t.biggest) + " " + std::to_string(t.decimals) +
                        " k" + std::to_string(t.rule_k) + " out" + std::to_string(t.outside);
@@ -146,6 +140,83 @@ TEST(CollectMerge, ClassesThatFitOnlyApartAreTooMany)
     }
 }
 
+// Classes of a width that are more than fit are an error of status 2 that names how many
+// the width needs and the narrowest width that fits; exactly as many as fit are a table.
+TEST(CollectMerge, TooManyClassesOfAWidthNameTheNarrowestWidthThatFits)
+{
+    const struct {
+        const char* name;
+        const char* width;
+        std::vector<const char*> values;
+        int most;
+        const char* message;  // none: the classes fit
+    } cases[] = {
+        {"on the screen",
+         "10",
+         {"3", "448"},
+         20,
+         "--width 10 needs 45 classes for 3..448; at most 20 fit; try --width 23"},
+        {"as many as fit", "10", {"0", "199.5"}, 20, nullptr},
+        {"at a finer unit",
+         "0.001",
+         {"2", "-1.5"},
+         1000,
+         "--width 0.001 needs 3501 classes for -1.5..2; at most 1000 fit; try --width 0.004"},
+        {"past counting",
+         "1",
+         {"0", "20000"},
+         1000,
+         "--width 1 needs more than 10000 classes for 0..20000; at most 1000 fit; try --width 21"},
+    };
+    for (const auto& c : cases) {
+        class_plan plan;
+        plan.kind = plan_kind::width;
+        plan.width = number(c.width);
+        plan.most_classes = c.most;
+        data_collector collector = make_collector(plan);
+        for (const char* v : c.values)
+            collect(collector, number(v));
+        const outcome<data_table> t = finish_collecting(collector);
+        ASSERT_EQ(t.ok(), c.message == nullptr) << c.name;
+        if (t.ok()) {
+            EXPECT_EQ(t.value().classes.size(), static_cast<std::size_t>(c.most)) << c.name;
+            continue;
+        }
+        EXPECT_EQ(t.error().message, c.message) << c.name;
+        EXPECT_EQ(t.error().status, 2) << c.name;
+    }
+}
+
+// Of the values outside the breaks, all are counted and the first noted_values kept, in
+// input order, for the note that names them: by one collector, and by pieces merged.
+TEST(CollectMerge, TheFirstValuesOutsideTheBreaksAreKeptForTheirNote)
+{
+    class_plan plan;
+    plan.kind = plan_kind::breaks;
+    plan.breaks = {number("0"), number("10")};
+    std::vector<observation> xs;
+    std::vector<double> outside;
+    for (int k = 1; k <= 12; ++k) {
+        const double v = k % 2 == 0 ? -k : 10 + k;
+        xs.push_back({number(std::to_string(static_cast<int>(v))), 0});
+        xs.push_back({number("5"), 0});
+        outside.push_back(v);
+    }
+    outside.resize(limits::noted_values);
+    for (const std::size_t piece : {xs.size(), std::size_t{5}}) {
+        data_collector merged = make_collector(plan);
+        for (std::size_t at = 0; at < xs.size(); at += piece) {
+            data_collector part = make_collector(plan);
+            collect_all(part, std::span(xs).subspan(at, std::min(piece, xs.size() - at)));
+            ASSERT_TRUE(merge_into(merged, part));
+        }
+        const data_table t = finish_collecting(merged).value();
+        EXPECT_EQ(t.n, 12U) << piece;
+        EXPECT_EQ(t.outside, 12U) << piece;
+        EXPECT_EQ(t.outside_first, outside) << piece;
+    }
+}
+
 // A value seen many times is listed as often on the screen, up to its room, whether the
 // values are tallied or kept.
 TEST(CollectMerge, RepeatedValuesAreListedAsOftenAsSeen)
@@ -160,7 +231,7 @@ TEST(CollectMerge, RepeatedValuesAreListedAsOftenAsSeen)
         if (wide)
             collect(c, number("-900000000000"));  // too wide a range to tally
         EXPECT_EQ(c.tallied, !wide);
-        const data_table t = finish_collecting(c);
+        const data_table t = finish_collecting(c).value();
         const std::vector<double> expected =
             wide ? std::vector<double>{5, 5, 5, 1, -900000000000} : std::vector<double>{5, 5, 5, 1};
         EXPECT_EQ(t.classes.front().largest, expected);

@@ -1,0 +1,129 @@
+#include "data/class_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "base/limits.h"
+#include "data/data_unit.h"
+#include "data/largest_values.h"
+
+namespace groupstat {
+
+namespace {
+
+using ext = long double;
+
+data_class make_class(ext lower_units, ext upper_units)
+{
+    data_class k;
+    k.lower_units = lower_units;
+    k.upper_units = upper_units;
+    return k;
+}
+
+// Which of `count` classes of `width` units from `s` a value falls in. In 64-bit integers
+// where the units are small enough to come out of a double exactly (rounding, not a call,
+// as the baseline instruction set has none); the rest in long double.
+struct class_finder {
+    static constexpr double exact_units = 0x1p50;
+    ext s = 0;
+    ext width = 0;
+    std::size_t count = 0;
+    ext scale = 1;
+    bool whole = false;
+    std::int64_t low = 0;
+    std::int64_t step = 1;
+    double scale64 = 1;
+};
+
+class_finder make_finder(ext s, ext b, ext width, std::size_t count, int decimals)
+{
+    class_finder f;
+    f.s = s;
+    f.width = width;
+    f.count = count;
+    f.scale = power_of_ten(decimals);
+    f.whole = std::fabs(s) < class_finder::exact_units && std::fabs(b) < class_finder::exact_units && decimals <= 15;
+    f.low = static_cast<std::int64_t>(s);
+    f.step = static_cast<std::int64_t>(std::min<ext>(width, class_finder::exact_units));
+    f.scale64 = static_cast<double>(f.scale);
+    return f;
+}
+
+std::size_t class_of(const class_finder& f, double v)
+{
+    const double u = v * f.scale64;
+    if (f.whole && std::fabs(u) < class_finder::exact_units) {
+        const auto x = static_cast<std::int64_t>(u + (u >= 0 ? 0.5 : -0.5));
+        return std::min(static_cast<std::size_t>(std::max<std::int64_t>(x - f.low, 0) / f.step), f.count - 1);
+    }
+    const ext x = std::round(static_cast<ext>(v) * f.scale);
+    return static_cast<std::size_t>(std::clamp<ext>(std::floor((x - f.s) / f.width), 0, f.count - 1));
+}
+
+// The observations kept, into the classes the finder finds for them.
+void count_kept(data_collector& c, data_table& t, const class_finder& f)
+{
+    if (c.tallied) {
+        // Largest first, so that each class's list of its largest fills at once.
+        for (std::size_t j = c.tally.counts.size(); j-- > 0;) {
+            const std::uint64_t seen = c.tally.counts[j];
+            if (seen == 0)
+                continue;
+            const double v = tally_value(c.tally, j);
+            data_class& k = t.classes[class_of(f, v)];
+            k.fi += seen;
+            for (std::uint64_t copy = 0; c.plan.list_largest && copy < seen && copy < limits::listed_values; ++copy)
+                keep_largest(k.largest, v);
+        }
+        return;
+    }
+    for (double v : c.values) {
+        data_class& k = t.classes[class_of(f, v)];
+        ++k.fi;
+        if (c.plan.list_largest)
+            keep_largest(k.largest, v);
+    }
+}
+
+}  // namespace
+
+void lay_out_by_width(data_collector& c, data_table& t)
+{
+    const ext width = units_of(c.plan.width, t.decimals);
+    for (std::size_t i = 0; i < c.counts.size(); ++i) {
+        const ext lower = (c.first_k + static_cast<ext>(i)) * width;
+        data_class k = make_class(lower, lower + width - 1);
+        k.fi = c.counts[i];
+        k.largest = std::move(c.largest[i]);
+        t.classes.push_back(std::move(k));
+    }
+}
+
+void lay_out_by_breaks(data_collector& c, data_table& t)
+{
+    const std::vector<decimal>& b = c.plan.breaks;
+    for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+        const ext upper = units_of(b[j + 1], t.decimals) - (j + 2 < b.size() ? 1 : 0);
+        data_class k = make_class(units_of(b[j], t.decimals), upper);
+        k.fi = c.counts[j];
+        k.largest = std::move(c.largest[j]);
+        t.classes.push_back(std::move(k));
+    }
+}
+
+void lay_out_by_count(data_collector& c, data_table& t, int k)
+{
+    const ext s = units_of(c.smallest, t.decimals);
+    const ext b = units_of(c.biggest, t.decimals);
+    const ext width = std::ceil((b - s + 1) / k);
+    const auto count = static_cast<std::size_t>(std::floor((b - s) / width)) + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ext lower = s + static_cast<ext>(i) * width;
+        t.classes.push_back(make_class(lower, lower + width - 1));
+    }
+    count_kept(c, t, make_finder(s, b, width, count, t.decimals));
+}
+
+}  // namespace groupstat

@@ -1,0 +1,14 @@
+// What the user is told when the classes of a width are more than fit: how many the width
+// needs for the data's range, and the narrowest width that fits.
+#pragma once
+
+#include "base/outcome.h"
+#include "data/data_collect.h"
+
+namespace groupstat {
+
+// The error, status 2, for the plan's width over c's smallest to biggest at a unit of
+// 10^-decimals.
+run_error too_many_classes(const data_collector& c, int decimals);
+
+}  // namespace groupstat
