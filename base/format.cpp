@@ -1,5 +1,7 @@
 #include "base/format.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -118,6 +120,34 @@ void append_row(std::string& text, char separator, std::initializer_list<std::st
         first = false;
     }
     text += '\n';
+}
+
+std::string wrapped_message(std::string_view message)
+{
+    constexpr std::size_t columns = 80;
+    const std::string_view first = "groupstat: ";
+    const std::string_view later = "groupstat:   ";
+    std::string text;
+    std::string line(first);
+    bool line_empty = true;
+    std::size_t at = 0;
+    while (at < message.size()) {
+        const std::size_t end = std::min(message.find(' ', at), message.size());
+        const std::string_view word = message.substr(at, end - at);
+        at = end + 1;
+        if (word.empty())
+            continue;
+        if (!line_empty && line.size() + 1 + word.size() > columns) {
+            text += line + "\n";
+            line = later;
+            line_empty = true;
+        }
+        if (!line_empty)
+            line += ' ';
+        line += word;
+        line_empty = false;
+    }
+    return text + line + "\n";
 }
 
 }  // namespace groupstat

@@ -20,6 +20,11 @@ void append_row(std::string& text, char separator, std::initializer_list<std::st
 // not many (0.0005, not 5e-04); nan for not-a-number.
 std::string double_text(double value);
 
+// A message that may be longer than a line: broken at blanks into lines of at most 80
+// columns, each prefixed with the program's name, the later ones indented, each ended by
+// a line feed. A word longer than a line (a file name, say) stays whole.
+std::string wrapped_message(std::string_view message);
+
 template <class... Args>
 std::string format(std::string_view fmt, Args... args)
 {

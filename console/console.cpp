@@ -157,31 +157,8 @@ void report(console& con, std::string_view message)
 
 void report_wrapped(console& con, std::string_view message)
 {
-    const std::string_view first = "groupstat: ";
-    const std::string_view later = "groupstat:   ";
-    std::string text;
-    std::string line(first);
-    bool line_empty = true;
-    std::size_t at = 0;
-    while (at < message.size()) {
-        const std::size_t end = std::min(message.find(' ', at), message.size());
-        const std::string_view word = message.substr(at, end - at);
-        at = end + 1;
-        if (word.empty())
-            continue;
-        if (!line_empty && line.size() + 1 + word.size() > static_cast<std::size_t>(screen_cols)) {
-            text += line + "\n";
-            line = later;
-            line_empty = true;
-        }
-        if (!line_empty)
-            line += ' ';
-        line += word;
-        line_empty = false;
-    }
-    text += line + "\n";
     console_fresh_line(con);
-    write_error(con, text);
+    write_error(con, wrapped_message(message));
 }
 
 void report(std::string_view message) { report(*last_opened, message); }

@@ -96,9 +96,7 @@ void write_error(console& con, std::string_view text);
 // Where the dialogue is shown live it starts on a line of its own.
 void report(console& con, std::string_view message);
 
-// A message that may be longer than a line: broken at blanks into lines of at most 80
-// columns, each prefixed with the program's name, the later ones indented. A word longer
-// than a line (a file name, say) stays whole.
+// A message that may be longer than a line, as wrapped_message lays it out.
 void report_wrapped(console& con, std::string_view message);
 
 // TEMPORARY: the console last opened, for code not yet given its console.

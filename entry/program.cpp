@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/format.h"
 #include "base/shown_text.h"
 #include "entry/options.h"
 #include "entry/run.h"
@@ -61,7 +62,7 @@ int run_program(int argc, char** argv, std::ostream& out, std::ostream& err)
     command_line cl;
     std::string error;
     if (!parse_command_line(argc, argv, cl, error)) {
-        err << "groupstat: " << error << ". Try 'groupstat --help'\n";
+        err << wrapped_message(error) << "Try 'groupstat --help' for more information.\n";
         return 2;
     }
     if (cl.help || cl.version)

@@ -22,11 +22,30 @@ run_case() {
     [ "$(cat "$tmp/err")" = "$want_err" ] || { echo "FAIL: $what: standard error: $(cat "$tmp/err")"; fail=1; }
 }
 
-# Usage errors: one line, status 2, nothing read or written.
-try="Try 'groupstat --help'"
+# Usage errors: the message within 80 columns (a long one goes on over indented lines),
+# then the pointer to --help on a line of its own; status 2, nothing read or written.
+try="Try 'groupstat --help' for more information."
+usage_case() {  # usage_case ARGS MESSAGE, the arguments already split into argv
+    local args=$1 message=$2
+    "$bin" "${argv[@]}" </dev/null >"$tmp/out" 2>"$tmp/err"
+    local status=$?
+    [ "$status" = 2 ] || { echo "FAIL: groupstat $args: status $status, expected 2"; fail=1; }
+    [ -s "$tmp/out" ] && { echo "FAIL: groupstat $args: standard output"; fail=1; }
+    python3 - "$tmp/err" "$message" "$try" <<'PY' || { echo "FAIL: groupstat $args: standard error:"; cat "$tmp/err"; fail=1; }
+import sys
+lines = open(sys.argv[1]).read().split("\n")
+message, try_line = sys.argv[2], sys.argv[3]
+assert lines[-1] == "" and lines[-2] == try_line, "the last line points to --help"
+body = lines[:-2]
+assert body[0].startswith("groupstat: ") and all(l.startswith("groupstat:   ") for l in body[1:])
+assert all(len(l) <= 80 for l in body) or len(body) == 1 and "'" in message, "within 80 columns"
+words = " ".join(l[len("groupstat:"):].strip() for l in body)
+assert words == " ".join(message.split()), words
+PY
+}
 while IFS='|' read -r args message; do
     read -r -a argv <<<"$args"
-    run_case "groupstat $args" 2 "" "groupstat: $message. $try" "$bin" "${argv[@]}" </dev/null
+    usage_case "$args" "$message"
 done <<'TABLE'
 --bogus|unknown option '--bogus'
 -x|unknown option '-x'
@@ -69,7 +88,7 @@ TABLE
 touch "$tmp/f"$'\e[2J'
 while IFS='|' read -r args message; do
     eval "argv=($args)"
-    run_case "groupstat $args" 2 "" "groupstat: $message. $try" "$bin" "${argv[@]}" </dev/null
+    usage_case "$args" "$message"
 done <<'TABLE'
 $'--x\e]0;pwned\a'|unknown option '--x\x1b]0;pwned\x07'
 $'--caf\xc3\xa9'|unknown option '--café'
