@@ -34,6 +34,9 @@ inline constexpr std::size_t noted_values = 10;
 // A token or field shown in a message is cut to this many characters.
 inline constexpr std::size_t shown_token = 40;
 
+// --digits at most: 17 significant digits give back every double.
+inline constexpr int export_digits = 17;
+
 // The field number --field takes at most: far beyond any real file's columns.
 inline constexpr int field_number = 1000000;
 

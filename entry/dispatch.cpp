@@ -59,7 +59,7 @@ std::string text_form(const run_options& options, const run_result& r)
     const bool classes = options.blocks != table_blocks::summary;
     const bool summary = options.blocks != table_blocks::classes;
     return dialogue(r) ? table_text(*r.record, separator, classes, summary)
-                       : data_table_text(r.table, separator, classes, summary);
+                       : data_table_text(r.table, separator, classes, summary, options.digits);
 }
 
 void write_form(console& con, const run_options& options, const run_result& r)

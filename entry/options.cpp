@@ -24,7 +24,7 @@ const std::string help =
     "usage: groupstat [--tsv | --csv | --sheet] [FILE]\n"
     "       groupstat [--classes K|RULE | --width W | --breaks B0,B1,...] [--unit U]\n"
     "                 [--field N|NAME] [--delimiter C] [--header] [--decimal-comma]\n"
-    "                 [--skip-bad] [--tsv | --csv] [--table classes|summary]\n"
+    "                 [--skip-bad] [--tsv | --csv] [--table classes|summary] [--digits N]\n"
     "                 [--layout rows|columns | --sheet] [--svg PICTURE] [FILE]\n"
     "       groupstat --help | --version\n"
     "\n"
@@ -56,6 +56,9 @@ const std::string help =
     "  -t, --tsv          write the complete table as tab-separated values\n"
     "  -c, --csv          write the complete table as comma-separated values\n"
     "      --table BLOCK  write only the classes or the summary block\n"
+    "      --digits N     the export's reals with N significant digits (1 to " +
+    std::to_string(limits::export_digits) +
+    ")\n"
     "      --layout L     the screen in rows (one per class, with bars) or columns\n"
     "      --sheet        write the worked sheet: how each figure follows from the\n"
     "                     table, in Markdown\n"
@@ -86,6 +89,7 @@ constexpr int table_option = 3;
 constexpr int layout_option = 4;
 constexpr int svg_option = 5;
 constexpr int sheet_option = 6;
+constexpr int digits_option = 7;
 
 const option long_options[] = {
     {"tsv", no_argument, nullptr, 't' + long_flag},
@@ -103,6 +107,7 @@ const option long_options[] = {
     {"layout", required_argument, nullptr, layout_option + long_flag},
     {"svg", required_argument, nullptr, svg_option + long_flag},
     {"sheet", no_argument, nullptr, sheet_option + long_flag},
+    {"digits", required_argument, nullptr, digits_option + long_flag},
     {"help", no_argument, nullptr, 'h' + long_flag},
     {"version", no_argument, nullptr, 'V' + long_flag},
     {nullptr, 0, nullptr, 0},
@@ -384,6 +389,11 @@ bool take_output_option(int c, const char* value, run_options& run, seen_options
         return take_layout(value, run.layout, error);
     case svg_option:
         return take_svg(value, run.svg_file, error);
+    case digits_option:
+        if (parse_count(value, 1, limits::export_digits, run.digits))
+            return true;
+        return refused("--digits wants a whole number from 1 to " + std::to_string(limits::export_digits), value,
+                       error);
     default:
         return true;
     }
@@ -418,6 +428,18 @@ bool take_option(int c, const char* value, command_line& cl, seen_options& seen,
     }
 }
 
+// --digits rounds the reals of the data modes' export, and nothing else.
+bool check_digits(const run_options& run, std::string& error)
+{
+    if (run.digits == 0)
+        return true;
+    if (!run.data_mode)
+        error = "--digits is for the data modes: it wants a class or reading option";
+    else if (run.output != table_format::tsv && run.output != table_format::csv)
+        error = "--digits is for the export: it wants --tsv, --csv or --table";
+    return error.empty();
+}
+
 // What the options ask for together.
 bool check_combination(command_line& cl, const seen_options& seen, std::string& error)
 {
@@ -447,7 +469,7 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
                             : table_format::screen;
     if (seen.table && run.output == table_format::screen)
         run.output = table_format::tsv;
-    return true;
+    return check_digits(run, error);
 }
 
 }  // namespace

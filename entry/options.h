@@ -23,6 +23,7 @@ struct run_options {
     table_blocks blocks = table_blocks::both;
     screen_layout layout = screen_layout::automatic;
     std::string svg_file;  // where to draw the picture, if anywhere
+    int digits = 0;        // significant digits of the data modes' exported reals; 0: the shortest round trip
     // The data modes: the input is the observations alone and the classes are made from
     // them by `plan`. Without them, the dialogue.
     bool data_mode = false;

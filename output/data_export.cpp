@@ -1,7 +1,9 @@
 #include "output/data_export.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 
 #include "base/format.h"
@@ -12,10 +14,21 @@ namespace {
 
 std::string count_text(std::uint64_t value) { return std::to_string(value); }
 
+// A real as the shortest text that reads back as it, or with `digits` significant digits.
+std::string real_text(double value, int digits)
+{
+    if (digits == 0 || !std::isfinite(value))
+        return double_text(value);
+    char buf[64];
+    const int length = std::snprintf(buf, sizeof buf, "%.*g", digits, value);
+    return std::string(buf, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buf) - 1)));
+}
+
 }  // namespace
 
-std::string data_table_text(const data_table& t, char separator, bool classes, bool summary)
+std::string data_table_text(const data_table& t, char separator, bool classes, bool summary, int digits)
 {
+    const auto real = [digits](double v) { return real_text(v, digits); };
     std::string text;
     const char s = separator;
     if (classes) {
@@ -23,9 +36,8 @@ std::string data_table_text(const data_table& t, char separator, bool classes, b
         for (std::size_t i = 0; i < t.classes.size(); ++i) {
             const data_class& c = t.classes[i];
             append_row(text, s,
-                       {std::to_string(i), double_text(c.from), double_text(c.to), double_text(c.lower),
-                        double_text(c.upper), double_text(c.xi), count_text(c.fi), count_text(c.gi),
-                        double_text(c.si)});
+                       {std::to_string(i), real(c.from), real(c.to), real(c.lower), real(c.upper), real(c.xi),
+                        count_text(c.fi), count_text(c.gi), real(c.si)});
         }
     }
     if (classes && summary)
@@ -34,10 +46,9 @@ std::string data_table_text(const data_table& t, char separator, bool classes, b
         append_row(text, s,
                    {"n", "sum", "smallest", "biggest", "r", "xbar", "mod", "median", "q1", "q3", "d", "s2", "s", "cu"});
         append_row(text, s,
-                   {count_text(t.n), double_text(static_cast<double>(t.sum)), double_text(t.smallest),
-                    double_text(t.biggest), double_text(t.r), double_text(t.xbar), double_text(t.mod),
-                    double_text(t.median), double_text(t.q1), double_text(t.q3), double_text(t.d), double_text(t.s2),
-                    double_text(t.s), double_text(t.cu)});
+                   {count_text(t.n), real(static_cast<double>(t.sum)), real(t.smallest), real(t.biggest), real(t.r),
+                    real(t.xbar), real(t.mod), real(t.median), real(t.q1), real(t.q3), real(t.d), real(t.s2), real(t.s),
+                    real(t.cu)});
     }
     return text;
 }

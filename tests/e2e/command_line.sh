@@ -81,6 +81,11 @@ done <<'TABLE'
 --sheet --table classes|--sheet is an output of its own; it cannot go with --tsv, --csv, --table or --layout
 --sheet --layout rows|--sheet is an output of its own; it cannot go with --tsv, --csv, --table or --layout
 --sheet=yes|option '--sheet' takes no value
+--digits 0 -k 3 --tsv|--digits wants a whole number from 1 to 17, not '0'
+--digits 18 -k 3 --tsv|--digits wants a whole number from 1 to 17, not '18'
+--digits 3 --tsv|--digits is for the data modes: it wants a class or reading option
+-k 3 --digits 3|--digits is for the export: it wants --tsv, --csv or --table
+-k 3 --digits 3 --sheet|--digits is for the export: it wants --tsv, --csv or --table
 a b|only one FILE can be read, not 'b' too
 TABLE
 
