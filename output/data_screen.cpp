@@ -95,7 +95,8 @@ void print_data_rows(console& con, const data_table& t, bool blocks)
 {
     rows_table rows;
     for (const data_class& c : t.classes)
-        rows.classes.push_back({limits_text(t, c), midpoint_text(c, t.decimals), c.fi, c.gi, c.si});
+        rows.classes.push_back({fixed_text(c.from, t.decimals), fixed_text(c.to, t.decimals),
+                                midpoint_text(c, t.decimals), c.fi, c.gi, c.si});
     rows.summary = data_summary(t);
     print_rows(con, rows, blocks);
 }

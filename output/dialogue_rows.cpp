@@ -11,8 +11,8 @@ void print_dialogue_rows(console& con, const tesu_type& x)
     rows_table rows;
     for (int i = 0; i < x.nbaze; ++i) {
         const baze_type& b = x.baze[i];
-        rows.classes.push_back({format("%d-%d", b.from, b.to), format("%d", b.xi), static_cast<std::uint64_t>(b.fi),
-                                static_cast<std::uint64_t>(b.gi), b.si});
+        rows.classes.push_back({format("%d", b.from), format("%d", b.to), format("%d", b.xi),
+                                static_cast<std::uint64_t>(b.fi), static_cast<std::uint64_t>(b.gi), b.si});
     }
     rows.summary = dialogue_summary(x);
     print_rows(con, rows, utf8_locale());

@@ -99,7 +99,7 @@ bool utf8_locale()
 
 namespace {
 
-constexpr int columns = 6;
+constexpr int columns = 7;
 
 // Each column as wide as its widest text, heading included; and the largest frequency.
 struct rows_widths {
@@ -107,7 +107,17 @@ struct rows_widths {
     std::uint64_t most = 0;
 };
 
-const std::string heads[columns] = {"baze", "L-U", "Xi", "fi", "gi", "Si"};
+// L and U stand in two right-aligned columns joined by " - ", so negative limits read
+// apart (-100 - -81).
+const std::string heads[columns] = {"baze", "L", "U", "Xi", "fi", "gi", "Si"};
+
+std::string joined(const std::string (&cells)[columns], const rows_widths& w, const char* between_limits = " - ")
+{
+    std::string text;
+    for (int k = 0; k < columns; ++k)
+        text += padded(cells[k], w.width[k], true) + (k == 1 ? between_limits : "  ");
+    return text;
+}
 
 rows_widths widths_of(const rows_table& t)
 {
@@ -116,12 +126,10 @@ rows_widths widths_of(const rows_table& t)
         w.width[k] = heads[k].size();
     for (std::size_t i = 0; i < t.classes.size(); ++i) {
         const rows_class& c = t.classes[i];
-        w.width[0] = std::max(w.width[0], std::to_string(i).size());
-        w.width[1] = std::max(w.width[1], c.limits.size());
-        w.width[2] = std::max(w.width[2], c.xi.size());
-        w.width[3] = std::max(w.width[3], std::to_string(c.fi).size());
-        w.width[4] = std::max(w.width[4], std::to_string(c.gi).size());
-        w.width[5] = std::max(w.width[5], si_text(c.si).size());
+        const std::string cells[columns] = {std::to_string(i),    c.lower,      c.upper, c.xi, std::to_string(c.fi),
+                                            std::to_string(c.gi), si_text(c.si)};
+        for (int k = 0; k < columns; ++k)
+            w.width[k] = std::max(w.width[k], cells[k].size());
         w.most = std::max(w.most, c.fi);
     }
     return w;
@@ -130,9 +138,9 @@ rows_widths widths_of(const rows_table& t)
 std::string class_row(const rows_table& t, std::size_t i, const rows_widths& w)
 {
     const rows_class& c = t.classes[i];
-    return padded(std::to_string(i), w.width[0], true) + "  " + padded(c.limits, w.width[1], false) + "  " +
-           padded(c.xi, w.width[2], true) + "  " + padded(std::to_string(c.fi), w.width[3], true) + "  " +
-           padded(std::to_string(c.gi), w.width[4], true) + "  " + padded(si_text(c.si), w.width[5], true) + "  ";
+    const std::string cells[columns] = {std::to_string(i),    c.lower,      c.upper, c.xi, std::to_string(c.fi),
+                                        std::to_string(c.gi), si_text(c.si)};
+    return joined(cells, w);
 }
 
 // Column 80 stays empty: text there would move the cursor to the next row.
@@ -148,13 +156,8 @@ void print_rows(console& con, const rows_table& t, bool blocks)
 {
     clrscr(con);
     const rows_widths w = widths_of(t);
-    std::size_t used = 0;
-    for (std::size_t width : w.width)
-        used += width + 2;
-    const int bar_columns = screen_cols - 1 - static_cast<int>(used);
-    std::string head;
-    for (int k = 0; k < columns; ++k)
-        head += padded(heads[k], w.width[k], k != 1) + "  ";
+    const std::string head = joined(heads, w, "   ");
+    const int bar_columns = screen_cols - 1 - static_cast<int>(head.size());
     gotoxy(con, 1, 1);
     cputs(con, head.substr(0, head.find_last_not_of(' ') + 1));
     const std::size_t shown = std::min<std::size_t>(t.classes.size(), rows_classes_max);

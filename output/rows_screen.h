@@ -13,7 +13,8 @@ namespace groupstat {
 struct console;
 
 struct rows_class {
-    std::string limits;  // L-U as the columns screen writes it
+    std::string lower;  // the limits L and U as the columns screen writes them
+    std::string upper;
     std::string xi;
     std::uint64_t fi = 0;
     std::uint64_t gi = 0;
