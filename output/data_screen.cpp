@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "base/format.h"
 #include "console/console.h"
 #include "output/rows_screen.h"
 
@@ -26,13 +28,26 @@ std::string limits_text(const data_table& t, const data_class& c)
     return fixed_text(c.from, t.decimals) + "-" + fixed_text(c.to, t.decimals);
 }
 
-std::string summary_text(const data_table& t)
+// Every figure as the dialogue's screen writes it, n whole, over as many lines of fewer
+// than 80 columns as they need.
+std::vector<std::string> summary_lines(const data_table& t)
 {
-    return format("R=%3.2f    Xbar=%3.2f    Mo=%3.2f    D=%3.2f    S2=%3.2f    S=%3.2f    CU=%3.2f", t.r, t.xbar, t.mod,
-                  t.d, t.s2, t.s, t.cu);
+    std::vector<std::string> lines(1);
+    for (const rows_figure& f : data_summary(t)) {
+        const std::string item = std::string(f.name) + "=" +
+                                 (f.whole ? std::to_string(static_cast<unsigned long long>(f.value))
+                                          : format("%3.2f", f.value));
+        if (!lines.back().empty() && lines.back().size() + 4 + item.size() >= static_cast<std::size_t>(screen_cols))
+            lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : "    ") + item;
+    }
+    return lines;
 }
 
-void print_class(console& con, const data_table& t, std::size_t i, int& y)
+// The rows the summary takes beyond the last: the table moves up by as many.
+int extra_rows(const data_table& t) { return static_cast<int>(summary_lines(t).size()) - 1; }
+
+void print_class(console& con, const data_table& t, std::size_t i, int& y, int extra)
 {
     const data_class& c = t.classes[i];
     const int col = static_cast<int>(i + 1) * 10;
@@ -44,7 +59,7 @@ void print_class(console& con, const data_table& t, std::size_t i, int& y)
         gotoxy(con, col, y++);
         cputs(con, fixed_text(c.largest[j], t.decimals));
     }
-    while (y < 21) {
+    while (y < 21 - extra) {
         gotoxy(con, col, y++);
         cputs(con, "---------");
     }
@@ -63,25 +78,30 @@ void print_class(console& con, const data_table& t, std::size_t i, int& y)
 void print_data_result(console& con, const data_table& t)
 {
     clrscr(con);
+    const std::vector<std::string> summary = summary_lines(t);
+    const int extra = static_cast<int>(summary.size()) - 1;
     const char* labels[] = {"Xi", "fi", "gi", "Si"};
     for (int k = 0; k < 4; ++k) {
-        gotoxy(con, 1, 21 + k);
+        gotoxy(con, 1, 21 - extra + k);
         cputs(con, labels[k]);
     }
-    int y = 25;
+    int y = 25 - extra;
     for (std::size_t i = 0; i < t.classes.size(); ++i)
-        print_class(con, t, i, y);
-    gotoxy(con, 1, y);
-    cputs(con, summary_text(t));
+        print_class(con, t, i, y, extra);
+    for (const std::string& line : summary) {
+        gotoxy(con, 1, y++);
+        cputs(con, line);
+    }
 }
 
 bool columns_fit(const data_table& t)
 {
-    if (t.classes.size() > whole_classes || summary_text(t).size() >= static_cast<std::size_t>(screen_cols))
+    if (t.classes.size() > whole_classes)
         return false;
+    const auto rows = static_cast<std::uint64_t>(listed_rows - extra_rows(t));
     const auto fits = [](const std::string& text) { return text.size() <= static_cast<std::size_t>(column_width); };
     for (const data_class& c : t.classes) {
-        if (c.fi > listed_rows || !fits(limits_text(t, c)) || !fits(midpoint_text(c, t.decimals)) ||
+        if (c.fi > rows || !fits(limits_text(t, c)) || !fits(midpoint_text(c, t.decimals)) ||
             !fits(std::to_string(c.gi)))
             return false;
         for (double v : c.largest)
