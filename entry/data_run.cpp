@@ -50,26 +50,33 @@ data_table read_table(const run_options& options, std::istream& in, reading_coun
     data_collector collector = make_collector(plan);
     reading_options reading = options.reading;
     reading.input_name = options.input_name;
-    const observations_sink take = [&](std::span<const observation> batch) {
+    const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
         if (plan.unit_decimals >= 0) {
             for (const observation& o : batch) {
                 if (o.value.scale > plan.unit_decimals) {
-                    report(options.input_name + " line " + std::to_string(o.line) + ": " +
-                           fixed_text(o.value.value, o.value.scale) + " has more decimals than the unit " +
-                           fixed_text(std::pow(10.0, -plan.unit_decimals), plan.unit_decimals) + " allows");
-                    throw run_stopped{1};
+                    return run_error{
+                        options.input_name + " line " + std::to_string(o.line) + ": " +
+                            fixed_text(o.value.value, o.value.scale) + " has more decimals than the unit " +
+                            fixed_text(std::pow(10.0, -plan.unit_decimals), plan.unit_decimals) + " allows",
+                        1};
                 }
             }
         }
         collect_all(collector, batch);
+        return std::nullopt;
     };
+    const reading_sinks sinks{take, [](std::string_view message) { report(message); }};
     // The observations alone from a file or a pipe: with helpers where there are any.
-    const bool tokens = reading.field == 0 && reading.field_name.empty() && reading.delimiter == 0 && !reading.header;
     const unsigned threads = reading_threads();
-    if (tokens && threads > 1 && !console_input_is_terminal())
-        counts = read_in_parallel(in, reading, collector, plan.unit_decimals, take, threads);
-    else
-        counts = read_data(in, reading, take);
+    const outcome<reading_counts> read =
+        reads_tokens(reading) && threads > 1 && !console_input_is_terminal()
+            ? read_in_parallel(in, reading, collector, plan.unit_decimals, sinks, threads)
+            : read_data(in, reading, sinks);
+    if (!read.ok()) {
+        report(read.error().message);
+        throw run_stopped{read.error().status};
+    }
+    counts = read.value();
     if (collector.n == 0) {
         report(collector.outside > 0 ? options.input_name + " holds no observation between the breaks"
                                      : options.input_name + " holds no observations");
