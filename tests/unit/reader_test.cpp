@@ -134,6 +134,15 @@ std::string repeated(const std::string& text, int times)
     return all;
 }
 
+// `value` on each of the lines first to last, as the cases write observations.
+std::string on_lines(const std::string& value, int first, int last)
+{
+    std::string observations;
+    for (int line = first; line <= last; ++line)
+        observations += (observations.empty() ? "" : " ") + value + "@" + std::to_string(line);
+    return observations;
+}
+
 // The --skip-bad messages for 'x' on lines first to last.
 std::string skipped_x(int first, int last, const std::string& field = "")
 {
@@ -393,6 +402,11 @@ const refusal_case refusal_cases[] = {
      repeated("x\n", limits::skip_messages + 2) + "0.5\n",
      skip_bad,
      {.notes = skipped_x(1, limits::skip_messages), .error = "line 23: 0.5 is finer than the unit", .status = 1}},
+    // Handed over when a thousand or so are held: the refusal stops the reading there.
+    {"among many",
+     repeated("1\n", 1023) + "0.5\n" + repeated("x\n", 3) + "2\n",
+     skip_bad,
+     {.observations = on_lines("1", 1, 1023), .error = "line 1024: 0.5 is finer than the unit", .status = 1}},
     // An open quote is found before what was held is handed over.
     {"a quote left open comes first",
      "a,2.5\n\"b,3\n",
