@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <istream>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -298,7 +299,7 @@ template <bool bounded>
         scale = static_cast<int>(p - fraction);
         digits += scale;
     }
-    if (!((bounded && p == end) || ends_token(*p)) || digits == 0 || digits > most_digits)
+    if (!((bounded && p == end) || ends_token(*p)) || digits <= 0 || digits > most_digits)
         return false;
     d.mantissa = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
     d.scale = scale;
@@ -321,6 +322,7 @@ bool scan_tokens(reader_state* st, char point, int most_scale, std::string_view 
 {
     const char* p = text.data();
     const char* const end = p + text.size();
+    const int most = most_scale < 0 ? std::numeric_limits<int>::max() : most_scale;
     bool line_start = true;
     decimal d;
     while (p != end) {
@@ -338,7 +340,7 @@ bool scan_tokens(reader_state* st, char point, int most_scale, std::string_view 
             line_start = false;
             const char* const start = p;
             if (read_plain<bounded>(p, end, point, d)) {
-                if ((strict && most_scale >= 0 && d.scale > most_scale) || !out.push(d, line))
+                if ((strict && d.scale > most) || !out.push(d, line))
                     return false;
                 continue;
             }
