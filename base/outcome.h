@@ -8,8 +8,8 @@
 
 namespace groupstat {
 
-// What to tell the user (one or more lines, each reported with the program's name) and the
-// exit status the run ends with.
+// What to tell the user (one or more lines split by line feeds, each reported with the
+// program's name) and the exit status the run ends with.
 struct run_error {
     std::string message;
     int status = 1;

@@ -33,11 +33,8 @@ void show_live(console& con, std::string_view text)
 
 }  // namespace
 
-console* last_opened = nullptr;
-
 void console_open(console& con, std::ostream& out, std::ostream& err, terminals t)
 {
-    last_opened = &con;
     screen_clear(con.screen);
     con.out = &out;
     con.err = &err;
@@ -160,8 +157,6 @@ void report_wrapped(console& con, std::string_view message)
     console_fresh_line(con);
     write_error(con, wrapped_message(message));
 }
-
-void report(std::string_view message) { report(*last_opened, message); }
 
 bool output_ok(const console& con) { return static_cast<bool>(*con.out); }
 

@@ -11,11 +11,6 @@
 
 namespace groupstat {
 
-// Thrown to end a run early with an exit status, after its message has been written.
-struct run_stopped {
-    int status;
-};
-
 // Which of the program's standard streams are terminals.
 struct terminals {
     bool in = false;
@@ -98,9 +93,6 @@ void report(console& con, std::string_view message);
 
 // A message that may be longer than a line, as wrapped_message lays it out.
 void report_wrapped(console& con, std::string_view message);
-
-// TEMPORARY: the console last opened, for code not yet given its console.
-void report(std::string_view message);
 
 // Whether everything given to standard output so far was written.
 bool output_ok(const console& con);

@@ -7,51 +7,71 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "base/decimal.h"
+#include "base/outcome.h"
 
 namespace groupstat {
 
 struct reading_options {
-    std::string input_name;  // as messages name it, quoted
-    int field = 0;           // from 1; 0 takes every whitespace-separated token
-    std::string field_name;  // with `header`: the first column of this name
-    char delimiter = 0;      // 0: runs of blanks and tabs
-    bool header = false;     // the first line names the columns
+    std::string input_name{};  // as messages name it, quoted
+    int field = 0;             // from 1; 0 takes every whitespace-separated token
+    std::string field_name{};  // with `header`: the first column of this name
+    char delimiter = 0;        // 0: runs of blanks and tabs
+    bool header = false;       // the first line names the columns
     bool decimal_comma = false;
     bool skip_bad = false;  // skip what is not a number, with bounded messages
 };
+
+// Whether the observations are the input's whitespace-separated tokens alone, rather than
+// one field of each line (which any of the field, the delimiter or the header asks for).
+bool reads_tokens(const reading_options& options);
 
 struct reading_counts {
     std::uint64_t missing = 0;
     std::uint64_t bad = 0;  // skipped with --skip-bad
 };
 
-// Takes the observations a batch at a time, in input order.
-using observations_sink = std::function<void(std::span<const observation>)>;
+// Takes the observations a batch at a time, in input order; an error it gives ends the
+// reading, which then gives that error.
+using observations_sink = std::function<std::optional<run_error>(std::span<const observation>)>;
 
-// Hands every observation to `take` with its line, in input order. What is not a number
-// ends the run (status 1) with a message, unless `skip_bad`; what was read before it is
-// handed over first.
-reading_counts read_data(std::istream& in, const reading_options& options, const observations_sink& take);
+// Takes a message for the user that does not stop the reading (a value skipped), at the
+// moment it is to be written.
+using message_sink = std::function<void(std::string_view)>;
+
+// Where the reading hands what it finds; without `note` its messages are dropped.
+struct reading_sinks {
+    observations_sink take;
+    message_sink note;
+};
+
+// Hands every observation to `sinks.take` with its line, in input order. What is not a
+// number ends the reading with an error (status 1), unless `skip_bad`; what was read
+// before it is handed over first. A failed read of `in` is no error of the reading: what
+// the input throws (std::ios_base::failure) goes through.
+outcome<reading_counts> read_data(std::istream& in, const reading_options& options, const reading_sinks& sinks);
 
 // The observations alone (no fields), read a piece at a time: whole lines in input
 // order, by every rule of read_data.
 class token_session {
 public:
-    token_session(const reading_options& options, const observations_sink& take);
+    token_session(const reading_options& options, const reading_sinks& sinks);
     ~token_session();
     token_session(const token_session&) = delete;
     token_session& operator=(const token_session&) = delete;
-    void take(std::string_view lines);
+    // False once the reading has stopped with an error, which finish gives; nothing more
+    // is to be given then.
+    [[nodiscard]] bool take(std::string_view lines);
     // Lines read elsewhere, so that messages keep their line numbers.
     void skip_lines(std::uint64_t count);
     // Hands over what is held, says how many bad values went unmentioned, and gives the
-    // counts.
-    reading_counts finish();
+    // counts, or the error that stopped the reading.
+    outcome<reading_counts> finish();
 
 private:
     struct state;
@@ -60,9 +80,9 @@ private:
 
 // Whole lines that hold nothing but plain numbers (sign, digits, point, digits) of at most
 // `most_scale` decimals (any when negative), read the fast way: false as soon as they
-// hold anything else (a comment, a missing value, another form), so that no message can
-// come of them; whatever went to `take` before then is to be thrown away. Counts the
-// lines in `line_count`.
+// hold anything else (a comment, a missing value, another form), or when `take` gives an
+// error, so that no message can come of them; whatever went to `take` before then is to
+// be thrown away. Counts the lines in `line_count`.
 bool take_plain_lines(std::string_view lines, char point, int most_scale, std::uint64_t& line_count,
                       const observations_sink& take);
 

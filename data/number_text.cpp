@@ -26,6 +26,136 @@ bool equal_ignoring_case(std::string_view text, std::string_view word)
     return true;
 }
 
+// What the text of a number says: its sign, its first significant digits, and where its
+// point stands.
+struct number_parts {
+    bool negative = false;
+    std::int64_t mantissa = 0;  // of the first max_digits significant digits
+    int significant = 0;        // digits from the first that is not 0 on
+    int digits = 0;             // of the whole part and the fraction
+    int fraction = 0;           // digits after the point
+    long exponent = 0;          // cut to 100000 either way
+};
+
+// Digits from `k` on into `n`; leading zeros are not significant. How many there were.
+// Inlined where it is used, as the steps of parse_decimal are: each is on the path of
+// every field read.
+[[gnu::always_inline]] inline int take_digits(std::string_view text, std::size_t& k, number_parts& n)
+{
+    const std::size_t start = k;
+    for (; k < text.size(); ++k) {
+        const auto digit = static_cast<unsigned>(text[k] - '0');
+        if (digit > 9)
+            break;
+        n.significant += n.significant > 0 || digit != 0;
+        if (n.significant <= max_digits)
+            n.mantissa = n.mantissa * 10 + static_cast<int>(digit);
+    }
+    n.digits += static_cast<int>(k - start);
+    return static_cast<int>(k - start);
+}
+
+// The exponent after an e or E at `k`, when there is one there; false when it has no
+// digits.
+[[gnu::always_inline]] inline bool take_exponent(std::string_view text, std::size_t& k, long& exponent)
+{
+    if (k == text.size() || (text[k] != 'e' && text[k] != 'E'))
+        return true;
+    ++k;
+    const bool negative = k < text.size() && text[k] == '-';
+    if (k < text.size() && (text[k] == '-' || text[k] == '+'))
+        ++k;
+    const std::size_t start = k;
+    for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
+        exponent = std::min(exponent * 10 + (text[k] - '0'), 100000L);
+    if (k == start)
+        return false;
+    if (negative)
+        exponent = -exponent;
+    return true;
+}
+
+// The parts of `text` when all of it is a number, else nothing.
+[[gnu::always_inline]] inline std::optional<number_parts> read_parts(std::string_view text, char point)
+{
+    number_parts n;
+    std::size_t k = 0;
+    n.negative = k < text.size() && text[k] == '-';
+    if (k < text.size() && (text[k] == '-' || text[k] == '+'))
+        ++k;
+    take_digits(text, k, n);
+    if (k < text.size() && text[k] == point) {
+        ++k;
+        n.fraction = take_digits(text, k, n);
+    }
+    if (n.digits == 0 || !take_exponent(text, k, n.exponent) || k != text.size())
+        return std::nullopt;
+    return n;
+}
+
+// Most numbers are a few digits with a few decimals: the quotient of two doubles that are
+// both exact is the correctly rounded value, as from_chars would give it.
+bool quick(const number_parts& n, long scale) { return n.significant <= 15 && scale >= 0 && scale <= 22; }
+
+[[gnu::always_inline]] inline decimal quick_decimal(const number_parts& n, long scale)
+{
+    decimal d;
+    d.mantissa = n.mantissa;
+    d.value = static_cast<double>(d.mantissa) / powers_of_ten_double[scale];
+    d.scale = static_cast<int>(scale);
+    d.exact = scale <= max_scale;
+    if (n.negative) {
+        d.mantissa = -d.mantissa;
+        d.value = -d.value;
+    }
+    return d;
+}
+
+// The value rounded once from the text itself (a comma read as the point); nothing when it
+// is beyond what a double holds.
+std::optional<double> rounded_value(std::string_view text, bool decimal_comma)
+{
+    std::string_view source = text;
+    std::string copy;
+    if (decimal_comma) {
+        copy.assign(text);
+        std::replace(copy.begin(), copy.end(), ',', '.');
+        source = copy;
+    }
+    if (!source.empty() && source[0] == '+')
+        source.remove_prefix(1);
+    double value = 0;
+    const auto result = std::from_chars(source.data(), source.data() + source.size(), value);
+    if (result.ec == std::errc::result_out_of_range || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// A number the quick way does not take, with its value rounded once: its mantissa and
+// scale, exact while they fit max_digits and max_scale.
+decimal rounded_decimal(const number_parts& n, long scale, double value)
+{
+    decimal d;
+    d.value = value;
+    d.mantissa = n.mantissa;
+    d.exact = n.significant <= max_digits;
+    if (scale < 0) {
+        // Whole digits made by the exponent: 1.5e3 is 1500.
+        if (n.significant + (-scale) > max_digits)
+            d.exact = false;
+        else
+            for (long i = 0; i < -scale; ++i)
+                d.mantissa *= 10;
+        scale = 0;
+    }
+    if (scale > max_scale)
+        d.exact = false;
+    d.scale = static_cast<int>(std::min(scale, 1000L));
+    if (n.negative)
+        d.mantissa = -d.mantissa;
+    return d;
+}
+
 }  // namespace
 
 bool is_missing(std::string_view text)
@@ -36,99 +166,16 @@ bool is_missing(std::string_view text)
 
 std::optional<decimal> parse_decimal(std::string_view text, bool decimal_comma)
 {
-    const char point = decimal_comma ? ',' : '.';
-    std::size_t k = 0;
-    const bool negative = k < text.size() && text[k] == '-';
-    if (k < text.size() && (text[k] == '-' || text[k] == '+'))
-        ++k;
-    decimal d;
-    int significant = 0;
-    int digits = 0;
-    // Digits of the whole part, then of the fraction; leading zeros are not significant.
-    const auto take_digits = [&] {
-        const std::size_t start = k;
-        for (; k < text.size(); ++k) {
-            const auto digit = static_cast<unsigned>(text[k] - '0');
-            if (digit > 9)
-                break;
-            significant += significant > 0 || digit != 0;
-            if (significant <= max_digits)
-                d.mantissa = d.mantissa * 10 + static_cast<int>(digit);
-        }
-        digits += static_cast<int>(k - start);
-        return static_cast<int>(k - start);
-    };
-    take_digits();
-    int fraction = 0;
-    if (k < text.size() && text[k] == point) {
-        ++k;
-        fraction = take_digits();
-    }
-    if (digits == 0)
+    const std::optional<number_parts> n = read_parts(text, decimal_comma ? ',' : '.');
+    if (!n)
         return std::nullopt;
-    long exponent = 0;
-    if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
-        ++k;
-        const bool exponent_negative = k < text.size() && text[k] == '-';
-        if (k < text.size() && (text[k] == '-' || text[k] == '+'))
-            ++k;
-        const std::size_t exponent_start = k;
-        for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
-            exponent = std::min(exponent * 10 + (text[k] - '0'), 100000L);
-        if (k == exponent_start)
-            return std::nullopt;
-        if (exponent_negative)
-            exponent = -exponent;
-    }
-    if (k != text.size())
+    const long scale = n->fraction - n->exponent;
+    if (quick(*n, scale))
+        return quick_decimal(*n, scale);
+    const std::optional<double> value = rounded_value(text, decimal_comma);
+    if (!value)
         return std::nullopt;
-
-    long scale = fraction - exponent;
-    // Most numbers are a few digits with a few decimals: the quotient of two doubles that
-    // are both exact is the correctly rounded value, as from_chars would give it.
-    if (significant <= 15 && scale >= 0 && scale <= 22) {
-        d.value = static_cast<double>(d.mantissa) / powers_of_ten_double[scale];
-        d.scale = static_cast<int>(scale);
-        d.exact = scale <= max_scale;
-        if (negative) {
-            d.mantissa = -d.mantissa;
-            d.value = -d.value;
-        }
-        return d;
-    }
-
-    // Otherwise the value, rounded once, from the text itself (a comma read as the point).
-    std::string_view source = text;
-    std::string copy;
-    if (decimal_comma) {
-        copy.assign(text);
-        for (char& c : copy)
-            if (c == ',')
-                c = '.';
-        source = copy;
-    }
-    if (!source.empty() && source[0] == '+')
-        source.remove_prefix(1);
-    const auto result = std::from_chars(source.data(), source.data() + source.size(), d.value);
-    if (result.ec == std::errc::result_out_of_range || !std::isfinite(d.value))
-        return std::nullopt;  // beyond what a double holds
-
-    d.exact = significant <= max_digits;
-    if (scale < 0) {
-        // Whole digits made by the exponent: 1.5e3 is 1500.
-        if (significant + (-scale) > max_digits)
-            d.exact = false;
-        else
-            for (long i = 0; i < -scale; ++i)
-                d.mantissa *= 10;
-        scale = 0;
-    }
-    if (scale > max_scale)
-        d.exact = false;
-    d.scale = static_cast<int>(std::min(scale, 1000L));
-    if (negative)
-        d.mantissa = -d.mantissa;
-    return d;
+    return rounded_decimal(*n, scale, *value);
 }
 
 }  // namespace groupstat

@@ -10,13 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/limits.h"
 #include "io/line_reader.h"
 
 namespace groupstat {
 
 namespace {
-
-constexpr std::size_t block_bytes = std::size_t{256} * 1024;
 
 // A block of whole lines and what a worker made of it.
 struct block {
@@ -39,7 +38,10 @@ void count_block(block& b, const reading_options& options, int unit_decimals)
     try {
         const char point = options.decimal_comma ? ',' : '.';
         b.plain = take_plain_lines(b.text, point, unit_decimals, b.lines,
-                                   [&](std::span<const observation> xs) { collect_all(b.counted, xs); });
+                                   [&](std::span<const observation> xs) -> std::optional<run_error> {
+                                       collect_all(b.counted, xs);
+                                       return std::nullopt;
+                                   });
     } catch (...) {
         b.plain = false;  // out of memory, say: the ordinary way reports it
     }
@@ -69,6 +71,43 @@ void work(const std::stop_token& stop, work_queue& q, const reading_options& opt
     }
 }
 
+// Queues blocks of the input while fewer than `most` are held; false once it has ended.
+bool queue_blocks(line_reader& lines, work_queue& q, const class_plan& plan, std::size_t most)
+{
+    while (q.blocks.size() < most) {
+        std::string_view text;
+        if (!next_lines(lines, text, limits::parallel_block))
+            return false;
+        const std::lock_guard lock(q.mutex);
+        block& b = q.blocks.emplace_back();
+        b.text.assign(text);
+        b.counted = make_collector(plan);
+        q.changed.notify_all();
+    }
+    return true;
+}
+
+// The first block, once a worker is done with it, taken out of the queue.
+block first_done(work_queue& q)
+{
+    std::unique_lock lock(q.mutex);
+    q.changed.wait(lock, [&] { return q.blocks.front().done; });
+    block first = std::move(q.blocks.front());
+    q.blocks.pop_front();
+    return first;
+}
+
+// A block's counts merged into `collector`, or the block read the ordinary way where they
+// are not plain or would not merge exactly. False once the reading has stopped.
+bool merge_block(block& b, data_collector& collector, token_session& session)
+{
+    if (b.plain && merge_into(collector, b.counted)) {
+        session.skip_lines(b.lines);
+        return true;
+    }
+    return session.take(b.text);
+}
+
 }  // namespace
 
 unsigned reading_threads()
@@ -78,13 +117,13 @@ unsigned reading_threads()
         if (n >= 1 && n <= 64)
             return static_cast<unsigned>(n);
     }
-    return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+    return std::clamp(std::thread::hardware_concurrency(), 1U, limits::reading_threads);
 }
 
-reading_counts read_in_parallel(std::istream& in, const reading_options& options, data_collector& collector,
-                                int unit_decimals, const observations_sink& take, unsigned threads)
+outcome<reading_counts> read_in_parallel(std::istream& in, const reading_options& options, data_collector& collector,
+                                         int unit_decimals, const reading_sinks& sinks, unsigned threads)
 {
-    token_session session(options, take);
+    token_session session(options, sinks);
     line_reader lines = make_line_reader(in.rdbuf());
     work_queue q;  // outlives the workers, which are joined first
     std::vector<std::jthread> workers;
@@ -92,38 +131,22 @@ reading_counts read_in_parallel(std::istream& in, const reading_options& options
     bool more = true;
     for (;;) {
         // Hand out blocks while there is room, then merge the first when it is done.
-        while (more && q.blocks.size() < most_waiting) {
-            std::string_view text;
-            more = next_lines(lines, text, block_bytes);
-            if (!more)
-                break;
-            const std::lock_guard lock(q.mutex);
-            block& b = q.blocks.emplace_back();
-            b.text.assign(text);
-            b.counted = make_collector(collector.plan);
-            q.changed.notify_all();
-        }
+        more = more && queue_blocks(lines, q, collector.plan, most_waiting);
         if (q.blocks.empty())
             break;
         // Input of one block is read alone, without starting a thread.
         if (workers.empty() && q.blocks.size() == 1) {
-            session.take(q.blocks.front().text);
+            const bool going = session.take(q.blocks.front().text);
             q.blocks.pop_front();
+            if (!going)
+                break;
             continue;
         }
         while (workers.size() < threads && workers.size() < q.blocks.size())
             workers.emplace_back(work, std::ref(q), std::cref(options), unit_decimals);
-        block first;
-        {
-            std::unique_lock lock(q.mutex);
-            q.changed.wait(lock, [&] { return q.blocks.front().done; });
-            first = std::move(q.blocks.front());
-            q.blocks.pop_front();
-        }
-        if (first.plain && merge_into(collector, first.counted))
-            session.skip_lines(first.lines);
-        else
-            session.take(first.text);
+        block first = first_done(q);
+        if (!merge_block(first, collector, session))
+            break;
     }
     return session.finish();
 }

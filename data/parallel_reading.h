@@ -12,12 +12,13 @@
 namespace groupstat {
 
 // How many threads read: GROUPSTAT_THREADS when set (1 reads alone), else one per
-// processor, up to eight.
+// processor, up to limits::reading_threads.
 unsigned reading_threads();
 
-// Reads `in` into `collector`; `take` hands observations read the ordinary way to it, and
-// `unit_decimals`, when not negative, is the most decimals an observation may have.
-reading_counts read_in_parallel(std::istream& in, const reading_options& options, data_collector& collector,
-                                int unit_decimals, const observations_sink& take, unsigned threads);
+// Reads `in` into `collector`; `sinks.take` hands observations read the ordinary way to
+// it, and `unit_decimals`, when not negative, is the most decimals an observation may
+// have. Gives the counts, or the error that stopped the reading, as read_data does.
+outcome<reading_counts> read_in_parallel(std::istream& in, const reading_options& options, data_collector& collector,
+                                         int unit_decimals, const reading_sinks& sinks, unsigned threads);
 
 }  // namespace groupstat

@@ -1,9 +1,10 @@
 #include "entry/data_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "base/format.h"
 #include "base/limits.h"
@@ -17,70 +18,84 @@ namespace groupstat {
 
 namespace {
 
-constexpr int screen_classes = limits::screen_classes;
-
 std::string plural(std::uint64_t count, const char* one, const char* many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-data_table read_table(console& con, const run_options& options, std::istream& in, reading_counts& counts)
+// The plan as the output form wants it; --width and --breaks at the unit --unit fixes.
+outcome<class_plan> plan_for(const run_options& options)
 {
     class_plan plan = options.plan;
     if (options.output == table_format::screen)
-        plan.most_classes = screen_classes;
+        plan.most_classes = limits::screen_classes;
     plan.list_largest = options.output == table_format::screen;
-    if (plan.unit_decimals >= 0) {
-        const int finest = std::max(plan.kind == plan_kind::width ? plan.width.scale : 0, [&] {
-            int s = 0;
-            for (const decimal& b : plan.breaks)
-                s = std::max(s, b.scale);
-            return s;
-        }());
-        if (finest > plan.unit_decimals) {
-            report(con, "--width and --breaks cannot have more decimals than --unit allows");
-            throw run_stopped{2};
-        }
-    }
-    data_collector collector = make_collector(plan);
+    if (plan.unit_decimals < 0)
+        return plan;
+    int finest = plan.kind == plan_kind::width ? plan.width.scale : 0;
+    for (const decimal& b : plan.breaks)
+        finest = std::max(finest, b.scale);
+    if (finest > plan.unit_decimals)
+        return run_error{"--width and --breaks cannot have more decimals than --unit allows", 2};
+    return plan;
+}
+
+// An observation with more decimals than --unit allows stops the reading.
+std::optional<run_error> finer_than_unit(const run_options& options, int unit_decimals, const observation& o)
+{
+    if (unit_decimals < 0 || o.value.scale <= unit_decimals)
+        return std::nullopt;
+    return run_error{options.input_name + " line " + std::to_string(o.line) + ": " +
+                         fixed_text(o.value.value, o.value.scale) + " has more decimals than the unit " +
+                         fixed_text(std::pow(10.0, -unit_decimals), unit_decimals) + " allows",
+                     1};
+}
+
+// Every observation into the collector: with helper threads for the observations alone
+// from a file or a pipe, else by the one reader.
+outcome<reading_counts> collect_input(console& con, const run_options& options, std::istream& in,
+                                      data_collector& collector)
+{
+    const int unit_decimals = collector.plan.unit_decimals;
     reading_options reading = options.reading;
     reading.input_name = options.input_name;
-    const observations_sink take = [&](std::span<const observation> batch) {
-        if (plan.unit_decimals >= 0) {
-            for (const observation& o : batch) {
-                if (o.value.scale > plan.unit_decimals) {
-                    report(con, options.input_name + " line " + std::to_string(o.line) + ": " +
-                                    fixed_text(o.value.value, o.value.scale) + " has more decimals than the unit " +
-                                    fixed_text(std::pow(10.0, -plan.unit_decimals), plan.unit_decimals) + " allows");
-                    throw run_stopped{1};
-                }
-            }
-        }
+    const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
+        for (const observation& o : batch)
+            if (std::optional<run_error> error = finer_than_unit(options, unit_decimals, o))
+                return error;
         collect_all(collector, batch);
+        return std::nullopt;
     };
-    // The observations alone from a file or a pipe: with helpers where there are any.
-    const bool tokens = reading.field == 0 && reading.field_name.empty() && reading.delimiter == 0 && !reading.header;
+    const reading_sinks sinks{take, [&con](std::string_view message) { report(con, message); }};
     const unsigned threads = reading_threads();
-    if (tokens && threads > 1 && !console_input_is_terminal(con))
-        counts = read_in_parallel(in, reading, collector, plan.unit_decimals, take, threads);
-    else
-        counts = read_data(in, reading, take);
+    if (reads_tokens(reading) && threads > 1 && !console_input_is_terminal(con))
+        return read_in_parallel(in, reading, collector, unit_decimals, sinks, threads);
+    return read_data(in, reading, sinks);
+}
+
+outcome<data_table> read_table(console& con, const run_options& options, std::istream& in)
+{
+    const outcome<class_plan> plan = plan_for(options);
+    if (!plan.ok())
+        return plan.error();
+    data_collector collector = make_collector(plan.value());
+    const outcome<reading_counts> counts = collect_input(con, options, in, collector);
+    if (!counts.ok())
+        return counts.error();
+    const reading_counts& c = counts.value();
     if (collector.n == 0) {
-        report(con, collector.outside > 0 ? options.input_name + " holds no observation between the breaks"
-                                          : options.input_name + " holds no observations");
-        if (counts.missing > 0)
-            report(con, plural(counts.missing, "missing value", "missing values") + " skipped");
-        throw run_stopped{1};
+        std::string message = collector.outside > 0 ? options.input_name + " holds no observation between the breaks"
+                                                    : options.input_name + " holds no observations";
+        if (c.missing > 0)
+            message += "\n" + plural(c.missing, "missing value", "missing values") + " skipped";
+        return run_error{message, 1};
     }
     outcome<data_table> finished = finish_collecting(collector);
-    if (!finished.ok()) {
-        report(finished.error().message);
-        throw run_stopped{finished.error().status};
+    if (finished.ok()) {
+        finished.value().missing = c.missing;
+        finished.value().bad = c.bad;
     }
-    data_table t = std::move(finished.value());
-    t.missing = counts.missing;
-    t.bad = counts.bad;
-    return t;
+    return finished;
 }
 
 std::string decimal_text(const decimal& v) { return v.exact ? exact_text(v.mantissa, v.scale) : double_text(v.value); }
@@ -106,23 +121,19 @@ std::string classes_made(const data_table& t, const class_plan& plan)
     return "";
 }
 
-run_result read_data_run(console& con, const run_options& options, std::istream& in)
+outcome<run_result> read_data_run(console& con, const run_options& options, std::istream& in)
 {
     if (console_input_is_terminal(con))
         report(con, "type the observations, then Ctrl-D at the start of a line to end them");
-    reading_counts counts;
+    outcome<data_table> table = read_table(con, options, in);
+    if (!table.ok())
+        return table.error();
     run_result r;
     r.kind = convention::data;
     r.input_name = options.input_name;
-    r.table = read_table(con, options, in, counts);
-    data_table& t = r.table;
-    if (options.output == table_format::screen && t.classes.size() > screen_classes) {
-        report(con, std::to_string(t.classes.size()) + " classes are more than the screen's " +
-                        std::to_string(screen_classes) + "; --tsv gives the complete table and --svg its picture");
-        throw run_stopped{2};
-    }
-    compute_data_figures(t);
-    r.classes_made = classes_made(t, options.plan);
+    r.table = std::move(table.value());
+    compute_data_figures(r.table);
+    r.classes_made = classes_made(r.table, options.plan);
     return r;
 }
 

@@ -5,15 +5,15 @@
 #include <iosfwd>
 #include <string>
 
+#include "base/outcome.h"
 #include "console/console.h"
 #include "entry/options.h"
 #include "entry/run_result.h"
 
 namespace groupstat {
 
-// An unusable input or classes that do not fit end the run through run_stopped, after
-// their message.
-run_result read_data_run(console& con, const run_options& options, std::istream& in);
+// An unusable input or classes that do not fit are the run's error.
+outcome<run_result> read_data_run(console& con, const run_options& options, std::istream& in);
 
 // How the classes were made, as the options that made them: "--width 5",
 // "--classes sturges (k = 7)".

@@ -1,10 +1,13 @@
 #include "entry/run.h"
 
+#include <algorithm>
 #include <ios>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 
+#include "base/limits.h"
 #include "console/console.h"
 #include "dialogue/arith.h"
 #include "dialogue/compute.h"
@@ -14,6 +17,7 @@
 #include "entry/data_run.h"
 #include "entry/dispatch.h"
 #include "io/input_buffer.h"
+#include "output/data_screen.h"
 
 namespace groupstat {
 
@@ -66,6 +70,35 @@ outcome<run_result> read_run(console& con, const run_options& options, std::istr
     }
 }
 
+// The screen refuses, before anything is written, a table it cannot show.
+std::optional<run_error> check_screen(const run_options& options, const run_result& r)
+{
+    if (r.kind != convention::data || options.output != table_format::screen)
+        return std::nullopt;
+    const std::size_t classes = r.table.classes.size();
+    if (classes > static_cast<std::size_t>(limits::screen_classes))
+        return run_error{std::to_string(classes) + " classes are more than the screen's " +
+                             std::to_string(limits::screen_classes) +
+                             "; --tsv gives the complete table and --svg its picture",
+                         2};
+    if (options.layout == screen_layout::columns && !columns_fit(r.table))
+        return run_error{"--layout columns cannot show this table whole; --layout rows can", 2};
+    return std::nullopt;
+}
+
+// Each line of the error's message, then its status.
+int stop_with(console& con, const run_error& error)
+{
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = std::min(error.message.find('\n', at), error.message.size());
+        report(con, std::string_view(error.message).substr(at, end - at));
+        if (end == error.message.size())
+            return error.status;
+        at = end + 1;
+    }
+}
+
 }  // namespace
 
 int run(const run_options& options, std::istream& input, std::ostream& out, std::ostream& err, terminals tty)
@@ -80,13 +113,11 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
     try {
         clrscr(con);
         const outcome<run_result> result = read_run(con, options, input);
-        if (!result.ok()) {
-            report(con, result.error().message);
-            return result.error().status;
-        }
+        if (!result.ok())
+            return stop_with(con, result.error());
+        if (std::optional<run_error> refused = check_screen(options, result.value()))
+            return stop_with(con, *refused);
         return dispatch(con, options, result.value());
-    } catch (const run_stopped& stop) {
-        return stop.status;
     } catch (const arith_fault& fault) {
         report_fault(con, fault.kind);
         return 3;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/limits.h"
+
 namespace groupstat {
 
 namespace {
-
-constexpr std::size_t block_size = 1 << 20;
 
 // Moves what is left to the front and reads more; false when nothing more came.
 bool fill(line_reader& in)
@@ -19,7 +19,7 @@ bool fill(line_reader& in)
         in.end -= in.begin;
         in.begin = 0;
     }
-    if (in.buffer.size() - in.end < block_size / 2)
+    if (in.buffer.size() - in.end < limits::read_block / 2)
         in.buffer.resize(in.buffer.size() * 2);
     const std::streamsize got =
         in.source->sgetn(in.buffer.data() + in.end, static_cast<std::streamsize>(in.buffer.size() - in.end));
@@ -47,7 +47,7 @@ void start(line_reader& in)
 
 line_reader make_line_reader(std::streambuf* source)
 {
-    line_reader in{source, std::vector<char>(block_size)};
+    line_reader in{source, std::vector<char>(limits::read_block)};
     return in;
 }
 

@@ -1,0 +1,561 @@
+// The data modes' reader itself: for an input and the reading options, the observations
+// with their lines, the counts and the messages, or the error that stops the reading.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "base/limits.h"
+#include "case_name.h"
+#include "data/data_collect.h"
+#include "data/data_reader.h"
+#include "data/number_text.h"
+#include "data/parallel_reading.h"
+
+namespace groupstat {
+namespace {
+
+// A decimal as the cases write it: its digits with the point where its scale puts it
+// (1.50 is 150 at scale 2), or ~ and the value where it is not exact.
+std::string decimal_text(const decimal& d)
+{
+    if (!d.exact) {
+        char text[40];
+        std::snprintf(text, sizeof text, "~%.17g", d.value);
+        return text;
+    }
+    std::string digits = std::to_string(d.mantissa < 0 ? -d.mantissa : d.mantissa);
+    if (d.scale > 0) {
+        const auto scale = static_cast<std::size_t>(d.scale);
+        if (digits.size() <= scale)
+            digits.insert(0, scale + 1 - digits.size(), '0');
+        digits.insert(digits.size() - scale, ".");
+    }
+    return (d.mantissa < 0 || std::signbit(d.value) ? "-" : "") + digits;
+}
+
+// What a reading gave. Observations are written "value@line", separated by blanks;
+// messages one to a line.
+struct read_result {
+    std::string observations{};
+    std::uint64_t missing = 0;
+    std::uint64_t bad = 0;
+    std::string notes{};
+    std::string error{};
+    int status = 0;
+};
+
+bool operator==(const read_result& a, const read_result& b)
+{
+    return a.observations == b.observations && a.missing == b.missing && a.bad == b.bad && a.notes == b.notes &&
+           a.error == b.error && a.status == b.status;
+}
+
+void PrintTo(const read_result& r, std::ostream* os)
+{
+    *os << "{observations \"" << r.observations << "\", missing " << r.missing << ", bad " << r.bad << ", notes \""
+        << r.notes << "\", error \"" << r.error << "\", status " << r.status << "}";
+}
+
+// Sinks that write what they are given into `r`. An exact value must be the double
+// nearest its digits. With `unit_decimals` not negative the observations sink refuses
+// one of more decimals, as --unit does.
+reading_sinks sinks_into(read_result& r, int unit_decimals)
+{
+    const auto take = [&r, unit_decimals](std::span<const observation> xs) -> std::optional<run_error> {
+        for (const observation& o : xs) {
+            const std::string value = decimal_text(o.value);
+            if (o.value.exact) {
+                EXPECT_EQ(o.value.value, std::strtod(value.c_str(), nullptr)) << value;
+            }
+            if (unit_decimals >= 0 && o.value.scale > unit_decimals)
+                return run_error{"line " + std::to_string(o.line) + ": " + value + " is finer than the unit", 1};
+            r.observations += (r.observations.empty() ? "" : " ") + value + "@" + std::to_string(o.line);
+        }
+        return std::nullopt;
+    };
+    return {take, [&r](std::string_view message) { r.notes += std::string(message) + "\n"; }};
+}
+
+void take_outcome(read_result& r, const outcome<reading_counts>& read)
+{
+    if (read.ok()) {
+        r.missing = read.value().missing;
+        r.bad = read.value().bad;
+    } else {
+        r.error = read.error().message;
+        r.status = read.error().status;
+    }
+}
+
+reading_options named(reading_options options)
+{
+    options.input_name = "'in'";
+    return options;
+}
+
+read_result read_text(const std::string& input, const reading_options& options, int unit_decimals = -1)
+{
+    read_result r;
+    std::istringstream in(input);
+    take_outcome(r, read_data(in, named(options), sinks_into(r, unit_decimals)));
+    return r;
+}
+
+std::uint64_t count_of(const std::string& observations)
+{
+    return static_cast<std::uint64_t>(std::count(observations.begin(), observations.end(), '@'));
+}
+
+// Read with helpers (two here), the same comes out, but for the observations of blocks
+// that helpers counted into the collector, with no lines: of those, only how many.
+void expect_same_with_helpers(const std::string& input, const reading_options& options, int unit_decimals,
+                              read_result expected)
+{
+    read_result r;
+    std::istringstream in(input);
+    data_collector collector = make_collector(class_plan{});
+    take_outcome(r, read_in_parallel(in, named(options), collector, unit_decimals, sinks_into(r, unit_decimals), 2));
+    EXPECT_EQ(collector.n + count_of(r.observations), count_of(expected.observations));
+    EXPECT_TRUE(expected.observations.ends_with(r.observations)) << r.observations;
+    expected.observations = r.observations;
+    EXPECT_EQ(r, expected);
+}
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int k = 0; k < times; ++k)
+        all += text;
+    return all;
+}
+
+// `value` on each of the lines first to last, as the cases write observations.
+std::string on_lines(const std::string& value, int first, int last)
+{
+    std::string observations;
+    for (int line = first; line <= last; ++line)
+        observations += (observations.empty() ? "" : " ") + value + "@" + std::to_string(line);
+    return observations;
+}
+
+// The --skip-bad messages for 'x' on lines first to last.
+std::string skipped_x(int first, int last, const std::string& field = "")
+{
+    std::string notes;
+    for (int line = first; line <= last; ++line)
+        notes += "skipped 'in' line " + std::to_string(line) + field + ": 'x' is not a number\n";
+    return notes;
+}
+
+const reading_options tokens{};
+const reading_options skip_bad{.skip_bad = true};
+const reading_options comma{.decimal_comma = true};
+const reading_options csv{.delimiter = ','};
+const reading_options csv_field2{.field = 2, .delimiter = ','};
+const reading_options csv_header{.delimiter = ',', .header = true};
+const reading_options field3{.field = 3};
+const reading_options tabs2{.field = 2, .delimiter = '\t'};
+
+reading_options csv_column(const char* name) { return {.field_name = name, .delimiter = ',', .header = true}; }
+
+struct reader_case {
+    const char* name;
+    std::string input;
+    reading_options options;
+    read_result expected;
+};
+
+const reader_case reader_cases[] = {
+    // Tokens.
+    {"tokens of several forms",
+     "1 2.5 -3e1 +4\n5\t6 1.50\n",
+     tokens,
+     {.observations = "1@1 2.5@1 -30@1 4@1 5@2 6@2 1.50@2"}},
+    {"comments only at the start of a line",
+     "# a comment 7\n  # another\n1 2 # not here\n",
+     tokens,
+     {.observations = "1@3 2@3", .error = "'in' line 3: '#' is not a number", .status = 1}},
+    {"blank lines count", "\n\n1\n \n2\n", tokens, {.observations = "1@3 2@5"}},
+    {"what comes before a bad token is taken first",
+     "1\n2\n0x10\n3\n",
+     tokens,
+     {.observations = "1@1 2@2", .error = "'in' line 3: '0x10' is not a number", .status = 1}},
+    {"a lone minus",
+     "1 -\n",
+     tokens,
+     {.observations = "1@1", .error = "'in' line 1: '-' is not a number", .status = 1}},
+    {"a lone minus, last and without a line end",
+     "1 -",
+     tokens,
+     {.observations = "1@1", .error = "'in' line 1: '-' is not a number", .status = 1}},
+    {"a lone plus", "+\n", tokens, {.error = "'in' line 1: '+' is not a number", .status = 1}},
+    {"a lone point", ".\n", tokens, {.error = "'in' line 1: '.' is not a number", .status = 1}},
+    {"points at either end", "1. .5 -.5\n", tokens, {.observations = "1@1 0.5@1 -0.5@1"}},
+    {"a point twice",
+     "1 1.5.2\n",
+     tokens,
+     {.observations = "1@1", .error = "'in' line 1: '1.5.2' is not a number", .status = 1}},
+    {"sixteen digits, the general way", "1234567890123456 1\n", tokens, {.observations = "1234567890123456@1 1@1"}},
+    {"too many digits to be exact",
+     "1234567890123456789012345 1\n",
+     tokens,
+     {.observations = "~1.2345678901234568e+24@1 1@1"}},
+    {"beyond a double",
+     "1 1e999\n",
+     tokens,
+     {.observations = "1@1", .error = "'in' line 1: '1e999' is not a number", .status = 1}},
+    {"below the smallest double",
+     "1 1e-999\n",
+     tokens,
+     {.observations = "1@1", .error = "'in' line 1: '1e-999' is not a number", .status = 1}},
+    {"infinity", "inf\n", tokens, {.error = "'in' line 1: 'inf' is not a number", .status = 1}},
+    {"control characters shown escaped",
+     "\x1b[2J\n",
+     tokens,
+     {.error = "'in' line 1: '\\x1b[2J' is not a number", .status = 1}},
+    {"a long token cut",
+     repeated("x", 41) + "\n",
+     tokens,
+     {.error = "'in' line 1: '" + repeated("x", 40) + "...' is not a number", .status = 1}},
+    {"a byte-order mark alone", "\xef\xbb\xbf", tokens, {}},
+    {"a byte-order mark and a short value",
+     "\xef\xbb\xbf"
+     "5",
+     tokens,
+     {.observations = "5@1"}},
+    {"a byte-order mark and a line",
+     "\xef\xbb\xbf"
+     "5 6\n",
+     tokens,
+     {.observations = "5@1 6@1"}},
+    {"half a byte-order mark", "\xef\xbb", tokens, {.error = "'in' line 1: '\\xef\\xbb' is not a number", .status = 1}},
+    {"CRLF line ends", "1\r\n2.5\r\n", tokens, {.observations = "1@1 2.5@2"}},
+    {"no line end after the last", "1\r\n2 3.25", tokens, {.observations = "1@1 2@2 3.25@2"}},
+    {"a point last without a line end", "12.", tokens, {.observations = "12@1"}},
+    {"missing values", "1 NA n/a NaN null Null nA 2\n", tokens, {.observations = "1@1 2@1", .missing = 6}},
+    {"decimal comma", "1,5 -2 3,25e1\n", comma, {.observations = "1.5@1 -2@1 32.5@1"}},
+    {"a point with decimal comma", "1.5\n", comma, {.error = "'in' line 1: '1.5' is not a number", .status = 1}},
+    {"a comma without decimal comma", "1,5\n", tokens, {.error = "'in' line 1: '1,5' is not a number", .status = 1}},
+    {"skip bad",
+     "1 x 2 y\n",
+     skip_bad,
+     {.observations = "1@1 2@1",
+      .bad = 2,
+      .notes = "skipped 'in' line 1: 'x' is not a number\nskipped 'in' line 1: 'y' is not a number\n"}},
+    {"skip bad: the message budget used up",
+     repeated("x\n", limits::skip_messages),
+     skip_bad,
+     {.bad = limits::skip_messages, .notes = skipped_x(1, limits::skip_messages)}},
+    {"skip bad: one more than the budget",
+     repeated("x\n", limits::skip_messages + 1) + "4\n",
+     skip_bad,
+     {.observations = "4@22",
+      .bad = limits::skip_messages + 1,
+      .notes = skipped_x(1, limits::skip_messages) + "1 more values that are not numbers were skipped\n"}},
+    {"skip bad: lone signs and point",
+     "- + . 7\n",
+     skip_bad,
+     {.observations = "7@1",
+      .bad = 3,
+      .notes = "skipped 'in' line 1: '-' is not a number\nskipped 'in' line 1: '+' is not a number\n"
+               "skipped 'in' line 1: '.' is not a number\n"}},
+
+    // Fields.
+    {"a field beyond a line's last", "1 2 3\n4 5\n\n7 8 9 10\n", field3, {.observations = "3@1 9@4", .missing = 1}},
+    {"field 1 by default with a delimiter", "1,x\n2,y\n", csv, {.observations = "1@1 2@2"}},
+    {"empty and missing fields",
+     "a,1\nb,\nc,NA\nd, n/a \ne\nf,N/A\ng,nan\nh,NULL\n",
+     csv_field2,
+     {.observations = "1@1", .missing = 7}},
+    {"blank and comment lines are no records", "# x,y\n\n  \n1,2\n", csv_field2, {.observations = "2@4"}},
+    {"the field named in messages",
+     "a,1\nb,x\n",
+     csv_field2,
+     {.observations = "1@1", .error = "'in' line 2 field 2: 'x' is not a number", .status = 1}},
+    {"skip bad in a field",
+     "a,x\nb,2\nc,x\n",
+     {.field = 2, .delimiter = ',', .skip_bad = true},
+     {.observations = "2@2", .bad = 2, .notes = skipped_x(1, 1, " field 2") + skipped_x(3, 3, " field 2")}},
+    {"a lone sign or point in a field",
+     "-\n+\n.\n",
+     {.delimiter = ',', .skip_bad = true},
+     {.bad = 3,
+      .notes = "skipped 'in' line 1 field 1: '-' is not a number\nskipped 'in' line 2 field 1: '+' is not a number\n"
+               "skipped 'in' line 3 field 1: '.' is not a number\n"}},
+    {"blanks around a field", "a, 2.5 \n", csv_field2, {.observations = "2.5@1"}},
+    {"fields between blanks", "a  1.5e3\tz\n", {.field = 2}, {.observations = "1500@1"}},
+    {"a tab delimiter", "a\t1\tz\nb\t\t2\n", tabs2, {.observations = "1@1", .missing = 1}},
+    {"no quoting with a tab delimiter",
+     "\"1\"\t2\n",
+     {.delimiter = '\t'},
+     {.error = "'in' line 1 field 1: '\"1\"' is not a number", .status = 1}},
+    {"CRLF line ends in fields", "a,1\r\nb,2\r\n", csv_field2, {.observations = "1@1 2@2"}},
+    {"no line end after the last field", "a,1\r\nb,2", csv_field2, {.observations = "1@1 2@2"}},
+    {"decimal comma with a semicolon",
+     "1,25;x\n\"2,5\";y\n",
+     {.delimiter = ';', .decimal_comma = true},
+     {.observations = "1.25@1 2.5@2"}},
+
+    // Quoting.
+    {"a quoted field", "\"1\",\"a,b\"\n", csv, {.observations = "1@1"}},
+    {"a doubled quote within quotes", "\"a \"\"b\"\"\",3\n\"1\"\"5\",4\n", csv_field2, {.observations = "3@1 4@2"}},
+    {"a doubled quote within the field read",
+     "\"1\"\"5\",4\n",
+     csv,
+     {.error = "'in' line 1 field 1: '1\"5' is not a number", .status = 1}},
+    {"a quote in the middle of an unquoted field",
+     "1\"2,3\n",
+     csv,
+     {.error = "'in' line 1 field 1: '1\"2' is not a number", .status = 1}},
+    {"a quote in the middle opens nothing", "a\"b,3\nc,4\n", csv_field2, {.observations = "3@1 4@2"}},
+    {"a quote after blanks opens a field", " \"1\" ,2\n", csv, {.observations = "1@1"}},
+    {"text after the closing quote joins the field", "\"1\"2,3\n", csv, {.observations = "12@1"}},
+    {"a line break within quotes", "\"a\nb\",1\n2,3\n", csv_field2, {.observations = "1@1 3@3"}},
+    {"a quoted line break and CRLF", "\"a\r\nb\",1\r\n2,3\r\n", csv_field2, {.observations = "1@1 3@3"}},
+    {"a quote left open",
+     "a,1\n\"b,2\nc,3\n",
+     csv_field2,
+     {.error = "'in' line 2: a quoted field is not closed", .status = 1}},
+
+    // Headers.
+    {"a header line is not read", "5\n6\n", csv_header, {.observations = "6@2"}},
+    {"a column by name, blanks around the names",
+     "# data\n a , b \n1,2\n3,4\n",
+     csv_column("b"),
+     {.observations = "2@3 4@4"}},
+    {"a column by name, quoted", "\"x\",\"y z\"\n1,2\n", csv_column("y z"), {.observations = "2@2"}},
+    {"the first column of the name", "v,v\n1,2\n", csv_column("v"), {.observations = "1@2"}},
+    {"no column of the name",
+     " a ,b\n1,2\n",
+     csv_column("c"),
+     {.error = "'in' has no column 'c'; its columns are 'a', 'b'", .status = 1}},
+    {"a header after a byte-order mark", "\xef\xbb\xbfv\n3\n", csv_column("v"), {.observations = "3@2"}},
+    {"the field named after a header",
+     "v\nx\n",
+     csv_column("v"),
+     {.error = "'in' line 2 field 1: 'x' is not a number", .status = 1}},
+    {"blanks as the delimiter with a header",
+     "a b\n1 2\n",
+     {.field_name = "b", .header = true},
+     {.observations = "2@2"}},
+};
+
+void PrintTo(const reader_case& c, std::ostream* os) { *os << c.name; }
+
+class Reader : public testing::TestWithParam<reader_case> {};
+
+TEST_P(Reader, GivesTheObservationsOrTheError)
+{
+    const reader_case& c = GetParam();
+    EXPECT_EQ(read_text(c.input, c.options), c.expected);
+    if (reads_tokens(c.options))
+        expect_same_with_helpers(c.input, c.options, -1, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Reader, testing::ValuesIn(reader_cases), case_name());
+
+TEST(Reader, ReadsTokensOnlyWithoutFieldDelimiterOrHeader)
+{
+    EXPECT_TRUE(reads_tokens({}));
+    EXPECT_TRUE(reads_tokens({.decimal_comma = true, .skip_bad = true}));
+    EXPECT_FALSE(reads_tokens({.field = 1}));
+    EXPECT_FALSE(reads_tokens({.field_name = "v"}));
+    EXPECT_FALSE(reads_tokens({.delimiter = ','}));
+    EXPECT_FALSE(reads_tokens({.header = true}));
+}
+
+// The observations sink refuses one of more decimals than the unit (0 here): that error
+// ends the reading, after the messages that came before it and before any after it.
+struct refusal_case {
+    const char* name;
+    std::string input;
+    reading_options options;
+    read_result expected;
+};
+
+const refusal_case refusal_cases[] = {
+    {"tokens",
+     "1 2\n3.5 4\n",
+     tokens,
+     {.observations = "1@1 2@1", .error = "line 2: 3.5 is finer than the unit", .status = 1}},
+    {"fields",
+     "a,1\nb,2.5\nc,x\n",
+     csv_field2,
+     {.observations = "1@1", .error = "line 2: 2.5 is finer than the unit", .status = 1}},
+    {"before a bad value", "1.5 x\n", skip_bad, {.error = "line 1: 1.5 is finer than the unit", .status = 1}},
+    {"after a bad value",
+     "x 1.5\n",
+     skip_bad,
+     {.notes = "skipped 'in' line 1: 'x' is not a number\n",
+      .error = "line 1: 1.5 is finer than the unit",
+      .status = 1}},
+    {"before a bad value that stops",
+     "1\n1.5\nx\n",
+     tokens,
+     {.observations = "1@1", .error = "line 2: 1.5 is finer than the unit", .status = 1}},
+    {"no count of messages after it",
+     repeated("x\n", limits::skip_messages + 2) + "0.5\n",
+     skip_bad,
+     {.notes = skipped_x(1, limits::skip_messages), .error = "line 23: 0.5 is finer than the unit", .status = 1}},
+    // Handed over when a thousand or so are held: the refusal stops the reading there.
+    {"among many",
+     repeated("1\n", 1023) + "0.5\n" + repeated("x\n", 3) + "2\n",
+     skip_bad,
+     {.observations = on_lines("1", 1, 1023), .error = "line 1024: 0.5 is finer than the unit", .status = 1}},
+    // An open quote is found before what was held is handed over.
+    {"a quote left open comes first",
+     "a,2.5\n\"b,3\n",
+     csv_field2,
+     {.error = "'in' line 2: a quoted field is not closed", .status = 1}},
+};
+
+void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
+
+class SinkRefusal : public testing::TestWithParam<refusal_case> {};
+
+TEST_P(SinkRefusal, EndsTheReadingWithItsError)
+{
+    const refusal_case& c = GetParam();
+    EXPECT_EQ(read_text(c.input, c.options, 0), c.expected);
+    if (reads_tokens(c.options))
+        expect_same_with_helpers(c.input, c.options, 0, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SinkRefusal, testing::ValuesIn(refusal_cases), case_name());
+
+// Input of several blocks, with helpers: plain blocks are counted into the collector,
+// others read the ordinary way at their turn, and a stop in a later block still ends the
+// reading with its line.
+struct parallel_case {
+    const char* name;
+    std::string tail;  // after lines of plain numbers that fill more than two blocks
+    int unit_decimals;
+    std::string error;
+};
+
+const parallel_case parallel_cases[] = {
+    {"no stop", "", -1, ""},
+    {"a bad value", "x\n", -1, "'in' line LAST: 'x' is not a number"},
+    {"a value finer than the unit", "0.25\n", 1, "line LAST: 0.25 is finer than the unit"},
+};
+
+void PrintTo(const parallel_case& c, std::ostream* os) { *os << c.name; }
+
+class ParallelReading : public testing::TestWithParam<parallel_case> {};
+
+TEST_P(ParallelReading, StopsInALaterBlockWithItsLine)
+{
+    const parallel_case& c = GetParam();
+    const int plain_lines = static_cast<int>(limits::parallel_block / 4) * 2 + 100;  // "1.5\n" each
+    const std::string input = repeated("1.5\n", plain_lines) + c.tail + "2\n";
+    read_result r;
+    std::istringstream in(input);
+    data_collector collector = make_collector(class_plan{});
+    take_outcome(r, read_in_parallel(in, named(tokens), collector, c.unit_decimals, sinks_into(r, c.unit_decimals), 3));
+    std::string error = c.error;
+    if (const auto at = error.find("LAST"); at != std::string::npos)
+        error.replace(at, 4, std::to_string(plain_lines + 1));
+    EXPECT_EQ(r.error, error);
+    EXPECT_EQ(r.status, error.empty() ? 0 : 1);
+    // Every plain line reached the collector or the sink, and nothing after a stop did.
+    std::uint64_t taken = 0;
+    for (const char ch : r.observations)
+        taken += ch == '@';
+    EXPECT_EQ(collector.n + taken, static_cast<std::uint64_t>(plain_lines) + (error.empty() ? 1 : 0));
+    EXPECT_GT(collector.n, 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParallelReading, testing::ValuesIn(parallel_cases), case_name());
+
+// parse_decimal alone: the text, whether with decimal comma, and the decimal as the cases
+// write it, or "" where it is no number.
+struct number_case {
+    const char* text;
+    bool decimal_comma;
+    const char* read;
+};
+
+const number_case number_cases[] = {
+    {"0", false, "0"},
+    {"-0", false, "-0"},
+    {"007", false, "7"},
+    {"+4", false, "4"},
+    {"-12.5", false, "-12.5"},
+    {"1.50", false, "1.50"},
+    {"1.", false, "1"},
+    {".5", false, "0.5"},
+    {"-.5", false, "-0.5"},
+    {"1e3", false, "1000"},
+    {"1E+2", false, "100"},
+    {"1.5e3", false, "1500"},
+    {"1.5e-3", false, "0.0015"},
+    {"-2.5e-1", false, "-0.25"},
+    {"1e-18", false, "0.000000000000000001"},
+    {"1e-19", false, "~9.9999999999999998e-20"},
+    {"1e17", false, "100000000000000000"},
+    {"1e18", false, "~1e+18"},
+    {"0.000000000000000000001", false, "~9.9999999999999991e-22"},
+    {"123456789012345678", false, "123456789012345678"},
+    {"-123456789012345678", false, "-123456789012345678"},
+    {"1234567890123456789", false, "~1.2345678901234568e+18"},
+    {"0000000000000000000000001.5", false, "1.5"},
+    {"1,5", true, "1.5"},
+    {"-1,5e1", true, "-15"},
+    {"1,5", false, ""},
+    {"1.5", true, ""},
+    {"", false, ""},
+    {"-", false, ""},
+    {"+", false, ""},
+    {".", false, ""},
+    {"-.", false, ""},
+    {"e5", false, ""},
+    {".e5", false, ""},
+    {"1e", false, ""},
+    {"1e+", false, ""},
+    {"1e5x", false, ""},
+    {"--1", false, ""},
+    {"+-1", false, ""},
+    {" 1", false, ""},
+    {"1 ", false, ""},
+    {"0x10", false, ""},
+    {"inf", false, ""},
+    {"nan", false, ""},
+    {"1e999", false, ""},
+    {"1e-999", false, ""},
+    {"1e99999999999", false, ""},
+};
+
+TEST(ParseDecimal, ReadsTheWholeTextOrNothing)
+{
+    for (const number_case& c : number_cases) {
+        const std::optional<decimal> d = parse_decimal(c.text, c.decimal_comma);
+        EXPECT_EQ(d ? decimal_text(*d) : "", c.read) << "'" << c.text << "'";
+        if (d && d->exact) {
+            EXPECT_EQ(d->value, std::strtod(decimal_text(*d).c_str(), nullptr)) << c.text;
+        }
+    }
+}
+
+TEST(ParseDecimal, RoundsBeyondFifteenDigitsOnceFromTheText)
+{
+    // 2^53 + 1 is no double: the text gives the even neighbour, as from_chars does.
+    EXPECT_EQ(parse_decimal("9007199254740993", false)->value, 9007199254740992.0);
+    EXPECT_EQ(parse_decimal("0.1000000000000000055511151231257827", false)->value, 0.1);
+    EXPECT_EQ(parse_decimal("1,0000000000000000000001", true)->value, 1.0);
+}
+
+TEST(IsMissing, IsEmptyNaNANullInAnyCase)
+{
+    for (const char* text : {"", "NA", "na", "N/A", "n/a", "NaN", "nan", "NULL", "Null", "null"})
+        EXPECT_TRUE(is_missing(text)) << text;
+    for (const char* text : {"N", "NAN ", " NA", "-", "none", "nil", "0", "N.A."})
+        EXPECT_FALSE(is_missing(text)) << text;
+}
+
+}  // namespace
+}  // namespace groupstat
