@@ -363,7 +363,7 @@ outcome<int> field_of_name(const field_splitter& s, const reading_options& optio
             return static_cast<int>(k) + 1;
     std::string names;
     for (const std::string_view f : s.fields)
-        names += (names.empty() ? "" : ", ") + ("'" + shown_value(trimmed(f)) + "'");
+        names.append(names.empty() ? "'" : ", '").append(shown_value(trimmed(f))).append("'");
     return run_error{
         options.input_name + " has no column '" + shown_value(options.field_name) + "'; its columns are " + names, 1};
 }
