@@ -26,7 +26,8 @@ bool keys_from_range(const std::vector<int16>& data_slot, const baze_type& b, st
         return false;
     int n = 0;
     for (int v = b.to; v >= b.from; --v) {
-        const int slot = data_slot[static_cast<std::size_t>(v + 32768)];
+        const int offset = v + 32768;
+        const int slot = data_slot[static_cast<std::size_t>(offset)];
         // A value filed in an earlier, overlapping class has its slot there.
         if (slot != 0 && slot <= b.ndata && b.data[slot - 1] == v)
             keys[n++] = key(v, b.freq[slot - 1]);
