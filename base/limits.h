@@ -6,6 +6,10 @@
 
 namespace groupstat::limits {
 
+// The screen of the classic console, which every terminal must offer.
+inline constexpr int screen_cols = 80;
+inline constexpr int screen_rows = 25;
+
 // The dialogue's record holds this many classes (the classic program's 20).
 inline constexpr int dialogue_classes = 20;
 // A class never holds more distinct values than there are observations, and the

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/limits.h"
+
 namespace groupstat {
 
-inline constexpr int screen_cols = 80;
-inline constexpr int screen_rows = 25;
+inline constexpr int screen_cols = limits::screen_cols;
+inline constexpr int screen_rows = limits::screen_rows;
 
 struct screen_type {
     // Rows kept as a ring, so scrolling moves the top rather than the text: row r (1-based)

@@ -160,7 +160,7 @@ void print_rows(console& con, const rows_table& t, bool blocks)
     const int bar_columns = screen_cols - 1 - static_cast<int>(head.size());
     gotoxy(con, 1, 1);
     cputs(con, head.substr(0, head.find_last_not_of(' ') + 1));
-    const std::size_t shown = std::min<std::size_t>(t.classes.size(), rows_classes_max);
+    const std::size_t shown = std::min<std::size_t>(t.classes.size(), static_cast<std::size_t>(limits::rows_classes));
     for (std::size_t i = 0; i < shown; ++i) {
         std::string row = class_row(t, i, w);
         if (bar_columns >= min_bar_columns)

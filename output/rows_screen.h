@@ -32,8 +32,6 @@ struct rows_table {
     std::vector<rows_figure> summary;
 };
 
-inline constexpr int rows_classes_max = limits::rows_classes;
-
 // A figure as %.2f when that shows three significant digits, else %.3g; - if undefined.
 std::string figure_text(double value);
 

@@ -12,9 +12,6 @@
 
 namespace groupstat {
 
-inline constexpr int max_data_classes = limits::data_classes;
-inline constexpr int listed_values = limits::listed_values;  // the largest few values of each class, for the screen
-
 struct data_class {
     long double lower_units = 0;  // the lower limit L in units u
     long double upper_units = 0;  // the upper limit U in units u
@@ -24,7 +21,7 @@ struct data_class {
     double lower = 0, upper = 0;  // the boundaries, half a unit outside
     double xi = 0;                // (L + U) / 2
     double si = 0;
-    std::vector<double> largest;  // up to listed_values, largest first
+    std::vector<double> largest;  // up to limits::listed_values, largest first
 };
 
 // How the classes were made, for messages and headings.
