@@ -175,7 +175,14 @@ std::vector<sheet_figure> figure_lines(const data_table& t, const data_sums& s)
                      sheet_number(t.biggest, d, true) + " \u2212 " + sheet_number(t.smallest, d),
                      sheet_fixed(static_cast<ext>(t.biggest) - t.smallest, d), ""});
     const std::string xbar = figure_result(t.xbar, d);
-    lines.push_back({"Xbar", "sum / n", sheet_number(t.sum, d, true) + " / " + n, xbar, ""});
+    lines.push_back(
+        {"Xbar", "sum / n", sheet_number(t.sum, d, true) + " / " + n, xbar, "; the raw mean, which D and CU use"});
+    // The mean of the grouped table, from the sum S2 squares.
+    const ext grouped = s.fx.approx / static_cast<ext>(t.n);
+    const std::string grouped_mean = figure_result(grouped, d);
+    lines.push_back({"Xg", "\u03a3 fi\u00b7xi / n",
+                     value_text(s.fx, 0, number_decimals(s.fx.approx, grouped_mean), true) + " / " + n, grouped_mean,
+                     "; the grouped mean, which S2 and S use"});
     lines.push_back(mo_line(t));
     const std::string mean_deviation = figure_result(t.d, d);
     lines.push_back({"D", "\u03a3 fi\u00b7abs(xi \u2212 Xbar) / n",

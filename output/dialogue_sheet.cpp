@@ -88,7 +88,19 @@ sheet_figure xbar_line(const tesu_type& x, const dialogue_figures& defined, cons
         return undefined("Xbar", "sum / n", whole(x.sum, true) + " / 0", by_n);
     sheet_figure f{"Xbar", "sum / n", whole(x.sum, true) + " / " + whole(x.alldata), "", ""};
     set_result(f, s.mean, x.xbar);
+    f.remark = "; the raw mean, which D and CU use" + f.remark;
     return f;
+}
+
+// The mean of the grouped table: Σ fi·xi over every observation entered, as S2 takes it.
+sheet_figure grouped_mean_line(const tesu_type& x, const dialogue_sums& s)
+{
+    const char* formula = "\u03a3 fi\u00b7xi / n";
+    if (x.alldata == 0)
+        return undefined("Xg", formula, whole(s.fx, true) + " / 0", by_n);
+    return {"Xg", formula, whole(s.fx, true) + " / " + whole(x.alldata),
+            exact_result(static_cast<ext>(s.fx) / static_cast<ext>(x.alldata)),
+            "; the grouped mean, which S2 and S use"};
 }
 
 sheet_figure d_line(const tesu_type& x, const dialogue_figures& defined, const dialogue_sums& s)
@@ -240,6 +252,7 @@ sheet dialogue_sheet(const tesu_type& x, const dialogue_figures& defined, const 
     sh.notes = notes(x, unfiled, defined, s);
     sh.figures = {r_line(x),
                   xbar_line(x, defined, s),
+                  grouped_mean_line(x, s),
                   mo_line(x, defined),
                   d_line(x, defined, s),
                   s2_line(x, defined, s),

@@ -78,8 +78,8 @@ def check_sheet(what, sheet, export, names, single_precision, problems):
             problems.append(f"{what}: {name}: {numbers} is {float(value)}, not {result}")
         shown = re.search(r"the screen shows (\S+),", tail)
         screen = shown.group(1) if shown else result
-        if export is None:
-            continue
+        if export is None or name not in names:
+            continue  # the grouped mean Xg is the sheet's own: recomputed above, not exported
         figure = export[names[name]]
         if name == "R" and single_precision:
             if F(figure) != F(screen):
