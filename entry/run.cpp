@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ios>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -33,7 +34,9 @@ std::string read_failure(const run_options& options, const std::ios_base::failur
 outcome<run_result> read_dialogue_run(console& con, const run_options& options, std::istream& input)
 {
     dialogue_run run(con);
-    token_reader in(input);
+    // The reader's block lives on the heap: the program also runs on a small stack.
+    const auto reader = std::make_unique<token_reader>(input);
+    token_reader& in = *reader;
     run_result r;
     r.kind = convention::dialogue;
     r.input_name = options.input_name;
@@ -59,7 +62,9 @@ outcome<run_result> read_dialogue_run(console& con, const run_options& options, 
     return r;
 }
 
-outcome<run_result> read_run(console& con, const run_options& options, std::istream& input)
+// Not inlined: what reading keeps on the stack is gone before the outputs are written, so
+// the program also runs on a small stack.
+[[gnu::noinline]] outcome<run_result> read_run(console& con, const run_options& options, std::istream& input)
 {
     if (!options.data_mode)
         return read_dialogue_run(con, options, input);
@@ -104,7 +109,9 @@ int stop_with(console& con, const run_error& error)
 int run(const run_options& options, std::istream& input, std::ostream& out, std::ostream& err, terminals tty)
 {
     reset_record();
-    console con;
+    // The screen model lives on the heap, as the input's block does.
+    const auto screen = std::make_unique<console>();
+    console& con = *screen;
     console_open(con, out, err, tty);
     // At a terminal the console follows the echo of what is typed, to keep messages on
     // lines of their own.

@@ -109,7 +109,7 @@ exact_value class_width(const data_class& c, int decimals)
 
 std::string limits_text(const data_table& t, const data_class& c)
 {
-    return fixed_text(c.from, t.decimals) + "-" + fixed_text(c.to, t.decimals);
+    return sheet_fixed(c.from, t.decimals) + "-" + sheet_fixed(c.to, t.decimals);
 }
 
 std::string class_remark(const data_table& t, std::size_t i)
@@ -244,8 +244,8 @@ std::vector<std::string> class_row(const data_table& t, std::size_t i, const dat
     const int d = t.decimals;
     return {std::to_string(i),
             limits_text(t, c),
-            fixed_text(c.lower, d + 1) + " to " + fixed_text(c.upper, d + 1),
-            midpoint_text(c, d),
+            sheet_fixed(c.lower, d + 1) + " to " + sheet_fixed(c.upper, d + 1),
+            bounded_number(midpoint_text(c, d), c.xi),
             std::to_string(c.fi),
             value_text(p.fx, d, deviation_decimals, true),
             value_text(p.fx2, d, deviation_decimals, true),

@@ -1,6 +1,7 @@
 #include "output/sheet_numbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -19,7 +20,7 @@ std::string in_parentheses(const std::string& text, bool leads)
 std::string trimmed(std::string text, int least)
 {
     const std::size_t point = text.find('.');
-    if (point == std::string::npos)
+    if (point == std::string::npos || text.find('e') != std::string::npos)
         return text;
     const std::size_t keep = point + (least > 0 ? static_cast<std::size_t>(least) + 1 : 0);
     while (text.size() > keep && text.back() == '0')
@@ -29,7 +30,53 @@ std::string trimmed(std::string text, int least)
     return text;
 }
 
+// More significant digits than a double holds tell nothing: a number that has more and
+// runs longer than 24 characters is written in exponent form. Shorter ones keep every
+// digit, so that a line whose sums cancel still recomputes exactly.
+constexpr int most_significant = 17;
+constexpr std::size_t longest_number = 24;
+
+int significant_digits(const std::string& text)
+{
+    const std::size_t first = text.find_first_of("123456789");
+    if (first == std::string::npos)
+        return 0;
+    return static_cast<int>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(),
+                                          [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+// The value in exponent form, its mantissa without trailing zeros: 1.5e+139; a double as
+// the shortest text that reads back as it.
+std::string exponent_text(long double value)
+{
+    const auto as_double = static_cast<double>(value);
+    char buf[64];
+    if (static_cast<long double>(as_double) == value) {
+        const auto end = std::to_chars(buf, buf + sizeof buf, as_double, std::chars_format::scientific).ptr;
+        return std::string(buf, end);
+    }
+    (void)std::snprintf(buf, sizeof buf, "%.*Le", most_significant - 1, value);
+    std::string text = buf;
+    const std::size_t e = text.find('e');
+    std::size_t end = e;
+    while (end > 0 && text[end - 1] == '0')
+        --end;
+    if (end > 0 && text[end - 1] == '.')
+        --end;
+    return text.substr(0, end) + text.substr(e);
+}
+
+// The text as it is, or the value in exponent form where the text has too many digits.
+std::string bounded(std::string text, long double value)
+{
+    if (text.size() <= longest_number || significant_digits(text) <= most_significant)
+        return text;
+    return exponent_text(value);
+}
+
 }  // namespace
+
+std::string bounded_number(const std::string& text, long double value) { return bounded(text, value); }
 
 std::string sheet_fixed(long double value, int decimals)
 {
@@ -40,7 +87,7 @@ std::string sheet_fixed(long double value, int decimals)
     text.resize(static_cast<std::size_t>(std::snprintf(text.data(), text.size(), "%.*Lf", decimals, value)));
     if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos)
         text.erase(0, 1);
-    return text;
+    return bounded(text, value);
 }
 
 std::string sheet_number(long double value, int decimals, bool leads)
@@ -65,7 +112,8 @@ std::string exact_text(int128 units, int scale, int least)
         digits.insert(digits.size() - static_cast<std::size_t>(scale), ".");
     }
     std::string text = trimmed(digits, least);
-    return negative && text.find_first_not_of("0.") != std::string::npos ? "-" + text : text;
+    text = negative && text.find_first_not_of("0.") != std::string::npos ? "-" + text : text;
+    return bounded(text, static_cast<long double>(units) / power_of_ten(scale));
 }
 
 std::string exact_number(int128 units, int scale, bool leads)

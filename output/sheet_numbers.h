@@ -8,6 +8,11 @@
 
 namespace groupstat {
 
+// No number of the sheet runs longer than 24 characters: one that would, with more than
+// the 17 significant digits that tell anything of a double, is written in exponent form
+// (1.5e+139).
+std::string bounded_number(const std::string& text, long double value);
+
 // A result at `decimals` decimals ("7.50"); never "-0.00".
 std::string sheet_fixed(long double value, int decimals);
 

@@ -31,6 +31,31 @@ TEST(SheetNumbers, ResultsNumbersAndExactTexts)
     EXPECT_EQ(exact_text(static_cast<int128>(-9223372036854775807LL - 1) * 1000, 0), "-9223372036854775808000");
 }
 
+// A number that would run longer than 24 characters with more than 17 significant digits
+// is written in exponent form, however large or finely divided the data.
+TEST(SheetNumbers, NoNumberHasMoreDigitsThanADoubleHolds)
+{
+    const int128 huge = static_cast<int128>(1) << 120;
+    const struct {
+        const char* name;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"a double's value in fixed form", sheet_fixed(1e140L, 2), "1e+140"},
+        {"a long double's, 17 digits", sheet_fixed(1e140L / 3, 0), "3.3333333333333333e+139"},
+        {"a number in a formula", sheet_number(-2.5e30L, 4), "(-2.5e+30)"},
+        {"exact units beyond 17 digits", exact_text(huge, 0), "1.329227995784916e+36"},
+        {"exact units with many decimals", exact_text(huge, 30), "1.3292279957849159e+06"},
+        {"24 characters stay exact", exact_text(huge / 100000000000000LL, 0), "13292279957849158729038"},
+        {"17 digits stay as they are", sheet_fixed(12345678901234567.0L, 0), "12345678901234567"},
+        {"a midpoint's text", bounded_number("1500000000000000000000000.5", 1.5e24L), "1.5e+24"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text, c.expected) << c.name;
+        EXPECT_LE(c.text.size(), 24u) << c.name;
+    }
+}
+
 TEST(SheetNumbers, FiguresShowFourSignificantDigitsWithinADoublesPrecision)
 {
     const struct {
