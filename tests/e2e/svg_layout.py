@@ -53,18 +53,21 @@ def values(rng, count, draw, decimals):
 
 
 def tables():
-    """(name, arguments, input, whether it is the dialogue)"""
+    """(name, arguments, input)"""
     rng = random.Random(7)
-    yield "one class", ["-k", "1"], "5 5 5 5\n", False
-    yield "seven classes", ["-k", "7"], values(rng, 50, lambda r: r.gauss(170, 10), 1), False
-    yield "thirty classes, negative", ["-k", "30"], values(rng, 500, lambda r: r.gauss(-40, 15), 2), False
-    yield "300 classes, fractional", ["-k", "300"], values(rng, 3000, lambda r: r.random(), 4), False
-    yield "1000 classes", ["-k", "1000"], values(rng, 20000, lambda r: r.gauss(500, 100), 2), False
-    yield "widths of a thousandth", ["-w", "0.001"], values(rng, 200, lambda r: r.uniform(-0.02, 0.01), 4), False
-    yield "widths of a million", ["-w", "1000000"], values(rng, 100, lambda r: r.uniform(-5e6, 4e7), 0), False
-    yield "large values, fine widths", ["-w", "0.5"], values(rng, 80, lambda r: r.uniform(123456, 123470), 1), False
-    yield "unequal widths", ["--breaks", "-10,0,2.5,5,40,100"], values(rng, 60, lambda r: r.uniform(-10, 100), 1), False
-    yield "the dialogue", [], open(os.path.join(cases, "sample.in")).read(), True
+    yield "one class", ["-k", "1"], "5 5 5 5\n"
+    yield "seven classes", ["-k", "7"], values(rng, 50, lambda r: r.gauss(170, 10), 1)
+    yield "thirty classes, negative", ["-k", "30"], values(rng, 500, lambda r: r.gauss(-40, 15), 2)
+    yield "300 classes, fractional", ["-k", "300"], values(rng, 3000, lambda r: r.random(), 4)
+    yield "1000 classes", ["-k", "1000"], values(rng, 20000, lambda r: r.gauss(500, 100), 2)
+    yield "widths of a thousandth", ["-w", "0.001"], values(rng, 200, lambda r: r.uniform(-0.02, 0.01), 4)
+    yield "widths of a million", ["-w", "1000000"], values(rng, 100, lambda r: r.uniform(-5e6, 4e7), 0)
+    yield "thousands", ["-k", "20"], values(rng, 400, lambda r: r.uniform(1000, 9000), 0)
+    yield "large values, fine widths", ["-w", "0.5"], values(rng, 80, lambda r: r.uniform(123456, 123470), 1)
+    yield "unequal widths", ["--breaks", "-10,0,2.5,5,40,100"], values(rng, 60, lambda r: r.uniform(-10, 100), 1)
+    yield "incomes in brackets", ["--breaks", "0,1000,5000,20000,100000"], \
+        values(rng, 300, lambda r: r.lognormvariate(9, 1) % 100000, 0)
+    yield "the dialogue", [], open(os.path.join(cases, "sample.in")).read()
 
 
 def font_size(element, parents):
@@ -130,6 +133,8 @@ def number(text):
         if abs(value) < 1 or (abs(value) >= 1000 and suffix != "T"):
             return None  # 0.5k or 1500k: not the compact form
         value *= Decimal(1000) ** ("kMGT".index(suffix) + 1)
+        if abs(value) < 10000:
+            return None  # 1.5k: written in full below 10,000
     elif abs(value) >= 10000:
         return None
     return value
@@ -170,8 +175,9 @@ def check_words(name, root, width, height):
 def check_render(name, path, width, height):
     png = path[:-4] + ".png"
     render = subprocess.run(["rsvg-convert", "-o", png, path], capture_output=True)
-    check(f"{name}: rsvg-convert: {render.returncode} {render.stderr.decode()}",
-          render.returncode == 0 and not render.stderr)
+    # Fontconfig may say that it has no cache to write to; that is about the machine.
+    errors = [line for line in render.stderr.decode().splitlines() if not line.startswith("Fontconfig")]
+    check(f"{name}: rsvg-convert: {render.returncode} {errors}", render.returncode == 0 and not errors)
     if render.returncode == 0:
         with open(png, "rb") as f:
             head = f.read(24)
@@ -180,10 +186,10 @@ def check_render(name, path, width, height):
               int.from_bytes(head[20:24], "big") == round(height))
 
 
-def check_table(d, name, args, text, dialogue):
+def check_table(d, name, args, text):
     path = os.path.join(d, re.sub(r"\W+", "_", name) + ".svg")
     run = subprocess.run([binary, *args, "--svg", path, "--tsv"], input=text.encode(), capture_output=True)
-    check(f"{name}: status {run.returncode}: {run.stderr.decode()[:300]}", run.returncode == 0 or dialogue)
+    check(f"{name}: status {run.returncode}: {run.stderr.decode()[:300]}", run.returncode == 0)
     if not os.path.exists(path):
         check(f"{name}: a picture", False)
         return
@@ -205,13 +211,12 @@ def check_table(d, name, args, text, dialogue):
     size = os.path.getsize(path)
     check(f"{name}: {size} bytes for {classes} classes", size < MOST_BYTES)
     check_render(name, path, width, height)
-    return root
 
 
 with tempfile.TemporaryDirectory() as d:
     if font is not None:
-        for name, args, text, dialogue in tables():
-            check_table(d, name, args, text, dialogue)
+        for name, args, text in tables():
+            check_table(d, name, args, text)
         # A long file name: the title is shortened, and says so.
         long_name = os.path.join(d, "observations of the heights of " + "very " * 30 + "tall people.txt")
         with open(long_name, "w") as f:
