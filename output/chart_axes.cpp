@@ -1,5 +1,6 @@
 #include "output/chart_axes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,15 +12,14 @@ namespace {
 
 constexpr int most_ticks = 10;
 // Between two numbers under the bars, at the least.
-constexpr double number_gap = 10;
+constexpr double scale_number_gap = 10;
 // Multiples beyond this are not written exactly (digits times 25 must stay in 64 bits).
 constexpr double most_multiple = 1e15;
 // Steps tried before an axis gives up on ticks (values too large for their differences).
 constexpr int most_tries = 64;
 constexpr long long step_digits[] = {1, 2, 25, 5};
 
-// The digits with the decimal point `shift` places from the right (shift > 0), trailing
-// zeros after the point dropped.
+// Digits times ten to the exponent in plain decimals, with no trailing zeros after the point.
 std::string decimal_digits(long long digits, int exponent)
 {
     const bool negative = digits < 0;
@@ -40,14 +40,14 @@ std::string decimal_digits(long long digits, int exponent)
     return negative && text != "0" ? "-" + text : text;
 }
 
-// Whether neighbouring numbers keep `number_gap` between them at `units_per_value`.
+// Whether neighbouring numbers keep `scale_number_gap` between them at `units_per_value`.
 bool numbers_apart(const std::vector<axis_tick>& ticks, double units_per_value, double font_size)
 {
     for (std::size_t i = 1; i < ticks.size(); ++i) {
         const double distance = (ticks[i].value - ticks[i - 1].value) * units_per_value;
         const double half_widths =
             (text_width(ticks[i].text, font_size) + text_width(ticks[i - 1].text, font_size)) / 2;
-        if (distance < half_widths + number_gap)
+        if (distance < half_widths + scale_number_gap)
             return false;
     }
     return true;
