@@ -1,5 +1,7 @@
 #include "output/picture.h"
 
+#include <cmath>
+
 #include "base/shown_text.h"
 #include "io/output_file.h"
 #include "output/data_screen.h"
@@ -11,13 +13,14 @@ namespace groupstat {
 
 namespace {
 
-std::string caption(const std::vector<rows_figure>& figures)
+std::vector<std::string> caption(const std::vector<rows_figure>& figures)
 {
-    std::string text;
+    std::vector<std::string> items;
+    items.reserve(figures.size());
     for (const rows_figure& f : figures)
-        text += (text.empty() ? "" : "   ") + std::string(f.name) + "=" +
-                (f.whole ? std::to_string(static_cast<long long>(f.value)) : figure_text(f.value));
-    return text;
+        items.push_back(std::string(f.name) + "=" +
+                        (f.whole ? std::to_string(static_cast<long long>(f.value)) : figure_text(f.value)));
+    return items;
 }
 
 std::optional<run_error> write(const chart& c, const std::string& path)
@@ -28,14 +31,9 @@ std::optional<run_error> write(const chart& c, const std::string& path)
     return run_error{"cannot write the picture to '" + shown_text(path) + "': " + error, 1};
 }
 
-}  // namespace
-
-std::optional<run_error> draw_dialogue_picture(const tesu_type& x, const std::string& path,
-                                               const std::string& input_name)
+// The dialogue's classes as bars, or why they cannot be drawn.
+std::optional<run_error> dialogue_classes(const tesu_type& x, chart& c)
 {
-    chart c;
-    c.title = input_name;
-    c.n = x.alldata;
     double gi = 0;
     for (int i = 0; i < x.nbaze; ++i) {
         const baze_type& b = x.baze[i];
@@ -48,17 +46,67 @@ std::optional<run_error> draw_dialogue_picture(const tesu_type& x, const std::st
     if (c.classes.empty()) {
         return run_error{"the picture is not drawn: there are no baze", 1};
     }
+    return std::nullopt;
+}
+
+std::optional<run_error> draw_dialogue(const tesu_type& x, const dialogue_figures* figures, const std::string& path,
+                                       const std::string& input_name)
+{
+    chart c;
+    c.title = input_name;
+    c.n = x.alldata;
+    if (std::optional<run_error> error = dialogue_classes(x, c))
+        return error;
+    if (figures != nullptr && figures->xbar)
+        c.mean = x.xbar;
+    if (figures != nullptr && figures->mod)
+        c.modal = figures->mode.index;
     c.caption = caption(dialogue_summary(x));
     return write(c, path);
 }
 
-std::optional<run_error> draw_data_picture(const data_table& t, const std::string& path, const std::string& input_name)
+// The figures drawn over a data table's bars, where they are defined.
+void data_marks(const data_table& t, chart& c)
+{
+    if (std::isfinite(t.xbar))
+        c.mean = t.xbar;
+    if (t.n > 0)
+        c.modal = t.mode.index;
+    const chart_box box{t.smallest, t.q1, t.median, t.q3, t.biggest};
+    if (t.n > 0 && std::isfinite(box.q1) && std::isfinite(box.median) && std::isfinite(box.q3))
+        c.box = box;
+}
+
+}  // namespace
+
+std::optional<run_error> draw_dialogue_picture(const tesu_type& x, const dialogue_figures& figures,
+                                               const std::string& path, const std::string& input_name)
+{
+    return draw_dialogue(x, &figures, path, input_name);
+}
+
+std::optional<run_error> draw_dialogue_picture(const tesu_type& x, const std::string& path,
+                                               const std::string& input_name)
+{
+    return draw_dialogue(x, nullptr, path, input_name);
+}
+
+std::optional<run_error> draw_data_picture(const data_table& t, const std::string& path, const std::string& input_name,
+                                           const std::string& field_name, int field)
 {
     chart c;
     c.title = input_name;
+    if (!field_name.empty()) {
+        c.value_name = shown_text(field_name);
+        c.title += ", column " + c.value_name;
+    } else if (field > 0) {
+        c.value_name = "field " + std::to_string(field);
+        c.title += ", " + c.value_name;
+    }
     c.n = static_cast<double>(t.n);
     for (const data_class& k : t.classes)
         c.classes.push_back({k.lower, k.upper, k.xi, static_cast<double>(k.fi), static_cast<double>(k.gi)});
+    data_marks(t, c);
     c.caption = caption(data_summary(t));
     return write(c, path);
 }

@@ -10,12 +10,19 @@
 
 namespace groupstat {
 
-// The dialogue's table, its bars from start - 0.5 to end + 0.5. Classes that overlap or are
-// not in increasing order cannot be drawn. The error says why no picture was written.
+// The dialogue's table, its bars from start - 0.5 to end + 0.5, with the mean and the
+// modal class where `figures` has them. Classes that overlap or are not in increasing
+// order cannot be drawn. The error says why no picture was written.
+std::optional<run_error> draw_dialogue_picture(const tesu_type& x, const dialogue_figures& figures,
+                                               const std::string& path, const std::string& input_name);
+
+// The same without the figures' flags: neither the mean nor the modal class is marked.
 std::optional<run_error> draw_dialogue_picture(const tesu_type& x, const std::string& path,
                                                const std::string& input_name);
 
-// A data table.
-std::optional<run_error> draw_data_picture(const data_table& t, const std::string& path, const std::string& input_name);
+// A data table, with its mean, modal class and quartiles. The title names the column
+// read: `field_name` when it was named, else field `field` when above 0.
+std::optional<run_error> draw_data_picture(const data_table& t, const std::string& path, const std::string& input_name,
+                                           const std::string& field_name = "", int field = 0);
 
 }  // namespace groupstat

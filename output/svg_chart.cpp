@@ -1,66 +1,35 @@
 #include "output/svg_chart.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
-#include "base/format.h"
+#include "output/chart_layout.h"
 
 namespace groupstat {
 
 namespace {
 
-constexpr double page_width = 800;
-constexpr double page_height = 500;
-constexpr double left = 70;
-constexpr double right = 690;
-constexpr double top = 75;
-constexpr double bottom = 400;
+constexpr const char* bar_fill = "#9ecae1";
+constexpr const char* bar_stroke = "#3182bd";
+constexpr const char* polygon_style = "fill=\"none\" stroke=\"#e6550d\" stroke-width=\"2\"";
+constexpr const char* ogive_style = "fill=\"none\" stroke=\"#31a354\" stroke-width=\"2\" stroke-dasharray=\"6 3\"";
+constexpr const char* mean_style = "stroke=\"#756bb1\" stroke-width=\"2\"";
+constexpr const char* modal_style = "fill=\"none\" stroke=\"#08306b\" stroke-width=\"2.5\"";
+constexpr const char* box_style = "fill=\"#fdd0a2\" stroke=\"#636363\"";
+constexpr const char* whisker_style = "stroke=\"#636363\"";
+constexpr double tick_length = 5;
+constexpr double box_half = 6;  // of the box's height
 
-// Numbers in the document: a few decimals are enough for positions.
+// Positions in the document: two decimals at most, trailing zeros dropped.
 std::string num(double v)
 {
     char buf[32];
     (void)std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
-
-std::string label(double v)
-{
-    char buf[32];
-    (void)std::snprintf(buf, sizeof buf, "%.6g", v);
-    return buf;
-}
-
-// The geometry: data values to page positions.
-struct scales {
-    double x0, x1;  // the data range shown
-    double y_max;   // of the left axis: frequency or density
-    double n;       // of the right axis
-    double x(double v) const { return left + (v - x0) / (x1 - x0) * (right - left); }
-    double y(double v) const { return bottom - v / y_max * (bottom - top); }
-    double y_right(double v) const { return bottom - (n > 0 ? v / n : 0) * (bottom - top); }
-};
-
-// A step of 1, 2 or 5 times a power of ten that gives about five ticks up to `top`.
-double tick_step(double top_value)
-{
-    if (top_value <= 0)
-        return 1;
-    const double rough = top_value / 5;
-    const double power = std::pow(10, std::floor(std::log10(rough)));
-    for (double m : {1.0, 2.0, 5.0})
-        if (m * power >= rough)
-            return m * power;
-    return 10 * power;
-}
-
-bool equal_widths(const std::vector<chart_class>& classes)
-{
-    const double first = classes[0].upper - classes[0].lower;
-    return std::all_of(classes.begin(), classes.end(), [&](const chart_class& c) {
-        return std::fabs((c.upper - c.lower) - first) <= 1e-9 * std::max(1.0, std::fabs(first));
-    });
+    std::string text = buf;
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
 }
 
 void element(std::string& out, const std::string& text) { out += "  " + text + "\n"; }
@@ -72,172 +41,195 @@ std::string text_at(double x, double y, const std::string& anchor, const std::st
            xml_escaped(text) + "</text>";
 }
 
-// Where everything goes on the page, worked out before anything is written.
-struct chart_geometry {
-    bool density = false;         // bars of fi / width, as the widths differ
-    std::vector<double> heights;  // of each bar, on the left axis
-    double first_width = 0;
-    double last_width = 0;
-    double step = 1;  // between the left axis's ticks
-    scales s{};
-};
-
-chart_geometry geometry_of(const chart& c)
+std::string line_at(const std::string& cls, double x1, double y1, double x2, double y2, const std::string& style)
 {
-    const std::vector<chart_class>& k = c.classes;
-    chart_geometry g;
-    g.density = !equal_widths(k);
-    double most = 0;
-    for (const chart_class& cl : k) {
-        g.heights.push_back(g.density ? cl.fi / (cl.upper - cl.lower) : cl.fi);
-        most = std::max(most, g.heights.back());
-    }
-    // The polygon closes to zero half a class beyond each end.
-    g.first_width = k.front().upper - k.front().lower;
-    g.last_width = k.back().upper - k.back().lower;
-    g.step = tick_step(most);
-    g.s = {k.front().lower - g.first_width / 2, k.back().upper + g.last_width / 2,
-           most > 0 ? std::ceil(most / g.step) * g.step : 1, c.n};
-    return g;
+    return "<line" + (cls.empty() ? "" : " class=\"" + cls + "\"") + " x1=\"" + num(x1) + "\" y1=\"" + num(y1) +
+           "\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) + "\" " + style + "/>";
 }
 
-// Each class boundary once: classes that meet share theirs.
-std::vector<double> class_boundaries(const std::vector<chart_class>& k)
+std::string rect_at(const std::string& head, double x, double y, double width, double height, const std::string& style)
 {
-    std::vector<double> boundaries;
-    for (const chart_class& cl : k) {
-        if (boundaries.empty() || boundaries.back() != cl.lower)
-            boundaries.push_back(cl.lower);
-        boundaries.push_back(cl.upper);
-    }
-    return boundaries;
-}
-
-// The left axis's ticks, in whole steps from 0 to its top.
-std::vector<double> frequency_ticks(const chart_geometry& g)
-{
-    std::vector<double> ticks;
-    const auto steps = static_cast<int>(std::llround(g.s.y_max / g.step));
-    for (int t = 0; t <= steps; ++t)
-        ticks.push_back(t * g.step);
-    return ticks;
+    return "<rect" + head + " x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(width) + "\" height=\"" +
+           num(height) + "\" " + style + "/>";
 }
 
 // The XML declaration, the document's element with its size, the white page and the title.
-void draw_frame(std::string& out, const std::string& title)
+void draw_frame(std::string& out, const chart_layout& l)
 {
+    const std::string height = num(l.height);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out +=
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"800\" height=\"500\" "
-        "viewBox=\"0 0 800 500\" font-family=\"sans-serif\" font-size=\"12\">\n";
-    element(out, "<title>" + xml_escaped(title) + "</title>");
-    element(out, "<rect class=\"background\" x=\"0\" y=\"0\" width=\"" + num(page_width) + "\" height=\"" +
-                     num(page_height) + "\" fill=\"white\"/>");
-    element(out, text_at(page_width / 2, 24, "middle", title, " class=\"title\" font-size=\"16\""));
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + num(chart_width) + "\" height=\"" +
+           height + "\" viewBox=\"0 0 " + num(chart_width) + " " + height +
+           "\" font-family=\"sans-serif\" font-size=\"" + num(chart_font) + "\">\n";
+    element(out, "<title>" + xml_escaped(l.title) + "</title>");
+    element(out, rect_at(" class=\"background\"", 0, 0, chart_width, l.height, "fill=\"white\""));
+    element(out, text_at(chart_width / 2, title_baseline, "middle", l.title,
+                         " class=\"title\" font-size=\"" + num(title_font) + "\""));
 }
 
 // The histogram: a bar over each class, its boundaries wide.
-void draw_bars(std::string& out, const chart_geometry& g, const std::vector<chart_class>& k)
+void draw_bar_rects(std::string& out, const chart_layout& l, const std::vector<chart_class>& k)
 {
-    const scales& s = g.s;
+    const std::string style = std::string("fill=\"") + bar_fill + "\" stroke=\"" + bar_stroke + "\"";
     for (std::size_t i = 0; i < k.size(); ++i) {
-        const chart_class& cl = k[i];
-        const double y = s.y(g.heights[i]);
-        element(out, "<rect class=\"bar\" id=\"bar-" + std::to_string(i) + "\" x=\"" + num(s.x(cl.lower)) + "\" y=\"" +
-                         num(y) + "\" width=\"" + num(s.x(cl.upper) - s.x(cl.lower)) + "\" height=\"" +
-                         num(bottom - y) + "\" fill=\"#9ecae1\" stroke=\"#3182bd\"/>");
+        const double y = l.y(l.heights[i]);
+        element(out, rect_at(" class=\"bar\" id=\"bar-" + std::to_string(i) + "\"", l.x(k[i].lower), y,
+                             l.x(k[i].upper) - l.x(k[i].lower), l.bottom - y, style));
     }
+}
+
+// Many bars as one outline: up each class's lower edge, across its top, down where a gap
+// follows.
+void draw_bar_path(std::string& out, const chart_layout& l, const std::vector<chart_class>& k)
+{
+    const std::string base = num(l.bottom);
+    std::string d = "M" + num(l.x(k.front().lower)) + "," + base;
+    for (std::size_t i = 0; i < k.size(); ++i) {
+        if (i > 0 && k[i].lower != k[i - 1].upper)
+            d += "V" + base + "H" + num(l.x(k[i].lower));
+        d += "V" + num(l.y(l.heights[i])) + "H" + num(l.x(k[i].upper));
+    }
+    d += "V" + base + "Z";
+    element(out, "<path class=\"bars\" d=\"" + d + "\" fill=\"" + bar_fill + "\" stroke=\"" + bar_stroke + "\"/>");
+}
+
+void draw_modal(std::string& out, const chart_layout& l, const chart& c)
+{
+    if (!c.modal || *c.modal >= c.classes.size())
+        return;
+    const chart_class& k = c.classes[*c.modal];
+    const double y = l.y(l.heights[*c.modal]);
+    element(out, rect_at(" class=\"modal\"", l.x(k.lower), y, l.x(k.upper) - l.x(k.lower), l.bottom - y, modal_style));
 }
 
 // The frequency polygon: through the tops of the bars at the midpoints, down to zero half a
 // class beyond each end.
-void draw_polygon(std::string& out, const chart_geometry& g, const std::vector<chart_class>& k)
+void draw_polygon(std::string& out, const chart_layout& l, const std::vector<chart_class>& k)
 {
-    const scales& s = g.s;
-    std::string points = num(s.x(k.front().mid - g.first_width)) + "," + num(s.y(0));
+    std::string points = num(l.x(l.low)) + "," + num(l.bottom);
     for (std::size_t i = 0; i < k.size(); ++i)
-        points += " " + num(s.x(k[i].mid)) + "," + num(s.y(g.heights[i]));
-    points += " " + num(s.x(k.back().mid + g.last_width)) + "," + num(s.y(0));
-    element(out, "<polyline class=\"polygon\" points=\"" + points +
-                     "\" fill=\"none\" stroke=\"#e6550d\" stroke-width=\"2\"/>");
+        points += " " + num(l.x(k[i].mid)) + "," + num(l.y(l.heights[i]));
+    points += " " + num(l.x(l.high)) + "," + num(l.bottom);
+    element(out, "<polyline class=\"polygon\" points=\"" + points + "\" " + polygon_style + "/>");
 }
 
-// The ogive on the right axis: from zero at the first lower boundary to gi at each upper one.
-void draw_ogive(std::string& out, const chart_geometry& g, const std::vector<chart_class>& k)
+// The ogive on the right axis: from 0% at the first lower boundary to gi / n at each upper one.
+void draw_ogive(std::string& out, const chart_layout& l, const chart& c)
 {
-    const scales& s = g.s;
-    std::string points = num(s.x(k.front().lower)) + "," + num(s.y_right(0));
-    for (const chart_class& cl : k)
-        points += " " + num(s.x(cl.upper)) + "," + num(s.y_right(cl.gi));
-    element(out, "<polyline class=\"ogive\" points=\"" + points +
-                     "\" fill=\"none\" stroke=\"#31a354\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>");
+    const double n = c.n > 0 ? c.n : 1;
+    std::string points = num(l.x(c.classes.front().lower)) + "," + num(l.y_share(0));
+    for (const chart_class& cl : c.classes)
+        points += " " + num(l.x(cl.upper)) + "," + num(l.y_share(cl.gi / n));
+    element(out, "<polyline class=\"ogive\" points=\"" + points + "\" " + ogive_style + "/>");
 }
 
-// Axes: class boundaries below, frequency (or density) left, cumulative frequency right.
-void draw_axes(std::string& out)
+// The mean across the histogram, where it lies within the values shown.
+void draw_mean(std::string& out, const chart_layout& l, const chart& c)
 {
-    element(out, "<line class=\"axis\" x1=\"" + num(left) + "\" y1=\"" + num(bottom) + "\" x2=\"" + num(right) +
-                     "\" y2=\"" + num(bottom) + "\" stroke=\"black\"/>");
-    element(out, "<line class=\"axis\" x1=\"" + num(left) + "\" y1=\"" + num(top) + "\" x2=\"" + num(left) +
-                     "\" y2=\"" + num(bottom) + "\" stroke=\"black\"/>");
-    element(out, "<line class=\"axis\" x1=\"" + num(right) + "\" y1=\"" + num(top) + "\" x2=\"" + num(right) +
-                     "\" y2=\"" + num(bottom) + "\" stroke=\"black\"/>");
+    if (l.mean)
+        element(out, line_at("mean", l.x(*c.mean), l.top, l.x(*c.mean), l.bottom, mean_style));
 }
 
-// Every boundary has a tick; a label where it does not crowd the one before.
-void draw_boundary_ticks(std::string& out, const scales& s, const std::vector<double>& boundaries)
+// Below the bars the frame's bottom, and the two value axes at its sides.
+void draw_axes(std::string& out, const chart_layout& l)
 {
-    double labelled = -1e9;
-    for (const double boundary : boundaries) {
-        const double x = s.x(boundary);
-        element(out, "<line class=\"tick\" x1=\"" + num(x) + "\" y1=\"" + num(bottom) + "\" x2=\"" + num(x) +
-                         "\" y2=\"" + num(bottom + 5) + "\" stroke=\"black\"/>");
-        const std::string text = label(boundary);
-        if (x - labelled < 7.0 * static_cast<double>(text.size()) + 8)
-            continue;
-        element(out, text_at(x, bottom + 18, "middle", text, " class=\"boundary\""));
-        labelled = x;
+    const std::string style = "stroke=\"black\"";
+    element(out, line_at("axis", l.left, l.bottom, l.right, l.bottom, style));
+    element(out, line_at("axis", l.left, l.top, l.left, l.bottom, style));
+    element(out, line_at("axis", l.right, l.top, l.right, l.bottom, style));
+}
+
+// The scale under the bars: a tick and its number at each nice value.
+void draw_scale(std::string& out, const chart_layout& l)
+{
+    for (const axis_tick& t : l.scale) {
+        const double x = l.x(t.value);
+        element(out, line_at("tick", x, l.bottom, x, l.bottom + tick_length, "stroke=\"black\""));
+        element(out, text_at(x, l.bottom + number_below, "middle", t.text, " class=\"scale\""));
     }
 }
 
-// The numbers of the left axis, and of the right one in quarters of n.
-void draw_tick_labels(std::string& out, const chart_geometry& g)
+// The left axis's numbers, and the right one's percentages in quarters.
+void draw_side_numbers(std::string& out, const chart_layout& l)
 {
-    for (const double v : frequency_ticks(g))
-        element(out, text_at(left - 6, g.s.y(v) + 4, "end", label(v), " class=\"frequency\""));
+    for (const axis_tick& t : l.frequency.ticks) {
+        const double y = l.y(t.value);
+        element(out, line_at("tick", l.left - tick_length, y, l.left, y, "stroke=\"black\""));
+        element(out, text_at(l.left - number_gap, y + 4, "end", t.text, " class=\"frequency\""));
+    }
     for (int q = 0; q <= 4; ++q) {
-        const double v = g.s.n * q / 4;
-        element(out, text_at(right + 6, g.s.y_right(v) + 4, "start", label(v) + " (" + std::to_string(q * 25) + "%)",
-                             " class=\"cumulative\""));
+        const double y = l.y_share(q / 4.0);
+        element(out, line_at("tick", l.right, y, l.right + tick_length, y, "stroke=\"black\""));
+        element(out,
+                text_at(l.right + number_gap, y + 4, "start", axis_number(25LL * q, 0) + "%", " class=\"cumulative\""));
     }
 }
 
 // What each axis measures, the side ones turned along it.
-void draw_axis_titles(std::string& out, bool density)
+void draw_axis_titles(std::string& out, const chart_layout& l)
 {
-    element(out, text_at((left + right) / 2, bottom + 40, "middle", "class boundaries"));
-    element(out, text_at(20, (top + bottom) / 2, "middle", density ? "frequency density (fi / width)" : "frequency fi",
-                         " transform=\"rotate(-90 20 " + num((top + bottom) / 2) + ")\""));
-    element(out, text_at(page_width - 14, (top + bottom) / 2, "middle", "cumulative frequency gi",
-                         " transform=\"rotate(90 " + num(page_width - 14) + " " + num((top + bottom) / 2) + ")\""));
+    const double middle = (l.top + l.bottom) / 2;
+    const double right_x = chart_width - side_title_x;
+    element(out, text_at((l.left + l.right) / 2, l.scale_title_y, "middle", l.scale_title, " class=\"axis-title\""));
+    element(out,
+            text_at(side_title_x, middle, "middle", l.left_title,
+                    " class=\"axis-title\" transform=\"rotate(-90 " + num(side_title_x) + " " + num(middle) + ")\""));
+    element(out, text_at(right_x, middle, "middle", l.right_title,
+                         " class=\"axis-title\" transform=\"rotate(90 " + num(right_x) + " " + num(middle) + ")\""));
 }
 
-// The legend, in one row between the title and the plot.
-void draw_legend(std::string& out, bool density)
+// The box from Q1 to Q3 split at Me, its whiskers out to the smallest and biggest values.
+void draw_box(std::string& out, const chart_layout& l, const chart_box& b)
 {
-    const double ly = 50;
-    const double lx = left;
-    element(out, "<g class=\"legend\">");
-    element(out, "  <rect x=\"" + num(lx) + "\" y=\"" + num(ly - 9) +
-                     "\" width=\"14\" height=\"10\" fill=\"#9ecae1\" stroke=\"#3182bd\"/>");
-    element(out, "  " + text_at(lx + 20, ly, "start", density ? "histogram (density)" : "histogram"));
-    element(out, "  <line x1=\"" + num(lx + 180) + "\" y1=\"" + num(ly - 4) + "\" x2=\"" + num(lx + 194) + "\" y2=\"" +
-                     num(ly - 4) + "\" stroke=\"#e6550d\" stroke-width=\"2\"/>");
-    element(out, "  " + text_at(lx + 200, ly, "start", "frequency polygon"));
-    element(out, "  <line x1=\"" + num(lx + 360) + "\" y1=\"" + num(ly - 4) + "\" x2=\"" + num(lx + 374) + "\" y2=\"" +
-                     num(ly - 4) + "\" stroke=\"#31a354\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>");
-    element(out, "  " + text_at(lx + 380, ly, "start", "ogive (cumulative, right axis)"));
+    const double y = l.box_y;
+    element(out, "<g class=\"box-strip\">");
+    element(out, "  " + line_at("whisker", l.x(b.smallest), y, l.x(b.biggest), y, whisker_style));
+    for (const double v : {b.smallest, b.biggest})
+        element(out, "  " + line_at("whisker", l.x(v), y - box_half / 2, l.x(v), y + box_half / 2, whisker_style));
+    element(out,
+            "  " + rect_at(" class=\"box\"", l.x(b.q1), y - box_half, l.x(b.q3) - l.x(b.q1), 2 * box_half, box_style));
+    element(out, "  " + line_at("median", l.x(b.median), y - box_half, l.x(b.median), y + box_half,
+                                "stroke=\"black\" stroke-width=\"2\""));
     element(out, "</g>");
+}
+
+// The small drawing before a legend entry's words, its left end at x, on the words' line.
+std::string legend_mark_at(legend_mark mark, double x, double y)
+{
+    const std::string bar = std::string("fill=\"") + bar_fill + "\" stroke=\"" + bar_stroke + "\"";
+    switch (mark) {
+    case legend_mark::bar:
+        return rect_at("", x, y - 9, 14, 10, bar);
+    case legend_mark::polygon:
+        return line_at("", x, y - 4, x + 14, y - 4, polygon_style);
+    case legend_mark::ogive:
+        return line_at("", x, y - 4, x + 14, y - 4, ogive_style);
+    case legend_mark::mean:
+        return line_at("", x + 7, y - 10, x + 7, y + 2, mean_style);
+    case legend_mark::modal:
+        return rect_at("", x, y - 9, 14, 10, modal_style);
+    case legend_mark::box:
+        return rect_at("", x + 3, y - 8, 8, 8, box_style);
+    }
+    return "";
+}
+
+void draw_legend(std::string& out, const chart_layout& l)
+{
+    element(out, "<g class=\"legend\">");
+    for (const legend_entry& e : l.legend) {
+        element(out, "  " + legend_mark_at(e.mark, e.x, e.y));
+        element(out, "  " + text_at(e.x + 20, e.y, "start", e.text, " class=\"legend\""));
+    }
+    element(out, "</g>");
+}
+
+// The summary, a line at a time; its spaces kept, as they part the figures.
+void draw_caption(std::string& out, const chart_layout& l)
+{
+    for (std::size_t i = 0; i < l.caption.size(); ++i)
+        element(out, text_at(chart_width / 2, l.caption_y + line_height * static_cast<double>(i), "middle",
+                             l.caption[i], " class=\"caption\" xml:space=\"preserve\""));
 }
 
 }  // namespace
@@ -271,18 +263,25 @@ std::string xml_escaped(const std::string& text)
 
 std::string svg_text(const chart& c)
 {
-    const chart_geometry g = geometry_of(c);
+    const chart_layout l = layout_of(c);
     std::string out;
-    draw_frame(out, c.title);
-    draw_bars(out, g, c.classes);
-    draw_polygon(out, g, c.classes);
-    draw_ogive(out, g, c.classes);
-    draw_axes(out);
-    draw_boundary_ticks(out, g.s, class_boundaries(c.classes));
-    draw_tick_labels(out, g);
-    draw_axis_titles(out, g.density);
-    draw_legend(out, g.density);
-    element(out, text_at(page_width / 2, page_height - 30, "middle", c.caption, " class=\"caption\""));
+    draw_frame(out, l);
+    if (c.classes.size() <= bars_as_rects)
+        draw_bar_rects(out, l, c.classes);
+    else
+        draw_bar_path(out, l, c.classes);
+    draw_modal(out, l, c);
+    draw_polygon(out, l, c.classes);
+    draw_ogive(out, l, c);
+    draw_mean(out, l, c);
+    draw_axes(out, l);
+    draw_scale(out, l);
+    draw_side_numbers(out, l);
+    draw_axis_titles(out, l);
+    if (c.box)
+        draw_box(out, l, *c.box);
+    draw_legend(out, l);
+    draw_caption(out, l);
     out += "</svg>\n";
     return out;
 }

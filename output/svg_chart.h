@@ -1,8 +1,11 @@
 // The picture of a frequency table as an SVG file: the histogram over the class
 // boundaries, the frequency polygon through the midpoints and the ogive on a right-hand
-// axis, with labelled axes, a title, a legend and the summary in a caption.
+// axis of percentages, with the mean, the modal class and the quartiles marked, axes at
+// nice values, a title, a legend and the summary in a caption.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +19,27 @@ struct chart_class {
     double gi;
 };
 
-struct chart {
-    std::string title;
-    std::string caption;
-    std::vector<chart_class> classes;  // in increasing order, not overlapping
-    double n = 0;
+// The box-and-whisker strip under the bars.
+struct chart_box {
+    double smallest, q1, median, q3, biggest;
 };
 
-// The whole SVG document, 800x500 user units, plain SVG 1.1 with no script or resource.
+struct chart {
+    std::string title;
+    std::vector<std::string> caption;  // the summary figures, as name=value
+    std::vector<chart_class> classes;  // in increasing order, not overlapping
+    double n = 0;
+    std::string value_name = "value";  // what the classes measure, under the axis
+    std::optional<double> mean;
+    std::optional<std::size_t> modal;  // the modal class's index
+    std::optional<chart_box> box;
+};
+
+// Above this many classes the bars are one path, so the document stays small.
+inline constexpr std::size_t bars_as_rects = 300;
+
+// The whole SVG document, 800 user units wide and as tall as its caption needs, plain
+// SVG 1.1 with no script or resource.
 std::string svg_text(const chart& c);
 
 // Text with the five XML characters escaped, for attribute values and text.

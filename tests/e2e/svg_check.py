@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The picture: parsed as XML, one bar per class with heights in proportion to fi (or to
 fi / width when widths differ), the polygon through the midpoints and closed half a class
-beyond each end, the ogive at the upper boundaries up to n, labels, title and caption;
-rendered once with a real renderer into a PNG that is not blank.
+beyond each end, the ogive at the upper boundaries up to n, the scale's numbers at their
+values, the mean, the modal class and the quartiles where the export has them, title and
+caption; rendered once with a real renderer into a PNG that is not blank.
 
 usage: svg_check.py BINARY CASES-DIR"""
 import os
@@ -30,10 +31,16 @@ def picture(args, stdin_text, path):
     return run
 
 
-def classes_of(export):
-    rows = [line.split("\t") for line in export.split("\n\n")[0].splitlines()]
+def block(export, i):
+    rows = [line.split("\t") for line in export.split("\n\n")[i].splitlines()]
     head = rows[0]
     return [dict(zip(head, r)) for r in rows[1:]]
+
+
+def number(text):
+    """An axis number, compact or not, back to its value."""
+    scale = {"k": 1e3, "M": 1e6, "G": 1e9, "T": 1e12}
+    return float(text[:-1]) * scale[text[-1]] if text[-1] in scale else float(text)
 
 
 def check_picture(name, args, text, dialogue=False):
@@ -43,7 +50,8 @@ def check_picture(name, args, text, dialogue=False):
         check(f"{name}: status {run.returncode}: {run.stderr.decode()}", run.returncode == 0)
         if run.returncode != 0:
             return
-        table = classes_of(run.stdout.decode())
+        table = block(run.stdout.decode(), 0)
+        summary = block(run.stdout.decode(), 1)[0]
         root = ET.parse(path).getroot()
         check(f"{name}: svg 1.1", root.get("version") == "1.1")
         check(f"{name}: no script", not root.findall(".//s:script", NS))
@@ -81,17 +89,42 @@ def check_picture(name, args, text, dialogue=False):
         check(f"{name}: ogive has classes + 1 points", len(ogive) == len(table) + 1)
         for (ox, _), u in zip(ogive[1:], upper):
             check(f"{name}: ogive point at an upper boundary", abs(ox - to_x(u)) < 0.05)
-        n = int(run.stdout.decode().split("\n\n")[1].splitlines()[1].split("\t")[0])
-        full = [t for t in root.findall(".//s:text[@class='cumulative']", NS) if t.text.endswith("(100%)")]
-        zero = [t for t in root.findall(".//s:text[@class='cumulative']", NS) if t.text.endswith("(0%)")]
-        check(f"{name}: the right axis ends at n = {n}", full and full[0].text.startswith(f"{n} "))
-        top_y, zero_y = float(full[0].get("y")) - 4, float(zero[0].get("y")) - 4
+        n = int(summary["n"])
+        right = {t.text: float(t.get("y")) - 4 for t in root.findall(".//s:text[@class='cumulative']", NS)}
+        check(f"{name}: the right axis in quarters", list(right) == ["0%", "25%", "50%", "75%", "100%"])
+        titles = [t.text for t in root.findall(".//s:text[@class='axis-title']", NS)]
+        check(f"{name}: the right axis is of n = {n}", f"cumulative % of n = {n}" in titles)
+        top_y, zero_y = right["100%"], right["0%"]
         expected = zero_y + (top_y - zero_y) * sum(fi) / n
         check(f"{name}: the ogive rises to the sum of fi on the scale of n", abs(ogive[-1][1] - expected) < 0.05)
-        labels = [t.text for t in root.findall(".//s:text[@class='boundary']", NS)]
-        check(f"{name}: the first boundary labelled", labels and float(labels[0]) == lower[0])
+        numbers = root.findall(".//s:text[@class='scale']", NS)
+        check(f"{name}: numbers under the bars", len(numbers) >= 2)
+        for t in numbers:
+            check(f"{name}: the number {t.text} at its value", abs(float(t.get("x")) - to_x(number(t.text))) < 0.05)
+        mean = root.findall(".//s:line[@class='mean']", NS)
+        check(f"{name}: the mean drawn in the data modes", mean or dialogue)
+        for line in mean:
+            check(f"{name}: the mean at Xbar", abs(float(line.get("x1")) - to_x(float(summary["xbar"]))) < 0.05)
+        modal = root.findall(".//s:rect[@class='modal']", NS)
+        check(f"{name}: the modal class outlined in the data modes", modal or dialogue)
+        first_tallest = bars[fi.index(max(fi))]
+        for rect in modal:
+            check(f"{name}: the modal class's bar outlined",
+                  all(rect.get(a) == first_tallest.get(a) for a in ("x", "y", "width", "height")))
+        box = root.find(".//s:rect[@class='box']", NS)
+        check(f"{name}: a box of the quartiles in the data modes, none in the dialogue", (box is None) == dialogue)
+        if box is not None:
+            check(f"{name}: the box from Q1 to Q3",
+                  abs(float(box.get("x")) - to_x(float(summary["q1"]))) < 0.05 and
+                  abs(float(box.get("x")) + float(box.get("width")) - to_x(float(summary["q3"]))) < 0.05)
+            median = root.find(".//s:line[@class='median']", NS)
+            check(f"{name}: Me in the box", abs(float(median.get("x1")) - to_x(float(summary["median"]))) < 0.05)
+            whisker = root.find(".//s:line[@class='whisker']", NS)
+            check(f"{name}: the whiskers to the smallest and biggest",
+                  abs(float(whisker.get("x1")) - to_x(float(summary["smallest"]))) < 0.05 and
+                  abs(float(whisker.get("x2")) - to_x(float(summary["biggest"]))) < 0.05)
         check(f"{name}: a title", root.find("s:title", NS) is not None)
-        caption = root.find(".//s:text[@class='caption']", NS).text
+        caption = " ".join(t.text for t in root.findall(".//s:text[@class='caption']", NS))
         check(f"{name}: the caption holds the summary", "Xbar=" in caption and "CU=" in caption)
         if name == "sample":
             png = os.path.join(d, "chart.png")
@@ -99,8 +132,9 @@ def check_picture(name, args, text, dialogue=False):
             check(f"rsvg-convert: {render.stderr.decode()}", render.returncode == 0)
             with open(png, "rb") as f:
                 data = f.read()
-            check("the rendered PNG is an 800x500 PNG", data[:8] == b"\x89PNG\r\n\x1a\n" and
-                  int.from_bytes(data[16:20], "big") == 800 and int.from_bytes(data[20:24], "big") == 500)
+            height = round(float(root.get("height")))
+            check(f"the rendered PNG is an 800x{height} PNG", data[:8] == b"\x89PNG\r\n\x1a\n" and
+                  int.from_bytes(data[16:20], "big") == 800 and int.from_bytes(data[20:24], "big") == height)
             # A blank page compresses to a few hundred bytes; bars, lines and text do not.
             check(f"the rendered PNG is not blank ({len(data)} bytes)", len(data) > 8000)
 

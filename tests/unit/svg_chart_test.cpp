@@ -1,5 +1,6 @@
-// The picture's parts that the end-to-end check of the drawing leaves open: the numbers on
-// the axes, which boundaries are labelled, the axis titles and legend, and that the polygon,
+// The picture's parts that the end-to-end checks of the drawing leave open: the numbers on
+// the axes and how they are written, the words fitted and wrapped, the axis titles and
+// legend, the marks of the mean, the modal class and the quartiles, and that the polygon,
 // the ogive, the ticks and the axes meet the bars where they should.
 #include <gtest/gtest.h>
 
@@ -7,33 +8,68 @@
 
 #include <cmath>
 #include <cstddef>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "dialogue/record.h"
+#include "output/chart_axes.h"
+#include "output/picture.h"
 #include "output/svg_chart.h"
+#include "output/text_width.h"
+#include "run_helper.h"
 
 using namespace groupstat;
 
 namespace {
 
-// Heights in steps of 2, the classes meeting; a title and caption with XML's characters.
-const chart equal_widths{
-    "Heights <cm> & weights", "n=10 'Xbar'", {{0, 10, 5, 3, 3}, {10, 20, 15, 6, 9}, {20, 30, 25, 1, 10}}, 10};
-// Widths 10 and 30: bars of fi / width.
-const chart unequal_widths{"", "", {{0, 10, 5, 4, 4}, {10, 40, 25, 6, 10}}, 10};
-// A gap between the classes: both its ends are boundaries.
-const chart apart{"", "", {{0, 10, 5, 2, 2}, {20, 30, 25, 3, 5}}, 5};
-
-// Forty classes of width 1 from 1000: the labels would overlap.
-chart crowded()
+chart table_of(std::vector<chart_class> classes, double n)
 {
     chart c;
-    for (int i = 0; i < 40; ++i)
-        c.classes.push_back({1000.0 + i, 1001.0 + i, 1000.5 + i, 1, i + 1.0});
-    c.n = 40;
+    c.classes = std::move(classes);
+    c.n = n;
+    return c;
+}
+
+// Heights up to 6, the classes meeting; a title and caption with XML's characters.
+const chart equal_widths = [] {
+    chart c = table_of({{0, 10, 5, 3, 3}, {10, 20, 15, 6, 9}, {20, 30, 25, 1, 10}}, 10);
+    c.title = "Heights <cm> & weights";
+    c.caption = {"n=10 'Xbar'"};
+    return c;
+}();
+// Widths 10 and 30: bars of fi / width.
+const chart unequal_widths = table_of({{0, 10, 5, 4, 4}, {10, 40, 25, 6, 10}}, 10);
+// A gap between the classes.
+const chart apart = table_of({{0, 10, 5, 2, 2}, {20, 30, 25, 3, 5}}, 5);
+
+// `count` classes of width `width` from `from`, each of frequency 1 but the third of 5.
+chart run_of(int count, double from, double width)
+{
+    chart c;
+    double gi = 0;
+    for (int i = 0; i < count; ++i) {
+        const double fi = i == 2 ? 5 : 1;
+        gi += fi;
+        const double lower = from + i * width;
+        c.classes.push_back({lower, lower + width, lower + width / 2, fi, gi});
+    }
+    c.n = gi;
+    return c;
+}
+
+// With the figures drawn over the bars.
+chart marked()
+{
+    chart c = run_of(7, 0, 10);
+    c.mean = 31;
+    c.modal = 2;
+    c.box = chart_box{2, 14, 25, 43, 69};
+    c.value_name = "height";
     return c;
 }
 
@@ -47,7 +83,7 @@ struct drawn {
 // The elements `<tag ...>` whose class is `cls` ("" for those without a class), in order.
 std::vector<drawn> elements(const std::string& svg, const std::string& tag, const std::string& cls)
 {
-    static const std::regex attribute(R"re(([a-z0-9-]+)="([^"]*)")re");
+    static const std::regex attribute(R"re(([a-z0-9:-]+)="([^"]*)")re");
     std::vector<drawn> found;
     std::istringstream lines(svg);
     for (std::string line; std::getline(lines, line);) {
@@ -96,28 +132,42 @@ struct text_case {
 void PrintTo(const text_case& c, std::ostream* os) { *os << c.name; }
 
 const text_case text_cases[] = {
-    {"frequency in steps of 2 up to the tallest bar", equal_widths, "frequency", {"0", "2", "4", "6"}},
-    {"density in steps of 0.1", unequal_widths, "frequency", {"0", "0.1", "0.2", "0.3", "0.4"}},
-    {"cumulative in quarters of n",
-     equal_widths,
-     "cumulative",
-     {"0 (0%)", "2.5 (25%)", "5 (50%)", "7.5 (75%)", "10 (100%)"}},
-    {"every boundary labelled when far apart", equal_widths, "boundary", {"0", "10", "20", "30"}},
-    {"both ends of a gap labelled", apart, "boundary", {"0", "10", "20", "30"}},
-    {"crowded boundaries labelled every third",
-     crowded(),
-     "boundary",
-     {"1000", "1003", "1006", "1009", "1012", "1015", "1018", "1021", "1024", "1027", "1030", "1033", "1036", "1039"}},
-    {"axis titles and legend",
-     equal_widths,
-     "",
-     {"class boundaries", "frequency fi", "cumulative frequency gi", "histogram", "frequency polygon",
-      "ogive (cumulative, right axis)"}},
-    {"axis titles and legend of densities",
+    {"whole frequencies up to the tallest bar", equal_widths, "frequency", {"0", "1", "2", "3", "4", "5", "6"}},
+    {"frequencies in steps of 2 past ten", run_of(3, 0, 1), "frequency", {"0", "1", "2", "3", "4", "5"}},
+    {"density in steps of 0.05",
      unequal_widths,
-     "",
-     {"class boundaries", "frequency density (fi / width)", "cumulative frequency gi", "histogram (density)",
-      "frequency polygon", "ogive (cumulative, right axis)"}},
+     "frequency",
+     {"0", "0.05", "0.1", "0.15", "0.2", "0.25", "0.3", "0.35", "0.4"}},
+    {"cumulative in quarters", equal_widths, "cumulative", {"0%", "25%", "50%", "75%", "100%"}},
+    {"the scale at nice values, not at every boundary",
+     equal_widths,
+     "scale",
+     {"-5", "0", "5", "10", "15", "20", "25", "30", "35"}},
+    {"forty classes of one: steps of five",
+     run_of(40, 1000, 1),
+     "scale",
+     {"1000", "1005", "1010", "1015", "1020", "1025", "1030", "1035", "1040"}},
+    {"wide values compact", run_of(5, 0, 20000), "scale", {"0", "20k", "40k", "60k", "80k", "100k"}},
+    {"fractions of a tenth", run_of(4, -0.3, 0.1), "scale", {"-0.3", "-0.2", "-0.1", "0", "0.1"}},
+    {"axis titles", equal_widths, "axis-title", {"value", "frequency fi", "cumulative % of n = 10"}},
+    {"axis titles of densities and of a named column",
+     [] {
+         chart c = unequal_widths;
+         c.value_name = "height";
+         return c;
+     }(),
+     "axis-title",
+     {"height", "frequency density (fi / width)", "cumulative % of n = 10"}},
+    {"legend", equal_widths, "legend", {"histogram", "frequency polygon", "ogive (cumulative %, right axis)"}},
+    {"legend of densities with the marks",
+     [] {
+         chart c = marked();
+         c.classes[0].upper = 5;
+         return c;
+     }(),
+     "legend",
+     {"histogram (density)", "frequency polygon", "ogive (cumulative %, right axis)", "mean Xbar", "modal class",
+      "Q1, Me, Q3 and range"}},
     {"title escaped", equal_widths, "title", {"Heights &lt;cm&gt; &amp; weights"}},
     {"caption escaped", equal_widths, "caption", {"n=10 &apos;Xbar&apos;"}},
 };
@@ -133,6 +183,254 @@ TEST(SvgChart, TitleElementEscaped)
     EXPECT_NE(svg_text(equal_widths).find("  <title>Heights &lt;cm&gt; &amp; weights</title>\n"), std::string::npos);
 }
 
+struct number_case {
+    const char* name;
+    long long digits;
+    int exponent;
+    const char* text;
+};
+
+void PrintTo(const number_case& c, std::ostream* os) { *os << c.name; }
+
+const number_case number_cases[] = {
+    {"zero", 0, 3, "0"},
+    {"below ten thousand in full", 9999, 0, "9999"},
+    {"ten thousand compact", 1, 4, "10k"},
+    {"thousands", 12, 3, "12k"},
+    {"a fraction of a million", 15, 5, "1.5M"},
+    {"negative", -25, 3, "-25k"},
+    {"billions", 25, 8, "2.5G"},
+    {"past the last suffix", 1, 16, "10000T"},
+    {"a small decimal", 5, -4, "0.0005"},
+    {"a decimal of two and a half", -25, -1, "-2.5"},
+    {"trailing zeros dropped", 1250, -3, "1.25"},
+    {"a whole number from a decimal step", 30, -1, "3"},
+};
+
+class AxisNumbers : public testing::TestWithParam<number_case> {};
+
+TEST_P(AxisNumbers, AreShortAndExact)
+{
+    EXPECT_EQ(axis_number(GetParam().digits, GetParam().exponent), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AxisNumbers, testing::ValuesIn(number_cases), case_name());
+
+struct step_case {
+    const char* name;
+    double rough;
+    bool whole;
+    double step;
+};
+
+void PrintTo(const step_case& c, std::ostream* os) { *os << c.name; }
+
+const step_case step_cases[] = {
+    {"a fraction of a count is one", 0.3, true, 1},
+    {"a fraction is half", 0.3, false, 0.5},
+    {"two and a half", 2.2, false, 2.5},
+    {"a whole count skips two and a half", 2.2, true, 5},
+    {"exactly five stays", 5, false, 5},
+    {"past five is ten", 7, false, 10},
+    {"a thousandth", 0.001, false, 0.001},
+    {"a million", 6e5, true, 1e6},
+    {"twenty-five of a whole count", 22, true, 25},
+    {"not a number is one", std::nan(""), false, 1},
+};
+
+class Steps : public testing::TestWithParam<step_case> {};
+
+TEST_P(Steps, AreNice) { EXPECT_DOUBLE_EQ(step_at_least(GetParam().rough, GetParam().whole).value(), GetParam().step); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Steps, testing::ValuesIn(step_cases), case_name());
+
+TEST(AxisTicks, AFrequencyAxisHasAtMostTenTicksUpToItsTop)
+{
+    for (const double most : {1.0, 7.0, 9.0, 10.0, 11.0, 95.0, 1234.0, 0.0037}) {
+        const value_axis axis = value_axis_for(most, most >= 1);
+        EXPECT_LE(axis.ticks.size(), 10U) << most;
+        EXPECT_GE(axis.top, most) << most;
+        EXPECT_DOUBLE_EQ(axis.ticks.back().value, axis.top) << most;
+        EXPECT_EQ(axis.ticks.front().text, "0") << most;
+    }
+}
+
+// Long numbers on a narrow scale take a coarser step rather than overlap.
+TEST(AxisTicks, LongNumbersStayApart)
+{
+    const std::vector<axis_tick> ticks = scale_ticks(1000000.5, 1000040.5, 200, 12);
+    ASSERT_GE(ticks.size(), 2U);
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        const double apart = (ticks[i].value - ticks[i - 1].value) / 40 * 200;
+        EXPECT_GE(apart, (text_width(ticks[i].text, 12) + text_width(ticks[i - 1].text, 12)) / 2) << i;
+    }
+}
+
+TEST(TextWidth, FittedTextEndsInAnEllipsisWithinTheWidth)
+{
+    EXPECT_EQ(fitted_text("short", 100, 12), "short");
+    const std::string cut = fitted_text(std::string(200, 'W'), 100, 12);
+    EXPECT_LE(text_width(cut, 12), 100);
+    EXPECT_GT(text_width(cut + "W", 12), 100);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "\u2026");
+    // Cut between characters, never inside one.
+    const std::string accents = fitted_text("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 40, 12);
+    EXPECT_EQ(accents, "\u00e9\u00e9\u2026");
+}
+
+TEST(TextWidth, ItemsWrapIntoLinesWithinTheWidth)
+{
+    const std::vector<std::string> items = {"n=10", "Xbar=42.46", "Mo=7.00", "Me=44.50", std::string(100, 'x')};
+    const std::vector<std::string> lines = wrapped_items(items, "   ", 150, 12);
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ(lines[0], "n=10   Xbar=42.46");
+    EXPECT_EQ(lines[1], "Mo=7.00   Me=44.50");
+    EXPECT_EQ(lines[2].substr(lines[2].size() - 3), "\u2026");
+    for (const std::string& line : lines)
+        EXPECT_LE(text_width(line, 12), 150) << line;
+}
+
+// A long caption wraps onto lines inside the page, which grows to hold them.
+TEST(SvgChart, TheCaptionWrapsAndThePageGrows)
+{
+    chart c = equal_widths;
+    const double one_line = std::stod(elements(svg_text(c), "rect", "background").at(0).at.at("height"));
+    c.caption.assign(40, "S2=1091.03");
+    const std::string svg = svg_text(c);
+    const double height = std::stod(elements(svg, "rect", "background").at(0).at.at("height"));
+    const std::vector<drawn> lines = elements(svg, "text", "caption");
+    ASSERT_GT(lines.size(), 3U);
+    EXPECT_GT(height, one_line);
+    EXPECT_LT(lines.back()["y"], height);
+    EXPECT_NE(svg.find("height=\"" + elements(svg, "rect", "background").at(0).at.at("height") + "\" viewBox"),
+              std::string::npos);
+}
+
+// Above the bound of rects one path draws the bars; at it, a rect each.
+TEST(SvgChart, ManyBarsAreOnePath)
+{
+    const std::string at_bound = svg_text(run_of(static_cast<int>(bars_as_rects), 0, 1));
+    EXPECT_EQ(elements(at_bound, "rect", "bar").size(), bars_as_rects);
+    EXPECT_TRUE(elements(at_bound, "path", "bars").empty());
+    const std::string above = svg_text(run_of(static_cast<int>(bars_as_rects) + 1, 0, 1));
+    EXPECT_TRUE(elements(above, "rect", "bar").empty());
+    ASSERT_EQ(elements(above, "path", "bars").size(), 1U);
+    EXPECT_EQ(elements(above, "polyline", "polygon").size(), 1U);
+}
+
+// The mean's line, the modal bar's outline and the box at their values on the bars' scale.
+TEST(SvgChart, MarksAtTheirValues)
+{
+    const chart c = marked();
+    const std::string svg = svg_text(c);
+    const std::vector<drawn> bars = elements(svg, "rect", "bar");
+    const double x0 = bars[0]["x"];
+    const double per = bars[0]["width"] / 10;
+    const auto at = [&](double v) { return x0 + v * per; };
+    const drawn mean = elements(svg, "line", "mean").at(0);
+    EXPECT_NEAR(mean["x1"], at(31), 0.02);
+    EXPECT_EQ(mean["x2"], mean["x1"]);
+    EXPECT_NEAR(mean["y2"], bars[0]["y"] + bars[0]["height"], 0.02);
+    const drawn modal = elements(svg, "rect", "modal").at(0);
+    for (const char* a : {"x", "y", "width", "height"})
+        EXPECT_EQ(modal.at.at(a), bars[2].at.at(a)) << a;
+    const drawn box = elements(svg, "rect", "box").at(0);
+    EXPECT_NEAR(box["x"], at(14), 0.02);
+    EXPECT_NEAR(box["x"] + box["width"], at(43), 0.03);
+    EXPECT_NEAR(elements(svg, "line", "median").at(0)["x1"], at(25), 0.02);
+    const std::vector<drawn> whiskers = elements(svg, "line", "whisker");
+    ASSERT_EQ(whiskers.size(), 3U);
+    EXPECT_NEAR(whiskers[0]["x1"], at(2), 0.02);
+    EXPECT_NEAR(whiskers[0]["x2"], at(69), 0.02);
+    EXPECT_GT(box["y"], bars[0]["y"] + bars[0]["height"]);
+}
+
+TEST(SvgChart, NoMarksWithoutTheirFigures)
+{
+    const std::string svg = svg_text(run_of(7, 0, 10));
+    EXPECT_TRUE(elements(svg, "line", "mean").empty());
+    EXPECT_TRUE(elements(svg, "rect", "modal").empty());
+    EXPECT_EQ(svg.find("box-strip"), std::string::npos);
+    // A mean outside the values shown (the dialogue's, of observations in no class) is not
+    // drawn, nor named in the legend.
+    chart beyond = run_of(7, 0, 10);
+    beyond.mean = 1000;
+    const std::string far = svg_text(beyond);
+    EXPECT_TRUE(elements(far, "line", "mean").empty());
+    EXPECT_EQ(far.find("mean Xbar"), std::string::npos);
+}
+
+std::string picture_text(const std::optional<run_error>& error, const std::string& path)
+{
+    EXPECT_FALSE(error) << error->message;
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The dialogue marks the mean and the modal class only where its figures have them.
+TEST(Picture, DialogueMarksAsItsFiguresHaveThem)
+{
+    run_with(sample_input);
+    const std::string path = testing::TempDir() + "dialogue_picture.svg";
+    dialogue_figures figures;
+    figures.mode.index = 0;
+    const std::string marked = picture_text(draw_dialogue_picture(x, figures, path, "standard input"), path);
+    EXPECT_EQ(elements(marked, "line", "mean").size(), 1U);
+    const drawn modal = elements(marked, "rect", "modal").at(0);
+    for (const char* a : {"x", "y", "width", "height"})
+        EXPECT_EQ(modal.at.at(a), elements(marked, "rect", "bar").at(0).at.at(a)) << a;
+    EXPECT_EQ(marked.find("box-strip"), std::string::npos);
+    figures.xbar = figures.mod = false;
+    for (const std::string& svg : {picture_text(draw_dialogue_picture(x, figures, path, "standard input"), path),
+                                   picture_text(draw_dialogue_picture(x, path, "standard input"), path)}) {
+        EXPECT_TRUE(elements(svg, "line", "mean").empty());
+        EXPECT_TRUE(elements(svg, "rect", "modal").empty());
+    }
+}
+
+struct column_case {
+    const char* name;
+    std::string field_name;
+    int field;
+    std::vector<std::string> title;  // the title, and the values' name under the axis
+};
+
+void PrintTo(const column_case& c, std::ostream* os) { *os << c.name; }
+
+const column_case column_cases[] = {
+    {"a header's name", "height", 0, {"&apos;f.csv&apos;, column height", "height"}},
+    {"a field's number", "", 3, {"&apos;f.csv&apos;, field 3", "field 3"}},
+    {"every token", "", 0, {"&apos;f.csv&apos;", "value"}},
+    {"a name shown safely", "a\x01<b", 0, {"&apos;f.csv&apos;, column a\\x01&lt;b", "a\\x01&lt;b"}},
+};
+
+class DataPictureColumn : public testing::TestWithParam<column_case> {};
+
+// The title names the column read, and the axis under the bars is named after it.
+TEST_P(DataPictureColumn, IsNamed)
+{
+    data_table t;
+    for (const double lower : {0.0, 10.0}) {
+        data_class k;
+        k.fi = lower == 0 ? 3 : 2;
+        k.gi = lower == 0 ? 3 : 5;
+        k.lower = lower;
+        k.upper = lower + 10;
+        k.xi = lower + 5;
+        t.classes.push_back(k);
+    }
+    t.n = 5;
+    // A file of each case's own, as the cases may run at once.
+    const std::string path =
+        testing::TempDir() + "data_picture_" + case_name()(testing::TestParamInfo<column_case>(GetParam(), 0)) + ".svg";
+    const std::string svg =
+        picture_text(draw_data_picture(t, path, "'f.csv'", GetParam().field_name, GetParam().field), path);
+    EXPECT_EQ(texts(svg, "title").at(0), GetParam().title[0]);
+    EXPECT_EQ(texts(svg, "axis-title").at(0), GetParam().title[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataPictureColumn, testing::ValuesIn(column_cases), case_name());
+
 struct chart_case {
     const char* name;
     chart c;
@@ -140,8 +438,11 @@ struct chart_case {
 
 void PrintTo(const chart_case& c, std::ostream* os) { *os << c.name; }
 
-const chart_case chart_cases[] = {
-    {"equal widths", equal_widths}, {"unequal widths", unequal_widths}, {"apart", apart}, {"crowded", crowded()}};
+const chart_case chart_cases[] = {{"equal widths", equal_widths},
+                                  {"unequal widths", unequal_widths},
+                                  {"apart", apart},
+                                  {"crowded", run_of(40, 1000, 1)},
+                                  {"marked", marked()}};
 
 class Geometry : public testing::TestWithParam<chart_case> {};
 
@@ -164,7 +465,7 @@ TEST_P(Geometry, PolygonOnTheBars)
     }
 }
 
-// The ogive from 0 at the first bar's left to gi at each bar's right, on the right axis.
+// The ogive from 0% at the first bar's left to gi / n at each bar's right, on the right axis.
 TEST_P(Geometry, OgiveOnTheRightAxis)
 {
     const chart& c = GetParam().c;
@@ -183,25 +484,27 @@ TEST_P(Geometry, OgiveOnTheRightAxis)
     }
 }
 
-// A tick at each distinct bar edge, and the axes framing the plot from the base of the bars
-// to the top of the left axis.
+// A tick under each number of the scale at the number's place on the bars' scale, and the
+// axes framing the plot from the base of the bars to the top of the left axis.
 TEST_P(Geometry, TicksAndAxesAtTheBars)
 {
-    const std::string svg = svg_text(GetParam().c);
+    const chart& c = GetParam().c;
+    const std::string svg = svg_text(c);
     const std::vector<drawn> bars = elements(svg, "rect", "bar");
-    std::vector<double> edges;
-    for (const drawn& bar : bars) {
-        if (edges.empty() || std::abs(edges.back() - bar["x"]) > near)
-            edges.push_back(bar["x"]);
-        edges.push_back(bar["x"] + bar["width"]);
-    }
-    const std::vector<drawn> ticks = elements(svg, "line", "tick");
-    ASSERT_EQ(ticks.size(), edges.size());
+    const double per =
+        (bars.back()["x"] + bars.back()["width"] - bars[0]["x"]) / (c.classes.back().upper - c.classes[0].lower);
     const double base = bars[0]["y"] + bars[0]["height"];
+    std::vector<drawn> ticks;
+    for (const drawn& t : elements(svg, "line", "tick"))
+        if (t["x2"] == t["x1"] && t["y1"] == base)
+            ticks.push_back(t);
+    const std::vector<drawn> numbers = elements(svg, "text", "scale");
+    ASSERT_EQ(ticks.size(), numbers.size());
+    ASSERT_GE(numbers.size(), 2U);
     for (std::size_t i = 0; i < ticks.size(); ++i) {
-        EXPECT_NEAR(ticks[i]["x1"], edges[i], near) << i;
+        EXPECT_NEAR(ticks[i]["x1"], bars[0]["x"] + (std::stod(numbers[i].text) - c.classes[0].lower) * per, 0.03) << i;
+        EXPECT_EQ(numbers[i]["x"], ticks[i]["x1"]) << i;
         EXPECT_EQ(ticks[i]["x2"], ticks[i]["x1"]) << i;
-        EXPECT_NEAR(ticks[i]["y1"], base, near) << i;
         EXPECT_NEAR(ticks[i]["y2"], base + 5, near) << i;
     }
     const double axis_top = elements(svg, "text", "frequency").back()["y"] - 4;

@@ -1,0 +1,119 @@
+#include "output/chart_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "output/text_width.h"
+
+namespace groupstat {
+
+namespace {
+
+constexpr double margin = 20;  // between the page's edge and the words across it
+// Down the page: the legend's rows, the plot, the strip and the scale's title below it.
+constexpr double legend_y = 52;
+constexpr double legend_row = 18;
+constexpr double legend_to_plot = 28;  // from the legend's last baseline to the plot's top
+constexpr double plot_height = 300;
+constexpr double box_strip = 38;          // below the axis, the middle of the box-and-whisker strip
+constexpr double scale_title_below = 44;  // the scale's title under the axis, lower by the strip's room
+constexpr double strip_room = 18;
+constexpr double caption_gap = 26;  // from the scale's title to the caption
+constexpr double page_foot = 14;    // below the caption's last baseline
+// Across: the left axis as far in as its numbers need, the right one where "100%" and the
+// right title fit after it.
+constexpr double least_left = 60;
+constexpr double number_room = 32;  // left of the left axis's numbers: its title
+constexpr double right_edge = 728;
+constexpr double legend_mark_width = 14;
+constexpr double legend_gap = 22;  // between one entry's words and the next mark
+const std::string caption_gap_text = "   ";
+
+bool equal_widths(const std::vector<chart_class>& classes)
+{
+    const double first = classes[0].upper - classes[0].lower;
+    return std::all_of(classes.begin(), classes.end(), [&](const chart_class& c) {
+        return std::fabs((c.upper - c.lower) - first) <= 1e-9 * std::max(1.0, std::fabs(first));
+    });
+}
+
+// The bars' heights, and the values across the plot: half a class beyond each end, where
+// the polygon closes.
+void place_values(const chart& c, chart_layout& l)
+{
+    const std::vector<chart_class>& k = c.classes;
+    l.density = !equal_widths(k);
+    double most = 0;
+    for (const chart_class& cl : k) {
+        l.heights.push_back(l.density ? cl.fi / (cl.upper - cl.lower) : cl.fi);
+        most = std::max(most, l.heights.back());
+    }
+    l.frequency = value_axis_for(most, !l.density);
+    l.low = k.front().lower - (k.front().upper - k.front().lower) / 2;
+    l.high = k.back().upper + (k.back().upper - k.back().lower) / 2;
+    l.mean = c.mean && *c.mean >= l.low && *c.mean <= l.high;
+}
+
+std::string count_text(double n)
+{
+    char buf[32];
+    (void)std::snprintf(buf, sizeof buf, "%.0f", n);
+    return buf;
+}
+
+// The legend's entries from the left, in as many rows as they need.
+double place_legend(const chart& c, chart_layout& l)
+{
+    std::vector<std::pair<legend_mark, std::string>> entries = {
+        {legend_mark::bar, l.density ? "histogram (density)" : "histogram"},
+        {legend_mark::polygon, "frequency polygon"},
+        {legend_mark::ogive, "ogive (cumulative %, right axis)"}};
+    if (l.mean)
+        entries.emplace_back(legend_mark::mean, "mean Xbar");
+    if (c.modal)
+        entries.emplace_back(legend_mark::modal, "modal class");
+    if (c.box)
+        entries.emplace_back(legend_mark::box, "Q1, Me, Q3 and range");
+    double x = margin;
+    double y = legend_y;
+    for (const auto& [mark, text] : entries) {
+        const double width = legend_mark_width + 6 + text_width(text, chart_font);
+        if (x > margin && x + width > chart_width - margin) {
+            x = margin;
+            y += legend_row;
+        }
+        l.legend.push_back({mark, x, y, text});
+        x += width + legend_gap;
+    }
+    return y;
+}
+
+}  // namespace
+
+chart_layout layout_of(const chart& c)
+{
+    chart_layout l;
+    place_values(c, l);
+    l.title = fitted_text(c.title, chart_width - 2 * margin, title_font);
+    l.top = place_legend(c, l) + legend_to_plot;
+    l.bottom = l.top + plot_height;
+    double widest = 0;
+    for (const axis_tick& t : l.frequency.ticks)
+        widest = std::max(widest, text_width(t.text, chart_font));
+    l.left = std::max(least_left, number_room + widest + number_gap);
+    l.right = right_edge;
+    l.scale = scale_ticks(l.low, l.high, l.right - l.left, chart_font);
+    l.left_title = fitted_text(l.density ? "frequency density (fi / width)" : "frequency fi", plot_height, chart_font);
+    l.right_title = fitted_text("cumulative % of n = " + count_text(c.n), plot_height, chart_font);
+    l.scale_title = fitted_text(c.value_name, l.right - l.left, chart_font);
+    l.box_y = l.bottom + box_strip;
+    l.scale_title_y = l.bottom + scale_title_below + (c.box ? strip_room : 0);
+    l.caption = wrapped_items(c.caption, caption_gap_text, chart_width - 2 * margin, chart_font);
+    l.caption_y = l.scale_title_y + caption_gap;
+    l.height =
+        l.caption_y + line_height * static_cast<double>(std::max<std::size_t>(l.caption.size(), 1) - 1) + page_foot;
+    return l;
+}
+
+}  // namespace groupstat
