@@ -82,8 +82,14 @@ std::optional<run_error> draw_picture(const run_options& options, const run_resu
 {
     if (options.svg_file.empty() || r.figures.first_fault != nullptr)
         return std::nullopt;
-    return dialogue(r) ? draw_dialogue_picture(*r.record, options.svg_file, r.input_name)
-                       : draw_data_picture(r.table, options.svg_file, r.input_name);
+    if (dialogue(r))
+        return draw_dialogue_picture(*r.record, r.figures, options.svg_file, r.input_name);
+    // The column the picture names: the field read, the first when fields are split but
+    // none is named.
+    const reading_options& reading = options.reading;
+    const bool fields = reading.delimiter != 0 || reading.header;
+    const int field = reading.field != 0 ? reading.field : fields && reading.field_name.empty() ? 1 : 0;
+    return draw_data_picture(r.table, options.svg_file, r.input_name, reading.field_name, field);
 }
 
 void write_notes(console& con, const run_options& options, const run_result& r)
