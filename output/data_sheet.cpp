@@ -165,6 +165,45 @@ sheet_figure quantile_line(const data_table& t, const char* name, const char* fo
     return f;
 }
 
+// Xbar from the raw sum, Xg from the grouped one: the two means beside each other.
+void mean_lines(const data_table& t, const data_sums& s, std::vector<sheet_figure>& lines)
+{
+    const int d = t.decimals;
+    const std::string n = std::to_string(t.n);
+    lines.push_back({"Xbar", "sum / n", sheet_number(t.sum, d, true) + " / " + n, figure_result(t.xbar, d),
+                     "; the raw mean, which D and CU use"});
+    const std::string grouped_mean = figure_result(s.fx.approx / static_cast<ext>(t.n), d);
+    lines.push_back({"Xg", "\u03a3 fi\u00b7xi / n",
+                     value_text(s.fx, 0, number_decimals(s.fx.approx, grouped_mean), true) + " / " + n, grouped_mean,
+                     "; the grouped mean, which S2 and S use"});
+}
+
+// S2, S and CU, each undefined where what it comes from is.
+void spread_lines(const data_table& t, const data_sums& s, std::vector<sheet_figure>& lines)
+{
+    const int d = t.decimals;
+    const std::string n = std::to_string(t.n);
+    const char* s2_formula = "(\u03a3 fi\u00b7xi\u00b2 \u2212 (\u03a3 fi\u00b7xi)\u00b2 / n) / (n \u2212 1)";
+    const std::string s2 = figure_result(t.s2, d);
+    const std::string s2_numbers = "(" + number(s.fx2, s2, true) + " \u2212 " + number(s.fx, s2) + "\u00b2 / " + n +
+                                   ") / " + std::to_string(t.n - 1);
+    if (std::isnan(t.s2)) {
+        lines.push_back({"S2", s2_formula, s2_numbers, "", ": undefined, a division by n \u2212 1 = 0"});
+        lines.push_back({"S", "sqrt(S2)", "", "", ": undefined, as S2 is"});
+        lines.push_back({"CU", "S / Xbar", "", "", ": undefined, as S is"});
+        return;
+    }
+    lines.push_back({"S2", s2_formula, s2_numbers, s2, ""});
+    const std::string sd = figure_result(t.s, d);
+    lines.push_back({"S", "sqrt(S2)", "sqrt(" + number(t.s2, sd) + ")", sd, ""});
+    const std::string cu = std::isnan(t.cu) ? sd : figure_result(t.cu, d);
+    const std::string cu_numbers = number(t.s, cu, true) + " / " + number(t.xbar, cu);
+    if (std::isnan(t.cu))
+        lines.push_back({"CU", "S / Xbar", cu_numbers, "", ": undefined, a division by Xbar = 0"});
+    else
+        lines.push_back({"CU", "S / Xbar", cu_numbers, cu, ""});
+}
+
 std::vector<sheet_figure> figure_lines(const data_table& t, const data_sums& s)
 {
     const int d = t.decimals;
@@ -174,38 +213,12 @@ std::vector<sheet_figure> figure_lines(const data_table& t, const data_sums& s)
     lines.push_back({"R", "biggest \u2212 smallest",
                      sheet_number(t.biggest, d, true) + " \u2212 " + sheet_number(t.smallest, d),
                      sheet_fixed(static_cast<ext>(t.biggest) - t.smallest, d), ""});
-    const std::string xbar = figure_result(t.xbar, d);
-    lines.push_back(
-        {"Xbar", "sum / n", sheet_number(t.sum, d, true) + " / " + n, xbar, "; the raw mean, which D and CU use"});
-    // The mean of the grouped table, from the sum S2 squares.
-    const ext grouped = s.fx.approx / static_cast<ext>(t.n);
-    const std::string grouped_mean = figure_result(grouped, d);
-    lines.push_back({"Xg", "\u03a3 fi\u00b7xi / n",
-                     value_text(s.fx, 0, number_decimals(s.fx.approx, grouped_mean), true) + " / " + n, grouped_mean,
-                     "; the grouped mean, which S2 and S use"});
+    mean_lines(t, s, lines);
     lines.push_back(mo_line(t));
     const std::string mean_deviation = figure_result(t.d, d);
     lines.push_back({"D", "\u03a3 fi\u00b7abs(xi \u2212 Xbar) / n",
                      number(s.absolute, mean_deviation, true) + " / " + n, mean_deviation, ""});
-    const char* s2_formula = "(\u03a3 fi\u00b7xi\u00b2 \u2212 (\u03a3 fi\u00b7xi)\u00b2 / n) / (n \u2212 1)";
-    const std::string s2 = figure_result(t.s2, d);
-    const std::string s2_numbers = "(" + number(s.fx2, s2, true) + " \u2212 " + number(s.fx, s2) + "\u00b2 / " + n +
-                                   ") / " + std::to_string(t.n - 1);
-    if (std::isnan(t.s2)) {
-        lines.push_back({"S2", s2_formula, s2_numbers, "", ": undefined, a division by n \u2212 1 = 0"});
-        lines.push_back({"S", "sqrt(S2)", "", "", ": undefined, as S2 is"});
-        lines.push_back({"CU", "S / Xbar", "", "", ": undefined, as S is"});
-    } else {
-        lines.push_back({"S2", s2_formula, s2_numbers, s2, ""});
-        const std::string sd = figure_result(t.s, d);
-        lines.push_back({"S", "sqrt(S2)", "sqrt(" + number(t.s2, sd) + ")", sd, ""});
-        const std::string cu = std::isnan(t.cu) ? sd : figure_result(t.cu, d);
-        const std::string cu_numbers = number(t.s, cu, true) + " / " + number(t.xbar, cu);
-        if (std::isnan(t.cu))
-            lines.push_back({"CU", "S / Xbar", cu_numbers, "", ": undefined, a division by Xbar = 0"});
-        else
-            lines.push_back({"CU", "S / Xbar", cu_numbers, cu, ""});
-    }
+    spread_lines(t, s, lines);
     lines.push_back(quantile_line(t, "Me", "L + (n/2 \u2212 F) / f \u00b7 W", 50, t.median, t.median_class));
     lines.push_back(quantile_line(t, "Q1", "L + (n/4 \u2212 F) / f \u00b7 W", 25, t.q1, t.q1_class));
     lines.push_back(quantile_line(t, "Q3", "L + (3n/4 \u2212 F) / f \u00b7 W", 75, t.q3, t.q3_class));

@@ -52,7 +52,7 @@ std::string exponent_text(long double value)
     const auto as_double = static_cast<double>(value);
     char buf[64];
     if (static_cast<long double>(as_double) == value) {
-        const auto end = std::to_chars(buf, buf + sizeof buf, as_double, std::chars_format::scientific).ptr;
+        auto* const end = std::to_chars(buf, buf + sizeof buf, as_double, std::chars_format::scientific).ptr;
         return std::string(buf, end);
     }
     (void)std::snprintf(buf, sizeof buf, "%.*Le", most_significant - 1, value);
