@@ -1,16 +1,31 @@
-// The program's input, read straight from its file descriptor a block at a time.
+// The program's input, read straight from its file descriptor a block at a time, and
+// decoded as it is read when it is gzip, zstd or xz.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <streambuf>
 #include <utility>
+#include <vector>
+
+#include "io/decompress.h"
 
 namespace groupstat {
 
+// Compressed bytes read and not yet decoded, and the decoder they go to.
+struct packed_input {
+    decoder_handle decoder;
+    std::vector<char> bytes;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool read_all = false;  // a read has returned end of input
+};
+
 // Once a read has returned end of input the input has ended for good: at a terminal a
 // second Ctrl-D is not needed. A failed read throws std::ios_base::failure carrying the
-// system's error code. At a terminal every block read is told to `on_echo`'s function:
-// the terminal has echoed it, ending a line or not.
+// system's error code, corrupt or truncated compressed input one carrying a
+// decompress_fault. At a terminal every block read is told to `on_echo`'s function: the
+// terminal has echoed it, ending a line or not. A terminal is never compressed.
 class input_buffer : public std::streambuf {
 public:
     explicit input_buffer(int fd);
@@ -20,10 +35,15 @@ protected:
     int_type underflow() override;
 
 private:
+    std::size_t sniff(std::size_t n);
+    int_type decoded_underflow();
+
     int fd_;
     bool terminal_;
     bool ended_ = false;
+    bool sniff_;  // the first block is still to be looked at
     std::function<void(bool)> echoed_;
+    packed_input packed_;  // compressed input only
     char block_[1 << 16];
 };
 
