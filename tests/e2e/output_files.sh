@@ -3,6 +3,7 @@
 # over a file that may not be written), no temporary file left by a failed write or by a
 # signal, and written before the key wait. Standard output's failures end with a message.
 # usage: output_files.sh BINARY
+# shellcheck disable=SC2317 # its checks are called through eval and unshare
 set -u
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -29,7 +30,7 @@ is_svg() { head -c 5 "$1" 2>/dev/null | grep -q '^<?xml' && tail -n 1 "$1" | gre
 holds() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
 no_debris() {
     local left
-    left=$(find "${1:-.}" -name '*.tmp.*')
+    left=$(find . -name '*.tmp.*')
     [ -z "$left" ] || failed "$what: temporary files left: $left"
 }
 # expect STATUS STDERR: the last run's status and standard error (in ./err).
@@ -50,7 +51,9 @@ while IFS='|' read -r name setup args input svg; do
     got=$?
     expect 2 "groupstat: cannot write the picture to '$svg': it is the input"
     [ -s out ] && failed "$what: standard output written"
-    cmp -s data.txt "$tmp/data.txt" && cmp -s dialogue.txt "$tmp/dialogue.txt" || failed "$what: the input changed"
+    if ! cmp -s data.txt "$tmp/data.txt" || ! cmp -s dialogue.txt "$tmp/dialogue.txt"; then
+        failed "$what: the input changed"
+    fi
 done <<'TABLE'
 operand|:|-w 5 --svg data.txt data.txt|/dev/null|data.txt
 standard input|:|-w 5 --svg data.txt|data.txt|data.txt
@@ -93,6 +96,10 @@ fresh
 cp /bin/sleep busy
 ./busy 30 &
 busy_pid=$!
+for _ in $(seq 250); do
+    [ "/proc/$busy_pid/exe" -ef busy ] && break
+    sleep 0.02
+done
 if (: >>busy) 2>/dev/null; then
     echo "SKIP: $what: this system lets a running program be written"
 else
