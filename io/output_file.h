@@ -7,12 +7,12 @@
 namespace groupstat {
 
 // A new or regular file is written to a temporary file beside it and renamed over it once
-// whole, keeping an existing file's mode; a symbolic link is followed, so the file it
-// names is replaced and the link kept. An existing file without its owner's write bit, or
-// one that open() refuses for writing, is left as it is. Anything else (a device, a FIFO)
-// is written in place. False with `error` saying why when the text could not be written.
-// While the temporary file exists the signals that would end the program wait, so that it
-// is removed first; going over the file size limit fails the write instead of ending it.
+// whole, keeping an existing file's mode (and owner, where the system allows); a symbolic
+// link is followed, so the file it names is replaced and the link kept. An existing file without its owner's write bit,
+// or one that open() refuses for writing, is left as it is. Anything else (a device, a FIFO) is written in place. False
+// with `error` saying why when the text could not be written. While the temporary file exists the signals that would
+// end the program wait, so that it is removed first; going over the file size limit fails the write instead of ending
+// it.
 bool write_whole_file(const std::string& path, const std::string& text, std::string& error);
 
 // Whether writing `path` would overwrite the file open on `fd`: both are the same file
