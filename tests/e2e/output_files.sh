@@ -158,6 +158,8 @@ fi
 # removed and the signal then ends the program; one that is ignored changes nothing.
 # SIGNAL | HOW (env's option) | STATUS | CHECK
 if command -v strace >/dev/null; then
+    # A leak check cannot run under a tracer.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
     while IFS='|' read -r sig how status check; do
         what="SIG$sig during the write ($how)"
         fresh
