@@ -62,21 +62,6 @@ std::string text_form(const run_options& options, const run_result& r)
                        : data_table_text(r.table, separator, classes, summary, options.digits);
 }
 
-void write_form(console& con, const run_options& options, const run_result& r)
-{
-    if (options.output == table_format::screen) {
-        end_dialogue(con);
-        draw_screen(con, options, r);
-        show_screen(con);
-        getch(con);
-        leave_screen(con);
-        return;
-    }
-    console_fresh_line(con);
-    end_dialogue(con);
-    write_output(con, text_form(options, r));
-}
-
 // No picture at a fault, as a plain run draws none.
 std::optional<run_error> draw_picture(const run_options& options, const run_result& r)
 {
@@ -90,6 +75,36 @@ std::optional<run_error> draw_picture(const run_options& options, const run_resu
     const bool fields = reading.delimiter != 0 || reading.header;
     const int field = reading.field != 0 ? reading.field : fields && reading.field_name.empty() ? 1 : 0;
     return draw_data_picture(r.table, options.svg_file, r.input_name, reading.field_name, field);
+}
+
+// The picture, once standard output has taken the form; false when it has not.
+bool picture_after_output(console& con, const run_options& options, const run_result& r,
+                          std::optional<run_error>& picture)
+{
+    output_flush(con);
+    if (!output_ok(con))
+        return false;
+    picture = draw_picture(options, r);
+    return true;
+}
+
+// The form, then the picture. The screen's key is awaited only once both are written, so
+// a signal that ends the wait loses neither; the picture's message still comes after it.
+bool write_form(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)
+{
+    if (options.output != table_format::screen) {
+        console_fresh_line(con);
+        end_dialogue(con);
+        write_output(con, text_form(options, r));
+        return picture_after_output(con, options, r, picture);
+    }
+    end_dialogue(con);
+    draw_screen(con, options, r);
+    show_screen(con);
+    const bool written = picture_after_output(con, options, r, picture);
+    getch(con);
+    leave_screen(con);
+    return written;
 }
 
 void write_notes(console& con, const run_options& options, const run_result& r)
@@ -119,13 +134,13 @@ void write_notes(console& con, const run_options& options, const run_result& r)
 
 int dispatch(console& con, const run_options& options, const run_result& r)
 {
-    write_form(con, options, r);
+    std::optional<run_error> picture;
+    const bool written = write_form(con, options, r, picture);
     output_flush(con);
-    if (!output_ok(con)) {
+    if (!written || !output_ok(con)) {
         report(con, "could not write to standard output");
         return 1;
     }
-    const std::optional<run_error> picture = draw_picture(options, r);
     if (picture)
         report(con, picture->message);
     write_notes(con, options, r);

@@ -16,6 +16,7 @@
 #include "entry/options.h"
 #include "entry/run.h"
 #include "io/input_buffer.h"
+#include "io/output_file.h"
 
 namespace groupstat {
 
@@ -37,6 +38,16 @@ int open_input(const std::string& file, run_options& options, std::ostream& err)
     if (fd < 0)
         err << "groupstat: cannot open " << options.input_name << ": " << std::strerror(errno) << '\n';
     return fd;
+}
+
+// The picture's file must not be the input, also when standard input is redirected from
+// it: refused before anything is read, so the input is left as it is.
+bool picture_apart(const run_options& options, int fd, std::ostream& err)
+{
+    if (options.svg_file.empty() || !names_open_file(options.svg_file, fd))
+        return true;
+    err << "groupstat: cannot write the picture to '" << shown_text(options.svg_file) << "': it is the input\n";
+    return false;
 }
 
 // --version: the name and version, the copyright, the licence as LICENSE grants it.
@@ -70,6 +81,11 @@ int run_program(int argc, char** argv, std::ostream& out, std::ostream& err)
     const int fd = open_input(cl.file, cl.run, err);
     if (fd < 0)
         return 2;
+    if (!picture_apart(cl.run, fd, err)) {
+        if (fd != STDIN_FILENO)
+            (void)close(fd);
+        return 2;
+    }
     // The input's block lives on the heap: the program also runs on a small stack.
     const auto buffer = std::make_unique<input_buffer>(fd);
     std::istream in(buffer.get());

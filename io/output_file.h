@@ -1,13 +1,23 @@
-// Writing the picture to its file so that a failed run leaves no partial file.
+// Writing the picture to its file so that a failed or interrupted run leaves no partial
+// file, and no input is overwritten.
 #pragma once
 
 #include <string>
 
 namespace groupstat {
 
-// A new or regular file is written to a temporary file beside it and renamed over it at
-// the end, keeping an existing file's mode; anything else (a device, a FIFO) is written in
-// place. False with `error` saying why when the text could not be written.
+// A new or regular file is written to a temporary file beside it and renamed over it once
+// whole, keeping an existing file's mode (and owner, where the system allows); a symbolic
+// link is followed, so the file it names is replaced and the link kept. An existing file without its owner's write bit,
+// or one that open() refuses for writing, is left as it is. Anything else (a device, a FIFO) is written in place. False
+// with `error` saying why when the text could not be written. While the temporary file exists the signals that would
+// end the program wait, so that it is removed first; going over the file size limit fails the write instead of ending
+// it.
 bool write_whole_file(const std::string& path, const std::string& text, std::string& error);
+
+// Whether writing `path` would overwrite the file open on `fd`: both are the same file
+// (device and inode, through links), unless it is a character device, whose reads no
+// write changes.
+bool names_open_file(const std::string& path, int fd);
 
 }  // namespace groupstat

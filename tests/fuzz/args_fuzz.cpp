@@ -35,14 +35,15 @@ bool ends_with_fault_report(const std::string& err)
 }
 
 // Every line on standard error is the program's own, and none carries a control character
-// that reached it from outside.
+// that reached it from outside. The fault report ends a run of status 3; a square root of a
+// negative number is noted and the run goes on.
 bool clean_messages(const std::string& err, int status)
 {
     std::istringstream lines(err);
     std::string line;
     while (std::getline(lines, line)) {
-        if (status == 3 && (line.starts_with("Floating point error: ") || line == "Abnormal program termination\r" ||
-                            line == "sqrt: DOMAIN error"))
+        if (line == "sqrt: DOMAIN error" ||
+            (status == 3 && (line.starts_with("Floating point error: ") || line == "Abnormal program termination\r")))
             continue;
         if (!line.starts_with("groupstat: "))
             return false;
@@ -51,6 +52,35 @@ bool clean_messages(const std::string& err, int status)
             return false;
     }
     return true;
+}
+
+// A message that ends a run with status 1 after its screen, export or sheet was written:
+// the picture could not be drawn or written, or memory ran out on the way.
+bool failure_after_output(const std::string& err)
+{
+    for (const std::string start : {"groupstat: cannot write the picture to '",
+                                    "groupstat: the picture is not drawn: ", "groupstat: out of memory"})
+        if (err.starts_with(start) || err.find("\n" + start) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Whether a run ended as the program may end one: a known status, only its own messages,
+// a message for every failure, the fault report after a fault, and output with a failure
+// only where it is meant to come: the picture's failure (status 1), the sheet (status 3).
+bool legitimate(int status, const std::string& text, const std::string& messages)
+{
+    if (status < 0 || status > 3 || !clean_messages(messages, status))
+        return false;
+    if (status != 0 && messages.empty())
+        return false;
+    if (status == 3 && !ends_with_fault_report(messages))
+        return false;
+    if (status == 0 || text.empty())
+        return true;
+    if (status == 1)
+        return failure_after_output(messages);
+    return status == 3 && text.starts_with("Worked sheet: ");
 }
 
 // Each run works in a directory of its own; the fuzzer keeps its own for the corpus.
@@ -105,17 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = groupstat::program(static_cast<int>(args.size()), argv.data(), out, err);
     if (fchdir(fuzzer_dir) != 0)
         std::abort();
-    const std::string text = out.str();
-    const std::string messages = err.str();
-    if (status < 0 || status > 3)
-        __builtin_trap();
-    if (!clean_messages(messages, status))
-        __builtin_trap();
-    if ((status == 1 || status == 2) && messages.empty())
-        __builtin_trap();
-    if (status == 3 && !ends_with_fault_report(messages))
-        __builtin_trap();
-    if (status != 0 && !text.empty())
+    if (!legitimate(status, out.str(), err.str()))
         __builtin_trap();
     return 0;
 }

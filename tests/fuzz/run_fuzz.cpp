@@ -82,10 +82,34 @@ groupstat::run_options options_from(std::uint8_t pick, std::uint8_t more)
 
 bool ends_with_fault_report(const std::string& err)
 {
-    for (const char* kind : {"Domain", "Divide by 0", "Overflow", "Denormal"})
+    for (const char* kind : {"Domain", "Divide by 0"})
         if (err.ends_with("Floating point error: " + std::string(kind) + ".\nAbnormal program termination\r\n"))
             return true;
     return false;
+}
+
+// Every line on standard error is the program's own, or one of the fault report's, or the
+// note of a square root of a negative number.
+bool own_messages(const std::string& err)
+{
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("groupstat: ") && !line.starts_with("Floating point error: ") &&
+            line != "Abnormal program termination\r" && line != "sqrt: DOMAIN error")
+            return false;
+    return true;
+}
+
+// A failed read is never passed over: the data modes read to the end, so they meet it and
+// end with status 1; the dialogue meets it only if it asks for more than came before it,
+// and then names it.
+bool read_failure_told(bool fails, bool data_mode, int status, const std::string& err)
+{
+    if (!fails)
+        return true;
+    if (data_mode)
+        return status == 1;
+    return status != 1 || err.find("cannot read") != std::string::npos;
 }
 
 // Every screen line fits 80 columns, is printable ASCII or the bar blocks U+2588..U+258F
@@ -168,10 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     if (status == 3 && (made_classes || !ends_with_fault_report(err.str())))
         __builtin_trap();
-    if (status == 1 && fails && err.str().find("cannot read") == std::string::npos &&
-        err.str().find("input ended") == std::string::npos && err.str().find("holds") == std::string::npos &&
-        err.str().find("not a number") == std::string::npos && err.str().find("column") == std::string::npos &&
-        err.str().find("quoted") == std::string::npos && err.str().find("decimals") == std::string::npos)
+    if ((status == 1 || status == 2) && err.str().empty())
+        __builtin_trap();
+    if (!own_messages(err.str()) || !read_failure_told(fails, made_classes, status, err.str()))
         __builtin_trap();
     return 0;
 }
