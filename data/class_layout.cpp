@@ -87,10 +87,22 @@ void count_kept(data_collector& c, data_table& t, const class_finder& f)
     }
 }
 
+// What the figures are computed from exactly and the table's totals keep only as values:
+// the sum in units of its scale and the extremes as read.
+void keep_exact_totals(const data_collector& c, data_table& t)
+{
+    t.sum_exact = c.sum.exact;
+    t.sum_units = c.sum.units;
+    t.sum_scale = c.sum.scale;
+    t.smallest_read = c.smallest;
+    t.biggest_read = c.biggest;
+}
+
 }  // namespace
 
 void lay_out_by_width(data_collector& c, data_table& t)
 {
+    keep_exact_totals(c, t);
     const ext width = units_of(c.plan.width, t.decimals);
     for (std::size_t i = 0; i < c.counts.size(); ++i) {
         const ext lower = (c.first_k + static_cast<ext>(i)) * width;
@@ -103,6 +115,7 @@ void lay_out_by_width(data_collector& c, data_table& t)
 
 void lay_out_by_breaks(data_collector& c, data_table& t)
 {
+    keep_exact_totals(c, t);
     const std::vector<decimal>& b = c.plan.breaks;
     for (std::size_t j = 0; j + 1 < b.size(); ++j) {
         const ext upper = units_of(b[j + 1], t.decimals) - (j + 2 < b.size() ? 1 : 0);
@@ -115,6 +128,7 @@ void lay_out_by_breaks(data_collector& c, data_table& t)
 
 void lay_out_by_count(data_collector& c, data_table& t, int k)
 {
+    keep_exact_totals(c, t);
     const ext s = units_of(c.smallest, t.decimals);
     const ext b = units_of(c.biggest, t.decimals);
     const ext width = std::ceil((b - s + 1) / k);
