@@ -62,6 +62,17 @@ std::size_t class_of(const class_finder& f, double v)
     return static_cast<std::size_t>(std::clamp<ext>(std::floor((x - f.s) / f.width), 0, f.count - 1));
 }
 
+// The class of the tally's count j: from its units where the tally is at the table's unit,
+// exactly even where a double does not hold the value; else as class_of finds it.
+std::size_t tally_class(const class_finder& f, const value_tally& tally, std::size_t j, int decimals)
+{
+    const ext offset = static_cast<ext>(tally.first) - f.s;
+    if (tally.scale != decimals || offset < 0 || offset >= 0x1p62L)
+        return class_of(f, tally_value(tally, j));
+    const std::uint64_t units = static_cast<std::uint64_t>(offset) + j;
+    return std::min<std::size_t>(units / static_cast<std::uint64_t>(f.width), f.count - 1);
+}
+
 // The observations kept, into the classes the finder finds for them.
 void count_kept(data_collector& c, data_table& t, const class_finder& f)
 {
@@ -72,7 +83,7 @@ void count_kept(data_collector& c, data_table& t, const class_finder& f)
             if (seen == 0)
                 continue;
             const double v = tally_value(c.tally, j);
-            data_class& k = t.classes[class_of(f, v)];
+            data_class& k = t.classes[tally_class(f, c.tally, j, t.decimals)];
             k.fi += seen;
             for (std::uint64_t copy = 0; c.plan.list_largest && copy < seen && copy < limits::listed_values; ++copy)
                 keep_largest(k.largest, v);
@@ -87,10 +98,22 @@ void count_kept(data_collector& c, data_table& t, const class_finder& f)
     }
 }
 
+// What the figures are computed from exactly and the table's totals keep only as values:
+// the sum in units of its scale and the extremes as read.
+void keep_exact_totals(const data_collector& c, data_table& t)
+{
+    t.sum_exact = c.sum.exact;
+    t.sum_units = c.sum.units;
+    t.sum_scale = c.sum.scale;
+    t.smallest_read = c.smallest;
+    t.biggest_read = c.biggest;
+}
+
 }  // namespace
 
 void lay_out_by_width(data_collector& c, data_table& t)
 {
+    keep_exact_totals(c, t);
     const ext width = units_of(c.plan.width, t.decimals);
     for (std::size_t i = 0; i < c.counts.size(); ++i) {
         const ext lower = (c.first_k + static_cast<ext>(i)) * width;
@@ -103,6 +126,7 @@ void lay_out_by_width(data_collector& c, data_table& t)
 
 void lay_out_by_breaks(data_collector& c, data_table& t)
 {
+    keep_exact_totals(c, t);
     const std::vector<decimal>& b = c.plan.breaks;
     for (std::size_t j = 0; j + 1 < b.size(); ++j) {
         const ext upper = units_of(b[j + 1], t.decimals) - (j + 2 < b.size() ? 1 : 0);
@@ -115,6 +139,7 @@ void lay_out_by_breaks(data_collector& c, data_table& t)
 
 void lay_out_by_count(data_collector& c, data_table& t, int k)
 {
+    keep_exact_totals(c, t);
     const ext s = units_of(c.smallest, t.decimals);
     const ext b = units_of(c.biggest, t.decimals);
     const ext width = std::ceil((b - s + 1) / k);

@@ -1,5 +1,6 @@
 // The classes of the finished table at its unit of measurement, with the counts the
-// collector gathered for them.
+// collector gathered for them; each also keeps in the table the exact sum and extremes
+// the figures are computed from.
 #pragma once
 
 #include "data/data_collect.h"

@@ -1,5 +1,5 @@
 // The frequency table of the data modes: classes at the data's unit of measurement,
-// their counts, and the textbook figures in double precision.
+// their counts, and the textbook figures, each the double nearest its exact value.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +35,14 @@ struct data_table {
     // Every observation read that lies in a class.
     std::uint64_t n = 0;
     long double sum = 0;
-    // The figures are computed as deviations from an exact origin (the first class's lower
-    // limit), so large values with many digits lose none of them: the sum of the
+    // What the figures are computed from exactly: the sum as sum_units / 10^sum_scale where
+    // sum_exact, and the smallest and biggest as read.
+    bool sum_exact = false;
+    int128 sum_units = 0;
+    int sum_scale = 0;
+    decimal smallest_read{0, 0, 0, false}, biggest_read{0, 0, 0, false};
+    // Deviations from an exact origin (the first class's lower limit), as the worked sheet
+    // shows them, so large values with many digits lose none of them: the sum of the
     // observations less n times the origin, in units.
     long double origin_units = 0;
     long double shifted_sum_units = 0;

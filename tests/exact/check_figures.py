@@ -1,29 +1,68 @@
 #!/usr/bin/env python3
 """Every figure of the data modes against an exact computation of the same definitions.
 
-Generates data sets (decimals, negatives, one observation, unequal breaks, values of up to
-12 significant digits), runs the program's export on each, and recomputes every class and
-figure with rationals. Each must agree within 1e-9 relative.
+Runs the program's export on a few named cases and on generated data sets (units 1, 0.1,
+0.001 and 10^-6; values of a few digits, of up to 10^15, of 17 significant digits, large
+values that differ little; classes by --width, --classes K, each rule and --breaks), and
+recomputes every class and figure with rationals. Each printed figure, read back, must be
+the double nearest its exact value (ties to even); S and CU, computed in extended
+precision from the exact S2 and Xbar, within one unit in the last place of their exact
+values; the sum the double of the long double nearest it, as the table holds it.
 
 usage: check_figures.py BINARY [CASES]
 """
+import decimal
 import math
 import random
 import subprocess
 import sys
 from fractions import Fraction as F
 
-TOLERANCE = 1e-9
+RULES = ["sturges", "sqrt", "rice", "scott", "fd", "doane"]
+SUMMARY = "n sum smallest biggest r xbar mod median q1 q3 d s2 s cu".split()
+
+# Each with what it shows: decimals that print as written, where the figures once came out
+# a bit beside them.
+NAMED = [
+    ("range and quartile of two decimals", "2.3 2.4", ["--width", "0.1"]),
+    ("a midpoint of two decimals", "2.3 2.4 2.4", ["--width", "0.2"]),
+    ("a mode between classes", "106 107 107 108 108 108 109", ["--width", "2"]),
+    ("boundaries of thousandths", "0.001 0.002 0.015 0.3", ["--classes", "3"]),
+    ("unequal breaks", "0.5 1.2 1.7 2.2 3.1 4.9 7.3 10", ["--breaks", "0,2.5,5,10"]),
+    ("large values that differ little", "123456789012345.6 123456789012345.7 123456789012345.9", ["--classes", "2"]),
+    ("17 significant digits", "1234567890.1234567 1234567890.1234569 1234567890.1234599", ["--width", "0.0000005"]),
+    ("a tie of the mean's last place", "9007199254740993 9007199254740993", ["--width", "1"]),
+]
 
 
 def decimals_of(text):
     mantissa, _, exponent = text.lower().partition("e")
-    digits = len(mantissa.partition(".")[2])
-    return max(digits - int(exponent or 0), 0)
+    return max(len(mantissa.partition(".")[2]) - int(exponent or 0), 0)
 
 
 def ceil_div(a, b):
     return -((-a) // b)
+
+
+def nearest_binary(x, bits):
+    """x rounded to `bits` significant bits, ties to even (far from the subnormals)."""
+    if x == 0:
+        return x
+    sign, a = (-1 if x < 0 else 1), abs(x)
+    e = a.numerator.bit_length() - a.denominator.bit_length()
+    if a < F(2) ** e:
+        e -= 1
+    place = F(2) ** (e - bits + 1)
+    q, r = divmod(a / place, 1)
+    if r > F(1, 2) or (r == F(1, 2) and q % 2 == 1):
+        q += 1
+    return sign * q * place
+
+
+def exact_sqrt(x, digits=60):
+    with decimal.localcontext() as c:
+        c.prec = digits
+        return F(decimal.Decimal(x.numerator).__truediv__(decimal.Decimal(x.denominator)).sqrt())
 
 
 def layout(values, unit, how, arg):
@@ -38,13 +77,33 @@ def layout(values, unit, how, arg):
         width = ceil_div(span.numerator, span.denominator * arg) * unit
         count = math.floor((hi - lo) / width) + 1
         return [(lo + i * width, lo + i * width + width - unit) for i in range(count)], values
+    if how == "rule":
+        width, count = arg  # the rule's K is the program's: its classes are taken as made
+        return [(lo + i * width, lo + i * width + width - unit) for i in range(count)], values
     breaks = arg
     classes = [(breaks[j], breaks[j + 1] - (unit if j + 2 < len(breaks) else 0)) for j in range(len(breaks) - 1)]
-    inside = [v for v in values if breaks[0] <= v <= breaks[-1]]
-    return classes, inside
+    return classes, [v for v in values if breaks[0] <= v <= breaks[-1]]
+
+
+def quantile(fi, gi, lower, width, n, p):
+    target = p * n
+    before = 0
+    for i, f in enumerate(fi):
+        if f > 0 and gi[i] >= target:
+            return lower[i] + (target - before) / f * width[i]
+        before = gi[i]
+    return None
+
+
+def mode(fi, lower, width):
+    best = max(range(len(fi)), key=lambda i: (fi[i], -i))
+    d1 = fi[best] - (fi[best - 1] if best > 0 else 0)
+    d2 = fi[best] - (fi[best + 1] if best + 1 < len(fi) else 0)
+    return lower[best] + F(d1, d1 + d2) * width[best] if d1 + d2 else None
 
 
 def expected(values, unit, how, arg):
+    """The classes' rows and the summary, exact; S and CU as (value, 'within 1 ulp')."""
     classes, inside = layout(values, unit, how, arg)
     fi = [sum(1 for v in inside if L <= v <= U) for L, U in classes]
     n = len(inside)
@@ -54,128 +113,177 @@ def expected(values, unit, how, arg):
     lower = [L - unit / 2 for L, _ in classes]
     upper = [U + unit / 2 for _, U in classes]
     width = [u - l for l, u in zip(lower, upper)]
-    gi, g = [], 0
-    for f in fi:
-        g += f
-        gi.append(g)
+    gi = [sum(fi[: i + 1]) for i in range(len(fi))]
     sfx = sum(f * x for f, x in zip(fi, xi))
     sfx2 = sum(f * x * x for f, x in zip(fi, xi))
     d = sum(f * abs(x - xbar) for f, x in zip(fi, xi)) / n
     s2 = (sfx2 - sfx * sfx / n) / (n - 1) if n > 1 else None
-    s = math.sqrt(s2) if s2 is not None else None
+    s = exact_sqrt(s2) if s2 is not None else None
     cu = s / xbar if s is not None and xbar != 0 else None
-    best = max(range(len(fi)), key=lambda i: (fi[i], -i))
-    d1 = fi[best] - (fi[best - 1] if best > 0 else 0)
-    d2 = fi[best] - (fi[best + 1] if best + 1 < len(fi) else 0)
-    mod = lower[best] + F(d1, d1 + d2) * width[best]
-
-    def quantile(p):
-        target = p * n
-        before = 0
-        for i, f in enumerate(fi):
-            if f > 0 and gi[i] >= target:
-                return lower[i] + (target - before) / f * width[i]
-            before = gi[i]
-
     rows = [[i, L, U, lower[i], upper[i], xi[i], fi[i], gi[i], F(fi[i], n)] for i, (L, U) in enumerate(classes)]
-    summary = [n, total, min(inside), max(inside), max(inside) - min(inside), xbar, mod, quantile(F(1, 2)),
-               quantile(F(1, 4)), quantile(F(3, 4)), d, s2, s, cu]
+    summary = [n, ("sum", total), min(inside), max(inside), max(inside) - min(inside), xbar, mode(fi, lower, width),
+               quantile(fi, gi, lower, width, n, F(1, 2)), quantile(fi, gi, lower, width, n, F(1, 4)),
+               quantile(fi, gi, lower, width, n, F(3, 4)), d, s2, ("ulp", s), ("ulp", cu)]
     return rows, summary
 
 
-def close(have, want):
-    if want is None:
-        return have == "nan"
+def agrees(have, want):
+    """The printed figure against its exact value: the nearest double, or as marked."""
+    kind, value = want if isinstance(want, tuple) else ("nearest", want)
+    if value is None or have == "nan":
+        return have == "nan" and value is None
     h = float(have)
-    w = float(want)
-    return abs(h - w) <= TOLERANCE * max(1.0, abs(w)) if abs(w) < 1 else abs(h - w) <= TOLERANCE * abs(w)
+    if kind == "ulp":
+        return abs(F(h) - value) <= F(math.ulp(float(value)))
+    if kind == "sum":
+        return h == float(nearest_binary(value, 64))
+    return h == float(value)
 
 
 def number_text(rng, digits, decimals):
-    magnitude = rng.randrange(10 ** (digits - 1), 10 ** digits)
-    sign = "-" if rng.random() < 0.3 else ""
-    text = str(magnitude)
+    text = str(rng.randrange(10 ** (digits - 1), 10 ** digits)).rjust(decimals + 1, "0")
     if decimals > 0:
-        text = text.rjust(decimals + 1, "0")
         text = text[:-decimals] + "." + text[-decimals:]
-    return sign + text
+    return ("-" if rng.random() < 0.3 else "") + text
 
 
-def make_case(rng, k):
-    decimals = rng.choice([0, 0, 1, 2, 3])
-    digits = rng.choice([1, 2, 3, 4, 6, 12])
+def unit_text(units, decimals):
+    text = str(abs(units)).rjust(decimals + 1, "0")
+    if decimals > 0:
+        text = text[:-decimals] + "." + text[-decimals:]
+    return ("-" if units < 0 else "") + text
+
+
+def make_values(rng, k, most_digits):
+    """Number texts at one unit: digits and size drawn to cover small values, values of up
+    to 10^15, 17 significant digits, and large values that differ in their last digits."""
+    decimals = rng.choice([0, 1, 3, 6])
     size = rng.choice([1, 2, 5, 30, 200])
-    texts = [number_text(rng, digits, decimals) for _ in range(size)]
-    if k % 7 == 3:
-        texts = [texts[0]] * size  # all equal
-    values = [F(t) for t in texts]
-    unit = F(1, 10 ** max(decimals_of(t) for t in texts))
-    how = ["width", "classes", "breaks"][k % 3]
-    lo, hi = min(values), max(values)
-    if how == "width":
-        span = hi - lo
-        w = max(unit, (span / rng.choice([1, 3, 7, 15])).limit_denominator(1)) if span > 0 else unit * rng.choice([1, 5])
-        w = F(round(w / unit)) * unit if round(w / unit) > 0 else unit
-        arg, option = w, ["--width", f"{float(w):.{decimals_of(str(float(unit)))+1}g}"]
-        arg = F(option[1])
-        unit = min(unit, F(1, 10 ** decimals_of(option[1])))
-    elif how == "classes":
-        arg = rng.choice([1, 2, 3, 7, 20])
-        option = ["--classes", str(arg)]
+    shape = ["spread", "spread", "offset", "equal"][k % 5 % 4]
+    digits = min(rng.choice([1, 2, 4, 6, 12, 17, min(18, 16 + decimals)]), most_digits)
+    if shape == "offset":
+        base = rng.randrange(10 ** (digits - 1), 10 ** digits)
+        texts = [unit_text(base + rng.randrange(0, 50), decimals) for _ in range(size)]
     else:
-        count = rng.choice([2, 3, 5])
-        cuts = sorted({lo - rng.randrange(0, 3) * unit, hi + rng.randrange(0, 3) * unit} |
-                      {lo + (hi - lo) * F(rng.randrange(1, 100), 100) for _ in range(count - 1)})
-        cuts = sorted({(c / unit).__floor__() * unit for c in cuts})
-        if len(cuts) < 2:
-            cuts = [lo, lo + unit]
-        arg = cuts
-        option = ["--breaks", ",".join(str(c.numerator / c.denominator) if c.denominator == 1 else
-                                        f"{float(c):.{decimals_of(str(float(unit))) + 2}f}" for c in cuts)]
-        arg = [F(c) for c in option[1].split(",")]
-        unit = min([unit] + [F(1, 10 ** decimals_of(c)) for c in option[1].split(",")])
-    return texts, values, unit, how, arg, option
+        texts = [number_text(rng, digits, decimals) for _ in range(size)]
+        if shape == "equal":
+            texts = [texts[0]] * size
+    return texts, decimals
+
+
+def form_of(k):
+    return ["width", "classes", "rule", "breaks"][k % 4]
+
+
+def make_option(rng, k, values, decimals):
+    """One class form drawn for the values: the option, its argument as the layout takes
+    it and the unit of the table."""
+    unit = F(1, 10 ** decimals)
+    lo, hi = min(values), max(values)
+    span_units = int((hi - lo) / unit)
+    how = form_of(k)
+    if how == "width":
+        finer = 1 if rng.random() < 0.15 else 0
+        # At most 18 digits, as a width the program reads exactly.
+        w_units = min(max(1, span_units * 10 ** finer // rng.choice([1, 3, 7, 15, 40])), 10 ** 18 - 1)
+        text = unit_text(w_units, decimals + finer)
+        return how, F(text), ["--width", text], min(unit, F(1, 10 ** decimals_of(text)))
+    if how == "classes":
+        count = rng.choice([1, 2, 3, 7, 20, 60])
+        return how, count, ["--classes", str(count)], unit
+    if how == "rule":
+        return how, None, ["--classes", rng.choice(RULES)], unit
+    cuts = {lo - rng.randrange(0, 3) * unit, hi + rng.randrange(0, 3) * unit}
+    cuts |= {lo + (span_units * rng.randrange(1, 100) // 100) * unit for _ in range(rng.choice([1, 2, 4]))}
+    cuts = sorted(cuts) if len(cuts) > 1 else [lo, lo + unit]
+    texts = [unit_text(int(c / unit), decimals) for c in cuts]
+    return how, [F(t) for t in texts], ["--breaks", ",".join(texts)], unit
+
+
+def rule_layout(rows, values, unit):
+    """The width and count of the classes a rule made: of the widths some K gives, the one
+    that makes as many classes as the program's rows and is nearest the width they show
+    (which a double may not hold exactly)."""
+    span = int((max(values) - min(values)) / unit)
+    shown = (F(rows[0][2]) - F(rows[0][1])) / unit + 1
+    made = {ceil_div(span + 1, k) for k in range(1, 1001)}
+    fits = [w for w in made if span // w + 1 == len(rows)]
+    width = min(fits, key=lambda w: abs(w - shown)) if fits else 1
+    return width * unit, len(rows)
+
+
+def check(binary, name, texts, values, unit, how, arg, option):
+    """The problems with one run, or None where it was not a run to check."""
+    run = subprocess.run([binary, *option, "--tsv"], input=" ".join(texts).encode(), capture_output=True)
+    if run.returncode == 2 and b"at most" in run.stderr:
+        return None  # more classes than the export takes
+    if run.returncode != 0:
+        return [f"status {run.returncode}: {run.stderr.decode().strip()}"]
+    blocks = run.stdout.decode().split("\n\n")
+    have_rows = [line.split("\t") for line in blocks[0].splitlines()[1:]]
+    have_summary = blocks[1].splitlines()[1].split("\t")
+    if how == "rule":
+        arg = rule_layout(have_rows, values, unit)
+    want_rows, want_summary = expected(values, unit, how, arg)
+    problems = []
+    if len(have_rows) != len(want_rows):
+        problems.append(f"{len(have_rows)} classes, expected {len(want_rows)}")
+    columns = "baze from to lower upper xi fi gi si".split()
+    for have, want in zip(have_rows, want_rows):
+        for column, h, w in zip(columns, have, want):
+            if not agrees(h, w):
+                problems.append(f"class {want[0]} {column}: {h}, expected {float(w)!r}")
+    for column, h, w in zip(SUMMARY, have_summary, want_summary):
+        if not agrees(h, w):
+            value = w[1] if isinstance(w, tuple) else w
+            problems.append(f"{column}: {h}, expected {value if value is None else float(value)!r}")
+    return problems
+
+
+def all_cases(count):
+    for name, text, option in NAMED:
+        texts = text.split()
+        values = [F(t) for t in texts]
+        how = {"--width": "width", "--breaks": "breaks"}.get(option[0], "classes")
+        written = texts + (option[1].split(",") if how != "classes" else [])
+        unit = F(1, 10 ** max(decimals_of(t) for t in written))
+        if option[1] in RULES:
+            how, arg = "rule", None
+        elif how == "width":
+            arg = F(option[1])
+        elif how == "breaks":
+            arg = [F(b) for b in option[1].split(",")]
+        else:
+            arg = int(option[1])
+        yield name, texts, values, unit, how, arg, option
+    rng = random.Random(20261224)
+    for k in range(count):
+        # By a count or a rule the values are kept as doubles past 2^53 units, and a double
+        # may put them in the next class: those are tried below that.
+        texts, decimals = make_values(rng, k, 15 if form_of(k) in ("classes", "rule") else 18)
+        values = [F(t) for t in texts]
+        how, arg, option, unit = make_option(rng, k, values, decimals)
+        if how == "breaks" and not any(arg[0] <= v <= arg[-1] for v in values):
+            continue
+        yield f"case {k}", texts, values, unit, how, arg, option
 
 
 def main():
     binary = sys.argv[1]
-    cases = int(sys.argv[2]) if len(sys.argv) > 2 else 300
-    rng = random.Random(20261222)
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else 300
     failures = checked = 0
-    for k in range(cases):
-        texts, values, unit, how, arg, option = make_case(rng, k)
-        if how == "breaks" and not any(arg[0] <= v <= arg[-1] for v in values):
+    for name, texts, values, unit, how, arg, option in all_cases(count):
+        problems = check(binary, name, texts, values, unit, how, arg, option)
+        if problems is None:
             continue
-        run = subprocess.run([binary, *option, "--tsv"], input=" ".join(texts).encode(), capture_output=True)
-        if run.returncode == 2 and b"at most" in run.stderr:
-            continue  # more classes than the export takes
-        if run.returncode != 0:
-            print(f"FAIL case {k}: {option}: status {run.returncode}: {run.stderr.decode()}")
-            failures += 1
-            continue
-        blocks = run.stdout.decode().split("\n\n")
-        have_rows = [line.split("\t") for line in blocks[0].splitlines()[1:]]
-        have_summary = blocks[1].splitlines()[1].split("\t")
-        want_rows, want_summary = expected(values, unit, how, arg)
-        problems = []
-        if len(have_rows) != len(want_rows):
-            problems.append(f"{len(have_rows)} classes, expected {len(want_rows)}")
-        for have, want in zip(have_rows, want_rows):
-            for column, (h, w) in enumerate(zip(have, want)):
-                if not close(h, w):
-                    problems.append(f"class {want[0]} column {column}: {h}, expected {float(w)!r}")
-        names = "n sum smallest biggest r xbar mod median q1 q3 d s2 s cu".split()
-        for name, h, w in zip(names, have_summary, want_summary):
-            if not close(h, w):
-                problems.append(f"{name}: {h}, expected {w if w is None else float(w)!r}")
         checked += 1
         if problems:
             failures += 1
-            print(f"FAIL case {k}: {option} on {' '.join(texts[:8])}{' ...' if len(texts) > 8 else ''}")
+            print(f"FAIL {name}: {' '.join(option)} on {' '.join(texts[:6])}{' ...' if len(texts) > 6 else ''}")
             for p in problems[:6]:
                 print("   ", p)
     print(f"{checked - failures} passed, {failures} failed")
-    return 1 if failures or checked < cases // 2 else 0
+    return 1 if failures or checked < count // 2 else 0
 
 
 if __name__ == "__main__":
