@@ -30,8 +30,8 @@ std::string decimal_digits(long long digits, int exponent)
     } else {
         const auto shift = static_cast<std::size_t>(-exponent);
         if (text.size() <= shift)
-            text.insert(0, shift + 1 - text.size(), '0');
-        text.insert(text.size() - shift, ".");
+            text = std::string(shift + 1 - text.size(), '0') + text;
+        text = text.substr(0, text.size() - shift) + "." + text.substr(text.size() - shift);
         while (text.back() == '0')
             text.pop_back();
         if (text.back() == '.')

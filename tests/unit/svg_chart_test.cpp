@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -80,10 +79,24 @@ struct drawn {
     double operator[](const std::string& name) const { return std::stod(at.at(name)); }
 };
 
+// Every name="value" of an element's opening tag.
+std::map<std::string, std::string> attributes(const std::string& head)
+{
+    std::map<std::string, std::string> at;
+    for (std::size_t eq = head.find("=\""); eq != std::string::npos; eq = head.find("=\"", eq + 2)) {
+        const std::size_t name = head.find_last_of(' ', eq) + 1;
+        const std::size_t end = head.find('"', eq + 2);
+        if (end == std::string::npos)
+            break;
+        at[head.substr(name, eq - name)] = head.substr(eq + 2, end - eq - 2);
+        eq = end - 1;
+    }
+    return at;
+}
+
 // The elements `<tag ...>` whose class is `cls` ("" for those without a class), in order.
 std::vector<drawn> elements(const std::string& svg, const std::string& tag, const std::string& cls)
 {
-    static const std::regex attribute(R"re(([a-z0-9:-]+)="([^"]*)")re");
     std::vector<drawn> found;
     std::istringstream lines(svg);
     for (std::string line; std::getline(lines, line);) {
@@ -93,8 +106,7 @@ std::vector<drawn> elements(const std::string& svg, const std::string& tag, cons
         const std::size_t close = line.find('>');
         drawn d;
         const std::string head = line.substr(start, close - start);
-        for (std::sregex_iterator a(head.begin(), head.end(), attribute), end; a != end; ++a)
-            d.at[(*a)[1]] = (*a)[2];
+        d.at = attributes(head);
         if (line.find("</") != std::string::npos)
             d.text = line.substr(close + 1, line.find("</") - close - 1);
         if ((cls.empty() && d.at.count("class") == 0) || (d.at.count("class") != 0 && d.at["class"] == cls))
