@@ -137,18 +137,46 @@ void lay_out_by_breaks(data_collector& c, data_table& t)
     }
 }
 
+nice_classes choose_nice_classes(long double smallest_units, long double biggest_units, int k, int most)
+{
+    // Widths in units, increasing: 1, 2, 5 times 10^q, and 2.5 times 10^q from q = 1, so
+    // that every width is a multiple of the unit. Past twice the largest magnitude a wider
+    // width changes nothing.
+    const long double reach = 2 * std::max(std::fabs(smallest_units), std::fabs(biggest_units)) + 2;
+    nice_classes best;
+    long double best_distance = -1;
+    for (long double power = 1; power <= reach * 10; power *= 10) {
+        for (const long double m : {1.0L, 2.0L, 2.5L, 5.0L}) {
+            const long double width = m * power;
+            if (m == 2.5L && power < 10)
+                continue;
+            const long double first = std::floor(smallest_units / width);
+            const long double count = std::floor(biggest_units / width) - first + 1;
+            const long double distance = std::fabs(count - k);
+            // The count nearest K; on a tie the smaller count, of the wider classes; of
+            // widths that give the same count, the narrowest.
+            const bool better = best_distance < 0 || distance < best_distance ||
+                                (distance == best_distance && count < static_cast<long double>(best.count));
+            if (count <= most && better) {
+                best = {width, first * width, static_cast<std::size_t>(count)};
+                best_distance = distance;
+            }
+        }
+    }
+    return best;
+}
+
 void lay_out_by_count(data_collector& c, data_table& t, int k)
 {
     keep_exact_totals(c, t);
     const ext s = units_of(c.smallest, t.decimals);
     const ext b = units_of(c.biggest, t.decimals);
-    const ext width = std::ceil((b - s + 1) / k);
-    const auto count = static_cast<std::size_t>(std::floor((b - s) / width)) + 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        const ext lower = s + static_cast<ext>(i) * width;
-        t.classes.push_back(make_class(lower, lower + width - 1));
+    const nice_classes nice = choose_nice_classes(s, b, k, c.plan.most_classes);
+    for (std::size_t i = 0; i < nice.count; ++i) {
+        const ext lower = nice.start_units + static_cast<ext>(i) * nice.width_units;
+        t.classes.push_back(make_class(lower, lower + nice.width_units - 1));
     }
-    count_kept(c, t, make_finder(s, b, width, count, t.decimals));
+    count_kept(c, t, make_finder(nice.start_units, b, nice.width_units, nice.count, t.decimals));
 }
 
 }  // namespace groupstat

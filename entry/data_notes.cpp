@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "data/class_rules.h"
+#include "entry/data_run.h"
 
 namespace groupstat {
 
@@ -23,6 +24,23 @@ void note_undefined(console& con, const data_table& t)
         report(con, "CU is undefined for a mean of 0");
 }
 
+// A rule's K above what the output takes, in one note for every form; on the screen, also
+// how many classes of what width the count or the rule made.
+void note_classes(console& con, const run_options& options, const data_table& t)
+{
+    const bool screen = options.output == table_format::screen;
+    const int most = screen ? limits::screen_classes : limits::data_classes;
+    if (options.plan.kind == plan_kind::rule && t.rule_k > most)
+        report(con, std::string("--classes ") + rule_name(t.rule) + " gives " + std::to_string(t.rule_k) +
+                        " classes; " +
+                        (screen ? "the screen shows at most " + std::to_string(most) + " (--tsv takes up to " +
+                                      std::to_string(limits::data_classes) + ")"
+                                : "at most " + std::to_string(most) + " are made"));
+    const bool counted = options.plan.kind == plan_kind::count || options.plan.kind == plan_kind::rule;
+    if (screen && counted && t.classes.size() != static_cast<std::size_t>(t.rule_k))
+        report(con, classes_made(t, options.plan));
+}
+
 }  // namespace
 
 void note_data(console& con, const run_options& options, const data_table& t)
@@ -39,11 +57,7 @@ void note_data(console& con, const run_options& options, const data_table& t)
             text += " ...";
         report_wrapped(con, text);
     }
-    if (t.rule_k > limits::screen_classes && options.output == table_format::screen &&
-        options.plan.kind == plan_kind::rule)
-        report(con, std::string("--classes ") + rule_name(t.rule) + " gives " + std::to_string(t.rule_k) +
-                        " classes; the screen shows at most " + std::to_string(limits::screen_classes) +
-                        " (--tsv takes them all)");
+    note_classes(con, options, t);
     note_undefined(con, t);
 }
 

@@ -108,9 +108,15 @@ std::string classes_made(const data_table& t, const class_plan& plan)
     case plan_kind::width:
         return "--width " + decimal_text(plan.width);
     case plan_kind::count:
-        return "--classes " + std::to_string(plan.count);
-    case plan_kind::rule:
-        return std::string("--classes ") + rule_name(t.rule) + " (k = " + std::to_string(t.rule_k) + ")";
+    case plan_kind::rule: {
+        const data_class& first = t.classes.front();
+        const auto width = static_cast<int128>(first.upper_units - first.lower_units + 1);
+        const std::string asked = plan.kind == plan_kind::rule
+                                      ? std::string(rule_name(t.rule)) + " asked " + std::to_string(t.rule_k)
+                                      : std::to_string(t.rule_k) + " asked";
+        return plural(t.classes.size(), "class", "classes") + " of width " + exact_text(width, t.decimals) + "; " +
+               asked;
+    }
     case plan_kind::breaks: {
         std::string text = "--breaks ";
         for (std::size_t i = 0; i < plan.breaks.size(); ++i)

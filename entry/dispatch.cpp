@@ -74,7 +74,10 @@ std::optional<run_error> draw_picture(const run_options& options, const run_resu
     const reading_options& reading = options.reading;
     const bool fields = reading.delimiter != 0 || reading.header;
     const int field = reading.field != 0 ? reading.field : fields && reading.field_name.empty() ? 1 : 0;
-    return draw_data_picture(r.table, options.svg_file, r.input_name, reading.field_name, field);
+    // Classes made from a count or a rule say how many of what width.
+    const bool counted = options.plan.kind == plan_kind::count || options.plan.kind == plan_kind::rule;
+    return draw_data_picture(r.table, options.svg_file, r.input_name, reading.field_name, field,
+                             counted ? r.classes_made : "");
 }
 
 // The picture, once standard output has taken the form; false when it has not.

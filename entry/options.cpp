@@ -39,9 +39,9 @@ const std::string help =
     "  classes at the data's unit and textbook figures in double precision.\n"
     "\n"
     "Classes (the data modes; Sturges' rule when none is given):\n"
-    "  -k, --classes K    at most K classes (1 to " +
+    "  -k, --classes K    about K classes (1 to " +
     std::to_string(limits::data_classes) +
-    ") of equal width\n"
+    ") of a nice width (1, 2, 2.5 or 5 x 10^n)\n"
     "  -k, --classes RULE sturges, sqrt, rice, scott, fd or doane\n"
     "  -w, --width W      classes W wide (above 0), from a multiple of W\n"
     "  -b, --breaks LIST  classes between the breaks B0,B1,... (increasing)\n"

@@ -92,7 +92,7 @@ std::optional<run_error> draw_dialogue_picture(const tesu_type& x, const std::st
 }
 
 std::optional<run_error> draw_data_picture(const data_table& t, const std::string& path, const std::string& input_name,
-                                           const std::string& field_name, int field)
+                                           const std::string& field_name, int field, const std::string& classes)
 {
     chart c;
     c.title = input_name;
@@ -103,6 +103,8 @@ std::optional<run_error> draw_data_picture(const data_table& t, const std::strin
         c.value_name = "field " + std::to_string(field);
         c.title += ", " + c.value_name;
     }
+    if (!classes.empty())
+        c.title += ": " + classes;
     c.n = static_cast<double>(t.n);
     for (const data_class& k : t.classes)
         c.classes.push_back({k.lower, k.upper, k.xi, static_cast<double>(k.fi), static_cast<double>(k.gi)});

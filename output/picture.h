@@ -21,8 +21,10 @@ std::optional<run_error> draw_dialogue_picture(const tesu_type& x, const std::st
                                                const std::string& input_name);
 
 // A data table, with its mean, modal class and quartiles. The title names the column
-// read: `field_name` when it was named, else field `field` when above 0.
+// read: `field_name` when it was named, else field `field` when above 0; and `classes`,
+// how the classes were made, when given.
 std::optional<run_error> draw_data_picture(const data_table& t, const std::string& path, const std::string& input_name,
-                                           const std::string& field_name = "", int field = 0);
+                                           const std::string& field_name = "", int field = 0,
+                                           const std::string& classes = "");
 
 }  // namespace groupstat

@@ -73,13 +73,11 @@ def layout(values, unit, how, arg):
         k0, k1 = math.floor(lo / w), math.floor(hi / w)
         return [(k * w, k * w + w - unit) for k in range(k0, k1 + 1)], values
     if how == "classes":
-        span = (hi - lo) / unit + 1
-        width = ceil_div(span.numerator, span.denominator * arg) * unit
-        count = math.floor((hi - lo) / width) + 1
-        return [(lo + i * width, lo + i * width + width - unit) for i in range(count)], values
+        width, start, count = nice_layout(lo, hi, unit, arg)
+        return [(start + i * width, start + i * width + width - unit) for i in range(count)], values
     if how == "rule":
-        width, count = arg  # the rule's K is the program's: its classes are taken as made
-        return [(lo + i * width, lo + i * width + width - unit) for i in range(count)], values
+        width, start, count = arg  # the rule's K is the program's: its classes are taken as made
+        return [(start + i * width, start + i * width + width - unit) for i in range(count)], values
     breaks = arg
     classes = [(breaks[j], breaks[j + 1] - (unit if j + 2 < len(breaks) else 0)) for j in range(len(breaks) - 1)]
     return classes, [v for v in values if breaks[0] <= v <= breaks[-1]]
@@ -200,16 +198,38 @@ def make_option(rng, k, values, decimals):
     return how, [F(t) for t in texts], ["--breaks", ",".join(texts)], unit
 
 
+def nice_widths(lo, hi, unit):
+    """1, 2, 2.5 and 5 times the powers of ten that are multiples of the unit, increasing,
+    until a wider width could change nothing."""
+    reach = 2 * max(abs(lo), abs(hi)) + 2 * unit
+    power = unit
+    while power <= reach * 10:
+        for m in (F(1), F(2), F(5, 2), F(5)):
+            if m != F(5, 2) or power >= 10 * unit:
+                yield m * power
+        power *= 10
+
+
+def nice_layout(lo, hi, unit, k, most=1000):
+    """Width, start and count of the nice classes nearest K: the count nearest K, on a tie
+    the smaller, and of widths with the same count the narrowest."""
+    best = None
+    for w in nice_widths(lo, hi, unit):
+        count = math.floor(hi / w) - math.floor(lo / w) + 1
+        key = (abs(count - k), count, w)
+        if count <= most and (best is None or key < best[0]):
+            best = (key, (w, math.floor(lo / w) * w, count))
+    return best[1]
+
+
 def rule_layout(rows, values, unit):
-    """The width and count of the classes a rule made: of the widths some K gives, the one
-    that makes as many classes as the program's rows and is nearest the width they show
-    (which a double may not hold exactly)."""
-    span = int((max(values) - min(values)) / unit)
-    shown = (F(rows[0][2]) - F(rows[0][1])) / unit + 1
-    made = {ceil_div(span + 1, k) for k in range(1, 1001)}
-    fits = [w for w in made if span // w + 1 == len(rows)]
-    width = min(fits, key=lambda w: abs(w - shown)) if fits else 1
-    return width * unit, len(rows)
+    """The classes a rule made, taken as the program shows them (its K is the program's):
+    a nice width from a multiple of it, covering the values."""
+    lower = F(rows[0][1])
+    width = F(rows[0][2]) - lower + unit
+    assert width in set(nice_widths(min(values), max(values), unit)), f"width {width} is not nice"
+    assert lower % width == 0 and lower <= min(values) < lower + width, "the first class starts off its width"
+    return width, lower, len(rows)
 
 
 def check(binary, name, texts, values, unit, how, arg, option):

@@ -231,10 +231,10 @@ TEST(CollectMerge, RepeatedValuesAreListedAsOftenAsSeen)
         if (wide)
             collect(c, number("-900000000000"));  // too wide a range to tally
         EXPECT_EQ(c.tallied, !wide);
+        // Classes start at a multiple of their width: the negative value has one of its own.
         const data_table t = finish_collecting(c).value();
-        const std::vector<double> expected =
-            wide ? std::vector<double>{5, 5, 5, 1, -900000000000} : std::vector<double>{5, 5, 5, 1};
-        EXPECT_EQ(t.classes.front().largest, expected);
+        EXPECT_EQ(t.classes.back().largest, (std::vector<double>{5, 5, 5, 1}));
+        EXPECT_EQ(t.classes.size(), wide ? 2u : 1u);
     }
 }
 
