@@ -45,8 +45,9 @@ class_finder make_finder(ext s, ext b, ext width, std::size_t count, int decimal
     f.count = count;
     f.scale = power_of_ten(decimals);
     f.whole = std::fabs(s) < class_finder::exact_units && std::fabs(b) < class_finder::exact_units && decimals <= 15;
-    f.low = static_cast<std::int64_t>(s);
-    f.step = static_cast<std::int64_t>(std::min<ext>(width, class_finder::exact_units));
+    // The 64-bit path only where its numbers hold.
+    f.low = f.whole ? static_cast<std::int64_t>(s) : 0;
+    f.step = f.whole ? static_cast<std::int64_t>(std::min<ext>(width, class_finder::exact_units)) : 1;
     f.scale64 = static_cast<double>(f.scale);
     return f;
 }
@@ -145,7 +146,8 @@ nice_classes choose_nice_classes(long double smallest_units, long double biggest
     const long double reach = 2 * std::max(std::fabs(smallest_units), std::fabs(biggest_units)) + 2;
     nice_classes best;
     long double best_distance = -1;
-    for (long double power = 1; power <= reach * 10; power *= 10) {
+    long double power = 1;
+    for (int q = 0; q < 4940 && power <= reach * 10; ++q) {
         for (const long double m : {1.0L, 2.0L, 2.5L, 5.0L}) {
             const long double width = m * power;
             if (m == 2.5L && power < 10)
@@ -162,6 +164,7 @@ nice_classes choose_nice_classes(long double smallest_units, long double biggest
                 best_distance = distance;
             }
         }
+        power *= 10;
     }
     return best;
 }
