@@ -8,7 +8,6 @@ namespace groupstat {
 
 namespace {
 
-__extension__ typedef unsigned __int128 uint128;
 static_assert(sizeof(unsigned long) == 8, "whole numbers pass to GMP 64 bits at a time");
 
 // What a floating type keeps: the bits of its significand and the exponent of its last

@@ -7,6 +7,7 @@ namespace groupstat {
 
 // 128-bit integers, which GCC and clang provide as an extension.
 __extension__ typedef __int128 int128;
+__extension__ typedef unsigned __int128 uint128;
 
 // 10^0 to 10^18: every power of ten that 64 bits hold.
 inline constexpr std::int64_t powers_of_ten64[] = {1,

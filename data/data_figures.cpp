@@ -16,7 +16,6 @@ namespace groupstat {
 namespace {
 
 using ext = long double;
-__extension__ typedef unsigned __int128 uint128;
 constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
 
 // Limits in units within this have their columns computed in 128 bits.
@@ -174,9 +173,34 @@ double quantile(const data_table& t, int quarters, std::size_t k, const mpz_clas
     return nearest_double(mpz_class(4 * f * (2 * lower - 1) + 2 * ahead * width), mpz_class(8 * per_unit * f));
 }
 
+// By density: d1 and d2 are the modal class's density less its neighbours' (0 beyond the
+// ends), Mo = L + d1 / (d1 + d2) W, exact in rationals and rounded once.
+double mode_by_density(const data_table& t, const mpz_class& per_unit)
+{
+    const std::size_t m = t.mode.index;
+    const auto density = [&](std::size_t i) {
+        const data_class& c = t.classes[i];
+        return mpq_class(mpz_class(static_cast<unsigned long>(c.fi)),
+                         exact_whole(c.upper_units) - exact_whole(c.lower_units) + 1);
+    };
+    const mpq_class here = density(m);
+    const mpq_class d1 = here - (m == 0 ? mpq_class(0) : density(m - 1));
+    const mpq_class d2 = here - (m + 1 == t.classes.size() ? mpq_class(0) : density(m + 1));
+    if (sgn(d1 + d2) == 0)
+        return undefined;
+    const data_class& c = t.classes[m];
+    const mpz_class lower = exact_whole(c.lower_units);
+    const mpz_class width = exact_whole(c.upper_units) - lower + 1;
+    mpq_class mo = mpq_class(2 * lower - 1, 2 * per_unit) + d1 / (d1 + d2) * mpq_class(width, per_unit);
+    mo.canonicalize();
+    return nearest_double(mo.get_num(), mo.get_den());
+}
+
 // Mo = L + d1 / (d1 + d2) W in the modal class, over the one denominator 2 u' (d1 + d2).
 double mode(const data_table& t, const mpz_class& per_unit)
 {
+    if (t.mode.by_density)
+        return mode_by_density(t, per_unit);
     const data_class& c = t.classes[t.mode.index];
     const mpz_class d1 = static_cast<long>(t.mode.f - t.mode.before);
     const mpz_class d2 = static_cast<long>(t.mode.f - t.mode.after);
@@ -195,7 +219,14 @@ void choose_classes(data_table& t)
     fi.reserve(t.classes.size());
     for (const data_class& c : t.classes)
         fi.push_back(c.fi);
-    t.mode = choose_modal_class(std::span<const std::uint64_t>(fi));
+    std::vector<long double> width;
+    width.reserve(t.classes.size());
+    for (const data_class& c : t.classes)
+        width.push_back(c.upper_units - c.lower_units + 1);
+    // Classes of unequal widths compare by frequency density.
+    const bool equal = std::all_of(width.begin(), width.end(), [&](long double w) { return w == width.front(); });
+    t.mode = equal ? choose_modal_class(std::span<const std::uint64_t>(fi))
+                   : choose_modal_class_by_density(std::span<const std::uint64_t>(fi), width);
     t.median_class = quantile_class(t, 2);
     t.q1_class = quantile_class(t, 1);
     t.q3_class = quantile_class(t, 3);

@@ -128,8 +128,36 @@ std::string number(const exact_value& value, const std::string& result, bool lea
     return value_text(value, 0, number_decimals(value.approx, result), leads);
 }
 
+// Mo of classes of unequal widths: d1 and d2 are differences of frequency densities.
+sheet_figure mo_line_by_density(const data_table& t)
+{
+    const char* formula = "L + d1 / (d1 + d2) \u00b7 W";
+    const std::size_t m = t.mode.index;
+    const data_class& c = t.classes[m];
+    const auto width_units = [&](std::size_t i) { return t.classes[i].upper_units - t.classes[i].lower_units + 1; };
+    const auto density = [&](std::size_t i) { return static_cast<ext>(t.classes[i].fi) / width_units(i); };
+    const auto density_text = [&](std::size_t i) {
+        return std::to_string(t.classes[i].fi) + "/" + exact_text(static_cast<int128>(width_units(i)), 0);
+    };
+    const ext d1 = density(m) - (m == 0 ? 0 : density(m - 1));
+    const ext d2 = density(m) - (m + 1 == t.classes.size() ? 0 : density(m + 1));
+    const std::string result = figure_result(t.mod, t.decimals);
+    const std::string numbers = number(lower_boundary(c, t.decimals), result, true) + " + " + number(d1, result) +
+                                " / (" + number(d1, result) + " + " + number(d2, result) + ") \u00b7 " +
+                                number(class_width(c, t.decimals), result);
+    if (std::isnan(t.mod))
+        return {"Mo", formula, numbers, "", ": undefined, a division by d1 + d2 = 0"};
+    sheet_figure f{"Mo", formula, numbers, result, ""};
+    f.remark = class_remark(t, m) + ", the densest (fi per unit): d1 = " + density_text(m) + " \u2212 " +
+               (m == 0 ? "0" : density_text(m - 1)) + " and d2 = " + density_text(m) + " \u2212 " +
+               (m + 1 == t.classes.size() ? "0" : density_text(m + 1));
+    return f;
+}
+
 sheet_figure mo_line(const data_table& t)
 {
+    if (t.mode.by_density)
+        return mo_line_by_density(t);
     const char* formula = "L + d1 / (d1 + d2) \u00b7 W";
     const std::size_t m = t.mode.index;
     const data_class& c = t.classes[m];

@@ -10,7 +10,6 @@ namespace groupstat {
 namespace {
 
 constexpr int most_decimals = 20;
-__extension__ typedef unsigned __int128 uint128;
 
 std::string in_parentheses(const std::string& text, bool leads)
 {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/powers_of_ten.h"
+
 namespace groupstat {
 
 // The modal class and the frequencies beside it: d1 = f - before, d2 = f - after.
@@ -13,6 +15,7 @@ struct modal_class {
     std::int64_t f = 0;
     std::int64_t before = 0;  // the class before it, 0 for the first
     std::int64_t after = 0;   // the class after it, 0 for the last
+    bool by_density = false;  // of classes of unequal widths: chosen by fi / width
 };
 
 // The first class of the largest frequency: only a strictly greater one takes over, so
@@ -24,6 +27,29 @@ modal_class choose_modal_class(std::span<const Count> fi)
     modal_class m;
     for (std::size_t i = 1; i < fi.size(); ++i)
         if (fi[m.index] < fi[i])
+            m.index = i;
+    if (fi.empty())
+        return m;
+    m.f = static_cast<std::int64_t>(fi[m.index]);
+    m.before = m.index == 0 ? 0 : static_cast<std::int64_t>(fi[m.index - 1]);
+    m.after = m.index + 1 == fi.size() ? 0 : static_cast<std::int64_t>(fi[m.index + 1]);
+    return m;
+}
+
+// Classes of unequal widths: the first of the largest frequency density fi / width (a
+// strictly greater one takes over), compared exactly where 128 bits hold the products.
+inline modal_class choose_modal_class_by_density(std::span<const std::uint64_t> fi, std::span<const long double> width)
+{
+    const auto denser = [&](std::size_t a, std::size_t b) {  // whether b is denser than a
+        if (width[a] < 0x1p62L && width[b] < 0x1p62L)
+            return static_cast<uint128>(fi[a]) * static_cast<uint128>(width[b]) <
+                   static_cast<uint128>(fi[b]) * static_cast<uint128>(width[a]);
+        return static_cast<long double>(fi[a]) * width[b] < static_cast<long double>(fi[b]) * width[a];
+    };
+    modal_class m;
+    m.by_density = true;
+    for (std::size_t i = 1; i < fi.size(); ++i)
+        if (denser(m.index, i))
             m.index = i;
     if (fi.empty())
         return m;

@@ -107,7 +107,9 @@ def check_picture(name, args, text, dialogue=False):
             check(f"{name}: the mean at Xbar", abs(float(line.get("x1")) - to_x(float(summary["xbar"]))) < 0.05)
         modal = root.findall(".//s:rect[@class='modal']", NS)
         check(f"{name}: the modal class outlined in the data modes", modal or dialogue)
-        first_tallest = bars[fi.index(max(fi))]
+        # The modal class is the tallest bar: of the largest fi, or density where widths differ.
+        heights = [round(float(b.get("height")), 6) for b in bars]
+        first_tallest = bars[heights.index(max(heights))]
         for rect in modal:
             check(f"{name}: the modal class's bar outlined",
                   all(rect.get(a) == first_tallest.get(a) for a in ("x", "y", "width", "height")))

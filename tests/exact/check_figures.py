@@ -94,10 +94,13 @@ def quantile(fi, gi, lower, width, n, p):
 
 
 def mode(fi, lower, width):
-    best = max(range(len(fi)), key=lambda i: (fi[i], -i))
-    d1 = fi[best] - (fi[best - 1] if best > 0 else 0)
-    d2 = fi[best] - (fi[best + 1] if best + 1 < len(fi) else 0)
-    return lower[best] + F(d1, d1 + d2) * width[best] if d1 + d2 else None
+    """The first class of the largest frequency, or of unequal widths of the largest
+    frequency density, with d1 and d2 of the same kind to its neighbours (0 beyond)."""
+    measure = fi if len(set(width)) <= 1 else [F(f) / w for f, w in zip(fi, width)]
+    best = max(range(len(fi)), key=lambda i: (measure[i], -i))
+    d1 = measure[best] - (measure[best - 1] if best > 0 else 0)
+    d2 = measure[best] - (measure[best + 1] if best + 1 < len(fi) else 0)
+    return lower[best] + F(d1) / (d1 + d2) * width[best] if d1 + d2 else None
 
 
 def expected(values, unit, how, arg):

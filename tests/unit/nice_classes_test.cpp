@@ -41,7 +41,9 @@ TEST_P(NiceClasses, WidthStartAndCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NiceClasses, testing::ValuesIn(nice_cases),
-                         [](const testing::TestParamInfo<nice_case>& info) { return "case" + std::to_string(info.index); });
+                         [](const testing::TestParamInfo<nice_case>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
 
 }  // namespace
 }  // namespace groupstat
