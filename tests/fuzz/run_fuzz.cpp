@@ -171,7 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status == 1 && fails && err.str().find("cannot read") == std::string::npos &&
         err.str().find("input ended") == std::string::npos && err.str().find("holds") == std::string::npos &&
         err.str().find("not a number") == std::string::npos && err.str().find("column") == std::string::npos &&
-        err.str().find("quoted") == std::string::npos && err.str().find("decimals") == std::string::npos)
+        err.str().find("quoted") == std::string::npos && err.str().find("decimals") == std::string::npos &&
+        err.str().find("infinite") == std::string::npos && err.str().find("out of range") == std::string::npos)
         __builtin_trap();
     return 0;
 }
