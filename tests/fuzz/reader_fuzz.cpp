@@ -93,8 +93,7 @@ void note(seen& s, std::string_view message)
 {
     // One line each, and a bounded number of them: the bad values' budget, one hint, and
     // the counts of the values beyond it and of the blank and comment lines.
-    if (message.find('\n') != std::string_view::npos || !plain_line(message) ||
-        ++s.notes > limits::skip_messages + 4)
+    if (message.find('\n') != std::string_view::npos || !plain_line(message) || ++s.notes > limits::skip_messages + 4)
         __builtin_trap();
 }
 
