@@ -1,5 +1,6 @@
 #include "data/data_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <istream>
@@ -33,12 +34,6 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-bool blank_or_comment(std::string_view line)
-{
-    const std::string_view t = trimmed(line);
-    return t.empty() || t.front() == '#';
-}
-
 std::string shown_value(std::string_view text)
 {
     std::string shown = shown_text(text.substr(0, limits::shown_token));
@@ -47,14 +42,24 @@ std::string shown_value(std::string_view text)
     return shown;
 }
 
-// Splits one record into fields. With a delimiter of ',' or ';' a field may be quoted as
-// RFC 4180 has it; a quoted field may hold line breaks, for which more lines are read.
+std::string plural(std::uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Splits one record into fields. With a delimiter of ',', ';' or a tab a field may be
+// quoted as RFC 4180 has it; a quoted field may hold line breaks, for which more lines
+// are read.
 struct field_splitter {
-    char delimiter;
-    bool quotes;
+    char delimiter = 0;
+    bool quotes = false;
     std::vector<std::string> quoted;
     std::vector<std::string_view> fields;
 };
+
+bool quotes_with(char delimiter) { return delimiter == ',' || delimiter == ';' || delimiter == '\t'; }
 
 // The fields between runs of blanks and tabs, none of them empty.
 void split_at_blanks(field_splitter& s, std::string_view line)
@@ -163,6 +168,7 @@ struct reader_state {
     const message_sink& note;
     reading_counts counts;
     int messages = 0;
+    bool hinted = false;  // the hint on the delimiter given with a value skipped
 };
 
 void tell(const reader_state& st, const std::string& message)
@@ -204,18 +210,72 @@ private:
     std::optional<run_error> stopped_;
 };
 
+// Where a value stands, as messages begin: "data.csv:12" and, reading fields, ": field 3".
 std::string where(const reader_state& st, std::uint64_t line)
 {
-    std::string text = st.options.input_name + " line " + std::to_string(line);
+    std::string text = st.options.input_name + ":" + std::to_string(line);
     if (st.options.field != 0 || !st.options.field_name.empty())
-        text += " field " + std::to_string(st.options.field);
+        text += ": field " + std::to_string(st.options.field);
     return text;
 }
 
-// One observation's text: a number, a missing value (counted), or what is not a number,
-// which stops the reading or with --skip-bad is counted and mentioned. False once the
-// reading has stopped.
-bool take_text(reader_state& st, std::string_view text, std::uint64_t line, batch& out)
+// For a line read as fields split at blanks that holds another delimiter, what -d would
+// split it there; "" when it holds none.
+std::string delimiter_hint(std::string_view line, bool decimal_comma)
+{
+    switch (delimiter_of_line(line, decimal_comma)) {
+    case '\t':
+        return "the fields were split at blanks; -d tab splits them at tabs";
+    case ',':
+        return "the fields were split at blanks; -d , splits them at commas";
+    case ';':
+        return "the fields were split at blanks; -d ';' splits them at semicolons";
+    default:
+        return "";
+    }
+}
+
+const char* refused_as(std::string_view text, bool decimal_comma)
+{
+    switch (refusal_of(text, decimal_comma)) {
+    case number_refusal::infinite:
+        return "is infinite";
+    case number_refusal::out_of_range:
+        return "is out of range";
+    case number_refusal::not_a_number:
+        break;
+    }
+    return "is not a number";
+}
+
+// A value that is no number: the error that stops the reading, or with --skip-bad a
+// count and a message, the hint on the delimiter with the first. `blank_split` is the
+// record whose fields were split at blanks, else empty. False once the reading has
+// stopped.
+bool refuse_text(reader_state& st, std::string_view t, std::uint64_t line, std::string_view blank_split, batch& out)
+{
+    const std::string message =
+        where(st, line) + ": '" + shown_value(t) + "' " + refused_as(t, st.options.decimal_comma);
+    const std::string hint = blank_split.empty() ? "" : delimiter_hint(blank_split, st.options.decimal_comma);
+    if (!st.options.skip_bad) {
+        out.stop({hint.empty() ? message : message + "\n" + hint, 1});
+        return false;
+    }
+    ++st.counts.bad;
+    if (st.messages++ >= limits::skip_messages)
+        return true;
+    tell(st, message + ", skipped");
+    if (!hint.empty() && !st.hinted) {
+        tell(st, hint);
+        st.hinted = true;
+    }
+    return true;
+}
+
+// One observation's text: a number, a missing value (counted), or what is no number.
+// False once the reading has stopped.
+bool take_text(reader_state& st, std::string_view text, std::uint64_t line, batch& out,
+               std::string_view blank_split = {})
 {
     const std::string_view t = trimmed(text);
     if (is_missing(t)) {
@@ -225,17 +285,7 @@ bool take_text(reader_state& st, std::string_view text, std::uint64_t line, batc
     if (const auto d = parse_decimal(t, st.options.decimal_comma))
         return out.push(*d, line);
     // What came before is taken first, as its own faults come first.
-    if (!out.flush())
-        return false;
-    const std::string message = where(st, line) + ": '" + shown_value(t) + "' is not a number";
-    if (!st.options.skip_bad) {
-        out.stop({message, 1});
-        return false;
-    }
-    ++st.counts.bad;
-    if (st.messages++ < limits::skip_messages)
-        tell(st, "skipped " + message);
-    return true;
+    return out.flush() && refuse_text(st, t, line, blank_split, out);
 }
 
 // Hands over what is held and says how many bad values went unmentioned: the counts, or
@@ -245,8 +295,11 @@ outcome<reading_counts> finish_reading(reader_state& st, batch& out)
     if (out.stopped() || !out.flush())
         return *out.stopped();
     if (st.messages > limits::skip_messages)
-        tell(st,
-             std::to_string(st.messages - limits::skip_messages) + " more values that are not numbers were skipped");
+        tell(st, std::to_string(st.messages - limits::skip_messages) + " more bad values were skipped");
+    if (st.counts.blank_lines > 0)
+        tell(st, plural(st.counts.blank_lines, "blank line", "blank lines") + " skipped");
+    if (st.counts.comment_lines > 0)
+        tell(st, plural(st.counts.comment_lines, "comment line", "comment lines") + " skipped");
     return st.counts;
 }
 
@@ -355,62 +408,192 @@ bool scan_tokens(reader_state* st, char point, int most_scale, std::string_view 
     return true;
 }
 
-// The header's column of --field NAME, or the error that names the columns there are.
-outcome<int> field_of_name(const field_splitter& s, const reading_options& options)
+// How far apart two names are: the edits (a character put in, left out or changed, case
+// aside) that make one the other, over their first limits::shown_token characters.
+std::size_t edit_distance(std::string_view a, std::string_view b)
+{
+    a = a.substr(0, limits::shown_token);
+    b = b.substr(0, limits::shown_token);
+    std::array<std::size_t, limits::shown_token + 1> row{};
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t changed = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
+            row[j] = std::min({changed, above + 1, row[j - 1] + 1});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// Columns a message names at most, of a header with more.
+constexpr std::size_t named_columns = 3;
+
+// The header's names closest to `name`, closest first, the earlier of two as close.
+std::vector<std::string_view> closest_names(const std::vector<std::string_view>& names, std::string_view name)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> best;  // distance, column
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::pair<std::size_t, std::size_t> here{edit_distance(trimmed(names[k]), name), k};
+        if (best.size() == named_columns && here >= best.back())
+            continue;
+        if (best.size() == named_columns)
+            best.pop_back();
+        best.insert(std::upper_bound(best.begin(), best.end(), here), here);
+    }
+    std::vector<std::string_view> closest;
+    closest.reserve(best.size());
+    for (const auto& [distance, k] : best)
+        closest.push_back(names[k]);
+    return closest;
+}
+
+// The header's names for a message: all of a few, else the closest of how many.
+std::string columns_named(const std::vector<std::string_view>& names, std::string_view name)
+{
+    std::string text = names.size() == 1 ? "; its one column is "
+                       : names.size() <= named_columns
+                           ? "; its columns are "
+                           : "; the closest of its " + std::to_string(names.size()) + " columns are ";
+    std::string list;
+    for (const std::string_view n : names.size() <= named_columns ? names : closest_names(names, name))
+        list.append(list.empty() ? "'" : ", '").append(shown_value(trimmed(n))).append("'");
+    return text + list;
+}
+
+// The header's column of --field NAME, or the error that names the columns most like it;
+// `blank_split` is the header line when its fields were split at blanks.
+outcome<int> field_of_name(const field_splitter& s, const reading_options& options, std::uint64_t line,
+                           std::string_view blank_split)
 {
     for (std::size_t k = 0; k < s.fields.size(); ++k)
         if (trimmed(s.fields[k]) == options.field_name)
             return static_cast<int>(k) + 1;
-    std::string names;
-    for (const std::string_view f : s.fields)
-        names.append(names.empty() ? "'" : ", '").append(shown_value(trimmed(f))).append("'");
-    return run_error{
-        options.input_name + " has no column '" + shown_value(options.field_name) + "'; its columns are " + names, 1};
+    std::string message = options.input_name + ":" + std::to_string(line) + ": no column '" +
+                          shown_value(options.field_name) + "'" + columns_named(s.fields, options.field_name);
+    const std::string hint = blank_split.empty() ? "" : delimiter_hint(blank_split, options.decimal_comma);
+    if (!hint.empty())
+        message += "\n" + hint;
+    return run_error{message, 1};
+}
+
+// One field of each line: the options with the field settled, how the records split, and
+// what the reading has met so far.
+struct field_reading {
+    reading_options resolved;
+    field_splitter splitter;
+    bool header_wanted = false;
+    bool leading = true;  // no header or record yet
+    std::uint64_t records = 0;
+    std::size_t widest = 0;  // the most fields of a record
+};
+
+field_reading start_fields(const reading_options& options)
+{
+    field_reading fr;
+    fr.resolved = options;
+    // --delimiter or --header without --field means field 1.
+    if (fr.resolved.field == 0 && fr.resolved.field_name.empty())
+        fr.resolved.field = 1;
+    fr.splitter.delimiter = options.delimiter;
+    fr.splitter.quotes = quotes_with(options.delimiter);
+    fr.header_wanted = options.header;
+    return fr;
+}
+
+// Nothing but blanks, and none of them the delimiter.
+bool blank_line(std::string_view line, char delimiter)
+{
+    return std::all_of(line.begin(), line.end(), [delimiter](char c) { return is_blank(c) && c != delimiter; });
+}
+
+// A blank line, or a comment before the header or the first record: counted and skipped.
+// The first line that is neither decides the delimiter when it is to be found.
+bool skipped_line(field_reading& fr, reading_counts& counts, std::string_view line)
+{
+    if (blank_line(line, fr.splitter.delimiter)) {
+        ++counts.blank_lines;
+        return true;
+    }
+    if (!fr.leading)
+        return false;
+    if (const std::string_view t = trimmed(line); !t.empty() && t.front() == '#') {
+        ++counts.comment_lines;
+        return true;
+    }
+    fr.leading = false;
+    if (fr.resolved.find_delimiter && fr.splitter.delimiter == 0) {
+        fr.splitter.delimiter = delimiter_of_line(line, fr.resolved.decimal_comma);
+        fr.splitter.quotes = quotes_with(fr.splitter.delimiter);
+    }
+    return false;
+}
+
+// The header: its column of --field NAME, if that is how the field is chosen.
+std::optional<run_error> take_header(field_reading& fr, std::string_view line, std::uint64_t number)
+{
+    fr.header_wanted = false;
+    if (fr.resolved.field_name.empty())
+        return std::nullopt;
+    const outcome<int> field =
+        field_of_name(fr.splitter, fr.resolved, number, fr.splitter.delimiter == 0 ? line : std::string_view{});
+    if (!field.ok())
+        return field.error();
+    fr.resolved.field = field.value();
+    return std::nullopt;
 }
 
 // One record's observation: its field, or a missing value where the record ends before
 // it. False once the reading has stopped.
-bool take_field(reader_state& st, const field_splitter& s, std::uint64_t line, batch& out)
+bool take_record(reader_state& st, field_reading& fr, std::string_view line, std::uint64_t number, batch& out)
 {
-    const auto index = static_cast<std::size_t>(st.options.field - 1);
-    if (index >= s.fields.size()) {
+    const std::vector<std::string_view>& fields = fr.splitter.fields;
+    ++fr.records;
+    fr.widest = std::max(fr.widest, fields.size());
+    const auto index = static_cast<std::size_t>(fr.resolved.field - 1);
+    if (index >= fields.size()) {
         ++st.counts.missing;  // a line without the field
         return true;
     }
-    return take_text(st, s.fields[index], line, out);
+    return take_text(st, fields[index], number, out, fr.splitter.delimiter == 0 ? line : std::string_view{});
+}
+
+// Records that all end before the field: the field is beyond every line's last.
+std::optional<run_error> field_beyond(const field_reading& fr)
+{
+    if (fr.records == 0 || fr.widest >= static_cast<std::size_t>(fr.resolved.field))
+        return std::nullopt;
+    return run_error{fr.resolved.input_name + ": no line holds field " + std::to_string(fr.resolved.field) +
+                         "; the lines hold at most " + plural(fr.widest, "field", "fields"),
+                     1};
 }
 
 // One field of each line, after the header when there is one.
 outcome<reading_counts> read_fields(line_reader& lines, const reading_options& options, const reading_sinks& sinks)
 {
-    // --delimiter or --header without --field means field 1.
-    reading_options resolved = options;
-    if (resolved.field == 0 && resolved.field_name.empty())
-        resolved.field = 1;
-    reader_state st{resolved, sinks.note, {}};
+    field_reading fr = start_fields(options);
+    reader_state st{fr.resolved, sinks.note, {}};
     batch out(sinks.take);
-    field_splitter splitter{options.delimiter, options.delimiter == ',' || options.delimiter == ';', {}, {}};
-    bool header_wanted = options.header;
     std::string_view line;
     while (next_line(lines, line)) {
-        if (blank_or_comment(line))
+        if (skipped_line(fr, st.counts, line))
             continue;
         const std::uint64_t number = lines.number;
-        if (!split(splitter, line, lines))
-            return run_error{options.input_name + " line " + std::to_string(number) + ": a quoted field is not closed",
-                             1};
-        if (header_wanted) {
-            header_wanted = false;
-            if (resolved.field_name.empty())
-                continue;
-            const outcome<int> field = field_of_name(splitter, resolved);
-            if (!field.ok())
-                return field.error();
-            resolved.field = field.value();
-        } else if (!take_field(st, splitter, number, out)) {
+        if (!split(fr.splitter, line, lines))
+            return run_error{options.input_name + ":" + std::to_string(number) + ": a quoted field is not closed", 1};
+        if (fr.header_wanted) {
+            if (std::optional<run_error> error = take_header(fr, line, number))
+                return *error;
+        } else if (!take_record(st, fr, line, number, out)) {
             return *out.stopped();
         }
     }
+    if (std::optional<run_error> error = field_beyond(fr))
+        return *error;
     return finish_reading(st, out);
 }
 
@@ -425,6 +608,46 @@ outcome<reading_counts> read_tokens(line_reader& lines, const reading_options& o
 }
 
 }  // namespace
+
+char delimiter_of_name(std::string_view file, bool decimal_comma)
+{
+    const auto named = [file](std::string_view ending) {
+        return file.size() >= ending.size() &&
+               std::equal(ending.begin(), ending.end(), file.end() - static_cast<std::ptrdiff_t>(ending.size()),
+                          [](char e, char f) { return e == lower(f); });
+    };
+    if (named(".csv"))
+        return decimal_comma ? ';' : ',';
+    if (named(".tsv"))
+        return '\t';
+    return 0;
+}
+
+char delimiter_of_line(std::string_view line, bool decimal_comma)
+{
+    bool tab = false, comma = false, semicolon = false;
+    bool in_quotes = false;
+    bool field_start = true;  // a quote here opens quotes
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        const char c = line[k];
+        if (in_quotes) {
+            if (c == '"' && k + 1 < line.size() && line[k + 1] == '"')
+                ++k;
+            else if (c == '"')
+                in_quotes = false;
+            continue;
+        }
+        tab |= c == '\t';
+        comma |= c == ',';
+        semicolon |= c == ';';
+        in_quotes = c == '"' && field_start;
+        if (c == '\t' || c == ',' || c == ';')
+            field_start = true;
+        else if (!is_blank(c))
+            field_start = false;
+    }
+    return tab ? '\t' : comma && !decimal_comma ? ',' : semicolon ? ';' : '\0';
+}
 
 bool reads_tokens(const reading_options& options)
 {

@@ -18,14 +18,24 @@
 namespace groupstat {
 
 struct reading_options {
-    std::string input_name{};  // as messages name it, quoted
-    int field = 0;             // from 1; 0 takes every whitespace-separated token
-    std::string field_name{};  // with `header`: the first column of this name
-    char delimiter = 0;        // 0: runs of blanks and tabs
-    bool header = false;       // the first line names the columns
+    // As messages name it, before ":LINE:": the file's name as shown, or standard input.
+    std::string input_name = "standard input";
+    int field = 0;                // from 1; 0 takes every whitespace-separated token
+    std::string field_name{};     // with `header`: the first column of this name
+    char delimiter = 0;           // 0: runs of blanks and tabs, unless `find_delimiter`
+    bool find_delimiter = false;  // with no delimiter: the first line that is no comment decides
+    bool header = false;          // the first line names the columns
     bool decimal_comma = false;
     bool skip_bad = false;  // skip what is not a number, with bounded messages
 };
+
+// The delimiter a file's name gives the fields: a comma for NAME.csv (a semicolon with
+// `decimal_comma`), a tab for NAME.tsv, in any case; 0 for any other name.
+char delimiter_of_name(std::string_view file, bool decimal_comma);
+
+// The delimiter a line shows: a tab outside quotes, else a comma outside quotes (never
+// with `decimal_comma`), else a semicolon; 0 (blanks) when it holds none of them.
+char delimiter_of_line(std::string_view line, bool decimal_comma);
 
 // Whether the observations are the input's whitespace-separated tokens alone, rather than
 // one field of each line (which any of the field, the delimiter or the header asks for).
@@ -33,7 +43,9 @@ bool reads_tokens(const reading_options& options);
 
 struct reading_counts {
     std::uint64_t missing = 0;
-    std::uint64_t bad = 0;  // skipped with --skip-bad
+    std::uint64_t bad = 0;            // skipped with --skip-bad
+    std::uint64_t blank_lines = 0;    // between the records of one field of each line
+    std::uint64_t comment_lines = 0;  // before the first record or the header, likewise
 };
 
 // Takes the observations a batch at a time, in input order; an error it gives ends the
@@ -52,8 +64,9 @@ struct reading_sinks {
 
 // Hands every observation to `sinks.take` with its line, in input order. What is not a
 // number ends the reading with an error (status 1), unless `skip_bad`; what was read
-// before it is handed over first. A failed read of `in` is no error of the reading: what
-// the input throws (std::ios_base::failure) goes through.
+// before it is handed over first. Reading one field of each line, the blank and comment
+// lines skipped are told to `sinks.note` at the end. A failed read of `in` is no error of
+// the reading: what the input throws (std::ios_base::failure) goes through.
 outcome<reading_counts> read_data(std::istream& in, const reading_options& options, const reading_sinks& sinks);
 
 // The observations alone (no fields), read a piece at a time: whole lines in input

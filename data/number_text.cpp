@@ -158,6 +158,18 @@ decimal rounded_decimal(const number_parts& n, long scale, double value)
 
 }  // namespace
 
+number_refusal refusal_of(std::string_view text, bool decimal_comma)
+{
+    std::string_view unsigned_text = text;
+    if (!unsigned_text.empty() && (unsigned_text[0] == '-' || unsigned_text[0] == '+'))
+        unsigned_text.remove_prefix(1);
+    if (equal_ignoring_case(unsigned_text, "inf") || equal_ignoring_case(unsigned_text, "infinity"))
+        return number_refusal::infinite;
+    if (read_parts(text, decimal_comma ? ',' : '.'))
+        return number_refusal::out_of_range;
+    return number_refusal::not_a_number;
+}
+
 bool is_missing(std::string_view text)
 {
     return text.empty() || equal_ignoring_case(text, "na") || equal_ignoring_case(text, "n/a") ||

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/format.h"
 #include "base/limits.h"
@@ -43,6 +46,25 @@ ext narrowest_fitting(ext s, ext b, int most)
     return fitting;
 }
 
+// A value in three significant digits, for a range that would not fit in full.
+std::string short_text(double value)
+{
+    char text[32];
+    (void)std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+// The message's forms, fullest first: the range in full, the range shortened, no range,
+// and the width asked for left out too. The width to try stays whole in each.
+std::vector<std::string> message_forms(const std::string& asked, const std::string& makes, const data_collector& c,
+                                       const std::string& fit)
+{
+    const std::string full = " of " + double_text(c.smallest.value) + ".." + double_text(c.biggest.value);
+    const std::string shortened = " of " + short_text(c.smallest.value) + ".." + short_text(c.biggest.value);
+    return {asked + makes + full + fit, asked + makes + shortened + fit, asked + makes + fit,
+            "the width" + makes + fit};
+}
+
 }  // namespace
 
 run_error too_many_classes(const data_collector& c, int decimals)
@@ -53,12 +75,18 @@ run_error too_many_classes(const data_collector& c, int decimals)
     const ext fitting = narrowest_fitting(s, b, c.plan.most_classes);
     const ext scale = power_of_ten(decimals);
     const int needed = width_classes(s, b, width);
-    return {"--width " + double_text(static_cast<double>(width / scale)) + " needs " +
-                (needed >= counted_classes ? "more than " : "") + std::to_string(needed) + " classes for " +
-                double_text(c.smallest.value) + ".." + double_text(c.biggest.value) + "; at most " +
-                std::to_string(c.plan.most_classes) + " fit; try --width " +
-                double_text(static_cast<double>(fitting / scale)),
-            2};
+    const std::string makes =
+        std::string(" makes ") + (needed >= counted_classes ? "over " : "") + std::to_string(needed) + " classes";
+    const std::string fit = "; at most " + std::to_string(c.plan.most_classes) + " fit; try --width " +
+                            double_text(static_cast<double>(fitting / scale));
+    const std::vector<std::string> forms =
+        message_forms("--width " + double_text(static_cast<double>(width / scale)), makes, c, fit);
+    // The first that fits the screen's width after the program's name.
+    constexpr std::size_t room = limits::screen_cols - std::string_view("groupstat: ").size();
+    for (const std::string& form : forms)
+        if (form.size() <= room)
+            return {form, 2};
+    return {forms.back(), 2};
 }
 
 }  // namespace groupstat

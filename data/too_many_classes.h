@@ -8,7 +8,8 @@
 namespace groupstat {
 
 // The error, status 2, for the plan's width over c's smallest to biggest at a unit of
-// 10^-decimals.
+// 10^-decimals: one line within the screen's width, the data's range shortened or left
+// out where it must be.
 run_error too_many_classes(const data_collector& c, int decimals);
 
 }  // namespace groupstat

@@ -48,7 +48,7 @@ void note_data(console& con, const run_options& options, const data_table& t)
     if (t.missing > 0)
         report(con, plural(t.missing, "missing value", "missing values") + " skipped");
     if (t.bad > 0)
-        report(con, plural(t.bad, "value that is not a number", "values that are not numbers") + " skipped");
+        report(con, plural(t.bad, "bad value", "bad values") + " skipped");
     if (t.outside > 0) {
         std::string text = plural(t.outside, "observation lies", "observations lie") + " outside the breaks:";
         for (double v : t.outside_first)

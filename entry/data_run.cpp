@@ -40,14 +40,24 @@ outcome<class_plan> plan_for(const run_options& options)
     return plan;
 }
 
+// A value as a message shows it, cut where it would be longer than a token.
+std::string shown_number(std::string text)
+{
+    if (text.size() > limits::shown_token) {
+        text.resize(limits::shown_token);
+        text += "...";
+    }
+    return text;
+}
+
 // An observation with more decimals than --unit allows stops the reading.
 std::optional<run_error> finer_than_unit(const run_options& options, int unit_decimals, const observation& o)
 {
     if (unit_decimals < 0 || o.value.scale <= unit_decimals)
         return std::nullopt;
-    return run_error{options.input_name + " line " + std::to_string(o.line) + ": " +
-                         fixed_text(o.value.value, o.value.scale) + " has more decimals than the unit " +
-                         fixed_text(std::pow(10.0, -unit_decimals), unit_decimals) + " allows",
+    return run_error{options.reading.input_name + ":" + std::to_string(o.line) + ": " +
+                         shown_number(fixed_text(o.value.value, o.value.scale)) + " has more decimals than --unit " +
+                         fixed_text(std::pow(10.0, -unit_decimals), unit_decimals),
                      1};
 }
 
@@ -57,8 +67,7 @@ outcome<reading_counts> collect_input(console& con, const run_options& options, 
                                       data_collector& collector)
 {
     const int unit_decimals = collector.plan.unit_decimals;
-    reading_options reading = options.reading;
-    reading.input_name = options.input_name;
+    const reading_options& reading = options.reading;
     const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
         for (const observation& o : batch)
             if (std::optional<run_error> error = finer_than_unit(options, unit_decimals, o))

@@ -48,7 +48,8 @@ const std::string help =
     "  -u, --unit U       the unit of measurement, 1, 0.1, 0.01, ...\n"
     "Reading (the data modes):\n"
     "  -f, --field N|NAME the N-th field of each line, or the column NAME\n"
-    "  -d, --delimiter C  fields split by C (tab or \\t for a tab)\n"
+    "  -d, --delimiter C  fields split by C (tab or \\t for a tab); by default as the\n"
+    "                     FILE's name says (.csv, .tsv), else as the first line does\n"
     "  -H, --header       the first line names the columns\n"
     "      --decimal-comma  172,5 is 172.5\n"
     "      --skip-bad     skip values that are not numbers instead of stopping\n"
@@ -472,6 +473,18 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
     return check_digits(run, error);
 }
 
+// Without --delimiter, --field and --header split the fields as the FILE's name says
+// (NAME.csv, NAME.tsv), else as the first line that is no comment shows them.
+void default_delimiter(reading_options& reading, const std::string& file)
+{
+    const bool fields = reading.field != 0 || !reading.field_name.empty() || reading.header;
+    if (!fields || reading.delimiter != 0)
+        return;
+    if (file != "-")
+        reading.delimiter = delimiter_of_name(file, reading.decimal_comma);
+    reading.find_delimiter = reading.delimiter == 0;
+}
+
 }  // namespace
 
 bool parse_command_line(int argc, char** argv, command_line& cl, std::string& error)
@@ -498,6 +511,7 @@ bool parse_command_line(int argc, char** argv, command_line& cl, std::string& er
     }
     if (optind < argc)
         cl.file = argv[optind];
+    default_delimiter(cl.run.reading, cl.file);
     return true;
 }
 

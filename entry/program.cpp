@@ -35,6 +35,7 @@ int open_input(const std::string& file, run_options& options, std::ostream& err)
         errno = EISDIR;
     }
     options.input_name = "'" + shown_text(file) + "'";
+    options.reading.input_name = shown_text(file);  // before ":LINE:", which sets it off
     if (fd < 0)
         err << "groupstat: cannot open " << options.input_name << ": " << std::strerror(errno) << '\n';
     return fd;

@@ -140,7 +140,7 @@ fi
 # Plain input shorter than a magic, beginning one, is plain.
 printf '(\n' >"$tmp/plain/short"
 run_on "$tmp/plain" short file -w 1 --tsv
-[ "$(cat "$tmp/err")" = "groupstat: 'short' line 1: '(' is not a number" ] ||
+[ "$(cat "$tmp/err")" = "groupstat: short:1: '(' is not a number" ] ||
     { echo "FAIL: plain input beginning a magic: $(cat "$tmp/err")"; fail=1; }
 
 flip() {  # flip AT: `whole` with its byte AT changed

@@ -9,7 +9,8 @@ trap 'rm -rf "$tmp"' EXIT
 fail=0
 
 # ARGS | INPUT (printf format) | STATUS | N SUM (from --table summary) | STANDARD ERROR, with @
-# for the input's name and ^ between lines
+# for the input's name quoted, % for it as it begins a message of a line, and ^ between
+# lines
 while IFS='|' read -r args input status counts err; do
     [ -z "$args$input" ] && continue
     read -r -a argv <<<"$args"
@@ -26,43 +27,83 @@ while IFS='|' read -r args input status counts err; do
         echo "FAIL: $what: standard output when it should have none"; fail=1
     fi
     want_err=${err//@/"'$tmp/in'"}
+    want_err=${want_err//%/"$tmp/in"}
     want_err=${want_err//^/$'\n'}
     [ "$(cat "$tmp/err")" = "$want_err" ] || { echo "FAIL: $what: standard error '$(cat "$tmp/err")', expected '$want_err'"; fail=1; }
 done <<'TABLE'
 -k 3|1 2.5 -3e1 +4\n|0|4 -22.5|
 -k 3|1\t2\n\n3\r\n4|0|4 10|
 -k 3|\xef\xbb\xbf5 6\n|0|2 11|
--k 3|# a comment 7\n  # another\n1 2 # not a comment here\n|1||groupstat: @ line 3: '#' is not a number
+-k 3|# a comment 7\n  # another\n1 2 # not a comment here\n|1||groupstat: %:3: '#' is not a number
 -k 3|1 NA n/a NaN null Null 2\n|0|2 3|groupstat: 5 missing values skipped
--k 3|1 inf 2\n|1||groupstat: @ line 1: 'inf' is not a number
--k 3|1\n2\n0x10\n|1||groupstat: @ line 3: '0x10' is not a number
+-k 3|1 inf 2\n|1||groupstat: %:1: 'inf' is infinite
+-k 3|1 -INFINITY 2\n|1||groupstat: %:1: '-INFINITY' is infinite
+-k 3|1\n2\n0x10\n|1||groupstat: %:3: '0x10' is not a number
 -k 2|1234567890123456789012345 1\n|0|2 1.2345678901234568e+24|
 -k 2|0.000000000000000000001 -0.5\n|0|2 -0.5|
--k 3|1 1e999\n|1||groupstat: @ line 1: '1e999' is not a number
--k 3|1 1.5.2\n|1||groupstat: @ line 1: '1.5.2' is not a number
--k 3|1 \x1b[2J\n|1||groupstat: @ line 1: '\x1b[2J' is not a number
--k 3|\xff\n|1||groupstat: @ line 1: '\xff' is not a number
--k 3 --skip-bad|1 x 2 y\n|0|2 3|groupstat: skipped @ line 1: 'x' is not a number^groupstat: skipped @ line 1: 'y' is not a number^groupstat: 2 values that are not numbers skipped
+-k 3|1 1e999\n|1||groupstat: %:1: '1e999' is out of range
+-k 3|1 1e-999\n|1||groupstat: %:1: '1e-999' is out of range
+-k 3|1 1.5.2\n|1||groupstat: %:1: '1.5.2' is not a number
+-k 3|1 \x1b[2J\n|1||groupstat: %:1: '\x1b[2J' is not a number
+-k 3|\xff\n|1||groupstat: %:1: '\xff' is not a number
+-k 3 --skip-bad|1 x 2 y\n|0|2 3|groupstat: %:1: 'x' is not a number, skipped^groupstat: %:1: 'y' is not a number, skipped^groupstat: 2 bad values skipped
+-k 3 --skip-bad|1 inf 1e400 -Infinity 2\n|0|2 3|groupstat: %:1: 'inf' is infinite, skipped^groupstat: %:1: '1e400' is out of range, skipped^groupstat: %:1: '-Infinity' is infinite, skipped^groupstat: 3 bad values skipped
 -k 3|NA\n|1||groupstat: @ holds no observations^groupstat: 1 missing value skipped
 -k 3|\n\n|1||groupstat: @ holds no observations
 -f 2|a 1\nb 2 x\nc\n|0|2 3|groupstat: 1 missing value skipped
 -d ,|1,x\n2,y\n|0|2 3|
 -d , -f 2|a,1\nb,\nc,3.5\n|0|2 4.5|groupstat: 1 missing value skipped
--d , -f 2|a,1\nb,zz\n|1||groupstat: @ line 2 field 2: 'zz' is not a number
--d ; -f 2|"a;b";"1,5"\n"c""d";2\n|1||groupstat: @ line 1 field 2: '1,5' is not a number
+-d , -f 2|a,1\nb,zz\n|1||groupstat: %:2: field 2: 'zz' is not a number
+-d ; -f 2|"a;b";"1,5"\n"c""d";2\n|1||groupstat: %:1: field 2: '1,5' is not a number
 -d ; -f 2 --decimal-comma|"a;b";"1,5"\n"c""d";2\n|0|2 3.5|
 -d , -f 2|"multi\nline",4\nx,5\n|0|2 9|
--d , -f 2|"open,4\n|1||groupstat: @ line 1: a quoted field is not closed
+-d , -f 2|"open,4\n|1||groupstat: %:1: a quoted field is not closed
 -d tab -f 2|a\t1\nb\t\t2\n|0|1 1|groupstat: 1 missing value skipped^groupstat: S2, S and CU are undefined for a single observation
--H -d , -f h|# first\nname,h\nann,1.5\nbob,2\n|0|2 3.5|
--H -d , -f w|name,h\nann,1.5\n|1||groupstat: @ has no column 'w'; its columns are 'name', 'h'
+-d tab -f 2|"a"\t"1"\n"b\tc"\t"2"\n|0|2 3|
+-H -d , -f h|# first\nname,h\nann,1.5\nbob,2\n|0|2 3.5|groupstat: 1 comment line skipped
+-H -d , -f w|name,h\nann,1.5\n|1||groupstat: %:1: no column 'w'; its columns are 'name', 'h'
 -H -d ,|x\n1\n2\n|0|2 3|
 -H|only a header\n|1||groupstat: @ holds no observations
+-f 2|a,1\nb,2\n|0|2 3|
+-f 2|a\t1,5\nb\t2\n|1||groupstat: %:1: field 2: '1,5' is not a number
+-f 2|a;1\nb;2\n|0|2 3|
+-f 2|"x,y";1\n"z";2\n|0|2 3|
+-f 2|a 1\nb 2\n|0|2 3|
+-f 2 --decimal-comma|a;1,5\nb;2\n|0|2 3.5|
+-f 2 --decimal-comma|a 1,5\nb 2\n|0|2 3.5|
+-H -f score|# top\nname,score\n#1 Hit,12\n\nb,14\n|0|2 26|groupstat: 1 blank line skipped^groupstat: 1 comment line skipped
+-H -f score|name\tscore\n"x"\t"12"\n"y"\t"3"\n|0|2 15|
+-H -f height|height\n172.5\nNA\n165\n|0|2 337.5|groupstat: 1 missing value skipped
+-H -f 1|x\n1;2\n|1||groupstat: %:2: field 1: '1;2' is not a number^groupstat: the fields were split at blanks; -d ';' splits them at semicolons
+-H -f y --decimal-comma|x,y\n1,5\n|1||groupstat: %:1: no column 'y'; its one column is 'x,y'
+-f 3|1,2\n3\n|1||groupstat: %: no line holds field 3; the lines hold at most 2 fields
 --decimal-comma -k 2|172,5 3\n|0|2 175.5|
 --unit 0.1|1.5 2\n|0|2 3.5|
---unit 0.1|1.5 2.25\n|1||groupstat: @ line 1: 2.25 has more decimals than the unit 0.1 allows
+--unit 0.1|1.5 2.25\n|1||groupstat: %:1: 2.25 has more decimals than --unit 0.1
 --breaks 0,10|-1 5 10 11\n|0|2 15|groupstat: 2 observations lie outside the breaks: -1 11
 --breaks 0,10|-1 11\n|1||groupstat: @ holds no observation between the breaks
+TABLE
+
+# The FILE's name gives the delimiter before its first line does, and -d before either:
+# NAME | ARGS | INPUT (printf format) | N SUM, or ! for a refusal of status 1.
+while IFS='|' read -r name args input counts; do
+    read -r -a argv <<<"$args"
+    # shellcheck disable=SC2059
+    printf -- "$input" >"$tmp/$name"
+    "$bin" "${argv[@]}" --table summary "$tmp/$name" >"$tmp/out" 2>"$tmp/err"
+    got=$?
+    have=$(sed -n 2p "$tmp/out" | cut -f1,2 | tr '\t' ' ')
+    [ "$counts" = "!" ] && { [ "$got" = 1 ] && [ ! -s "$tmp/out" ]; } && continue
+    [ "$got" = 0 ] && [ "$have" = "$counts" ] ||
+        { echo "FAIL: groupstat $args $name on '$input': status $got, '$have': $(cat "$tmp/err")"; fail=1; }
+done <<'TABLE'
+a.csv|-f 2|a\tb,1\nc\td,2\n|2 3
+a.txt|-f 2|a\tb,1\nc\td,2\n|!
+b.CSV|-f 2 --decimal-comma|a\tb;1,5\nc;2\n|2 3.5
+c.tsv|-H -f 2|x,y\n1\t2\n3\t4\n|2 6
+c.txt|-H -f 2|x,y\n1\t2\n3\t4\n|!
+d.csv|-f 2 -d ;|a;1\nb,c;2\n|2 3
+e.csv|-H -f v|v\n1\n"2"\n|2 3
 TABLE
 
 # Widths far too narrow for values far apart name one that fits, and do not hang on it.

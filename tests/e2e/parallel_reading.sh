@@ -76,7 +76,7 @@ TABLE
 
 # From a pipe too, and the messages name the right lines.
 GROUPSTAT_THREADS=4 "$bin" --width 5 --tsv <"$tmp/bad.txt" >/dev/null 2>"$tmp/err"
-grep -qx "groupstat: standard input line 300002: '12,5' is not a number" "$tmp/err" ||
+grep -qx "groupstat: standard input:300002: '12,5' is not a number" "$tmp/err" ||
     { echo "FAIL: bad token: $(cat "$tmp/err")"; fail=1; }
 cat "$tmp/plain.txt" | GROUPSTAT_THREADS=4 "$bin" --width 5 --tsv >"$tmp/piped"
 GROUPSTAT_THREADS=1 "$bin" --width 5 --tsv "$tmp/plain.txt" >"$tmp/alone"

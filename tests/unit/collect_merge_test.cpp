@@ -155,18 +155,18 @@ TEST(CollectMerge, TooManyClassesOfAWidthNameTheNarrowestWidthThatFits)
          "10",
          {"3", "448"},
          20,
-         "--width 10 needs 45 classes for 3..448; at most 20 fit; try --width 23"},
+         "--width 10 makes 45 classes of 3..448; at most 20 fit; try --width 23"},
         {"as many as fit", "10", {"0", "199.5"}, 20, nullptr},
         {"at a finer unit",
          "0.001",
          {"2", "-1.5"},
          1000,
-         "--width 0.001 needs 3501 classes for -1.5..2; at most 1000 fit; try --width 0.004"},
+         "--width 0.001 makes 3501 classes; at most 1000 fit; try --width 0.004"},
         {"past counting",
          "1",
          {"0", "20000"},
          1000,
-         "--width 1 needs more than 10000 classes for 0..20000; at most 1000 fit; try --width 21"},
+         "--width 1 makes over 10000 classes; at most 1000 fit; try --width 21"},
     };
     for (const auto& c : cases) {
         class_plan plan;

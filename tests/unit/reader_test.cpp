@@ -94,7 +94,7 @@ void take_outcome(read_result& r, const outcome<reading_counts>& read)
 
 reading_options named(reading_options options)
 {
-    options.input_name = "'in'";
+    options.input_name = "in";
     return options;
 }
 
@@ -148,7 +148,7 @@ std::string skipped_x(int first, int last, const std::string& field = "")
 {
     std::string notes;
     for (int line = first; line <= last; ++line)
-        notes += "skipped 'in' line " + std::to_string(line) + field + ": 'x' is not a number\n";
+        notes += "in:" + std::to_string(line) + field + ": 'x' is not a number, skipped\n";
     return notes;
 }
 
@@ -160,6 +160,9 @@ const reading_options csv_field2{.field = 2, .delimiter = ','};
 const reading_options csv_header{.delimiter = ',', .header = true};
 const reading_options field3{.field = 3};
 const reading_options tabs2{.field = 2, .delimiter = '\t'};
+const reading_options found2{.field = 2, .find_delimiter = true};
+
+const std::string semicolons = "the fields were split at blanks; -d ';' splits them at semicolons";
 
 reading_options csv_column(const char* name) { return {.field_name = name, .delimiter = ',', .header = true}; }
 
@@ -179,27 +182,24 @@ const reader_case reader_cases[] = {
     {"comments only at the start of a line",
      "# a comment 7\n  # another\n1 2 # not here\n",
      tokens,
-     {.observations = "1@3 2@3", .error = "'in' line 3: '#' is not a number", .status = 1}},
+     {.observations = "1@3 2@3", .error = "in:3: '#' is not a number", .status = 1}},
     {"blank lines count", "\n\n1\n \n2\n", tokens, {.observations = "1@3 2@5"}},
     {"what comes before a bad token is taken first",
      "1\n2\n0x10\n3\n",
      tokens,
-     {.observations = "1@1 2@2", .error = "'in' line 3: '0x10' is not a number", .status = 1}},
-    {"a lone minus",
-     "1 -\n",
-     tokens,
-     {.observations = "1@1", .error = "'in' line 1: '-' is not a number", .status = 1}},
+     {.observations = "1@1 2@2", .error = "in:3: '0x10' is not a number", .status = 1}},
+    {"a lone minus", "1 -\n", tokens, {.observations = "1@1", .error = "in:1: '-' is not a number", .status = 1}},
     {"a lone minus, last and without a line end",
      "1 -",
      tokens,
-     {.observations = "1@1", .error = "'in' line 1: '-' is not a number", .status = 1}},
-    {"a lone plus", "+\n", tokens, {.error = "'in' line 1: '+' is not a number", .status = 1}},
-    {"a lone point", ".\n", tokens, {.error = "'in' line 1: '.' is not a number", .status = 1}},
+     {.observations = "1@1", .error = "in:1: '-' is not a number", .status = 1}},
+    {"a lone plus", "+\n", tokens, {.error = "in:1: '+' is not a number", .status = 1}},
+    {"a lone point", ".\n", tokens, {.error = "in:1: '.' is not a number", .status = 1}},
     {"points at either end", "1. .5 -.5\n", tokens, {.observations = "1@1 0.5@1 -0.5@1"}},
     {"a point twice",
      "1 1.5.2\n",
      tokens,
-     {.observations = "1@1", .error = "'in' line 1: '1.5.2' is not a number", .status = 1}},
+     {.observations = "1@1", .error = "in:1: '1.5.2' is not a number", .status = 1}},
     {"sixteen digits, the general way", "1234567890123456 1\n", tokens, {.observations = "1234567890123456@1 1@1"}},
     {"too many digits to be exact",
      "1234567890123456789012345 1\n",
@@ -208,20 +208,41 @@ const reader_case reader_cases[] = {
     {"beyond a double",
      "1 1e999\n",
      tokens,
-     {.observations = "1@1", .error = "'in' line 1: '1e999' is not a number", .status = 1}},
+     {.observations = "1@1", .error = "in:1: '1e999' is out of range", .status = 1}},
     {"below the smallest double",
      "1 1e-999\n",
      tokens,
-     {.observations = "1@1", .error = "'in' line 1: '1e-999' is not a number", .status = 1}},
-    {"infinity", "inf\n", tokens, {.error = "'in' line 1: 'inf' is not a number", .status = 1}},
+     {.observations = "1@1", .error = "in:1: '1e-999' is out of range", .status = 1}},
+    {"infinity", "inf\n", tokens, {.error = "in:1: 'inf' is infinite", .status = 1}},
+    {"infinity signed, in any case",
+     "1\n-INF\n",
+     tokens,
+     {.observations = "1@1", .error = "in:2: '-INF' is infinite", .status = 1}},
+    {"infinity spelled out in a field",
+     "a,+Infinity\n",
+     csv_field2,
+     {.error = "in:1: field 2: '+Infinity' is infinite", .status = 1}},
+    {"a word that begins like infinity", "info\n", tokens, {.error = "in:1: 'info' is not a number", .status = 1}},
+    {"not a number is a missing value", "NaN 1 nan\n", tokens, {.observations = "1@1", .missing = 2}},
+    {"skip bad: infinite and out of range",
+     "1 inf 1e400 -Infinity 2\n",
+     skip_bad,
+     {.observations = "1@1 2@1",
+      .bad = 3,
+      .notes = "in:1: 'inf' is infinite, skipped\nin:1: '1e400' is out of range, skipped\n"
+               "in:1: '-Infinity' is infinite, skipped\n"}},
+    {"skip bad: out of range in a field",
+     "a,1e-400\nb,3\n",
+     {.field = 2, .delimiter = ',', .skip_bad = true},
+     {.observations = "3@2", .bad = 1, .notes = "in:1: field 2: '1e-400' is out of range, skipped\n"}},
     {"control characters shown escaped",
      "\x1b[2J\n",
      tokens,
-     {.error = "'in' line 1: '\\x1b[2J' is not a number", .status = 1}},
+     {.error = "in:1: '\\x1b[2J' is not a number", .status = 1}},
     {"a long token cut",
      repeated("x", 41) + "\n",
      tokens,
-     {.error = "'in' line 1: '" + repeated("x", 40) + "...' is not a number", .status = 1}},
+     {.error = "in:1: '" + repeated("x", 40) + "...' is not a number", .status = 1}},
     {"a byte-order mark alone", "\xef\xbb\xbf", tokens, {}},
     {"a byte-order mark and a short value",
      "\xef\xbb\xbf"
@@ -233,20 +254,20 @@ const reader_case reader_cases[] = {
      "5 6\n",
      tokens,
      {.observations = "5@1 6@1"}},
-    {"half a byte-order mark", "\xef\xbb", tokens, {.error = "'in' line 1: '\\xef\\xbb' is not a number", .status = 1}},
+    {"half a byte-order mark", "\xef\xbb", tokens, {.error = "in:1: '\\xef\\xbb' is not a number", .status = 1}},
     {"CRLF line ends", "1\r\n2.5\r\n", tokens, {.observations = "1@1 2.5@2"}},
     {"no line end after the last", "1\r\n2 3.25", tokens, {.observations = "1@1 2@2 3.25@2"}},
     {"a point last without a line end", "12.", tokens, {.observations = "12@1"}},
     {"missing values", "1 NA n/a NaN null Null nA 2\n", tokens, {.observations = "1@1 2@1", .missing = 6}},
     {"decimal comma", "1,5 -2 3,25e1\n", comma, {.observations = "1.5@1 -2@1 32.5@1"}},
-    {"a point with decimal comma", "1.5\n", comma, {.error = "'in' line 1: '1.5' is not a number", .status = 1}},
-    {"a comma without decimal comma", "1,5\n", tokens, {.error = "'in' line 1: '1,5' is not a number", .status = 1}},
+    {"a point with decimal comma", "1.5\n", comma, {.error = "in:1: '1.5' is not a number", .status = 1}},
+    {"a comma without decimal comma", "1,5\n", tokens, {.error = "in:1: '1,5' is not a number", .status = 1}},
     {"skip bad",
      "1 x 2 y\n",
      skip_bad,
      {.observations = "1@1 2@1",
       .bad = 2,
-      .notes = "skipped 'in' line 1: 'x' is not a number\nskipped 'in' line 1: 'y' is not a number\n"}},
+      .notes = "in:1: 'x' is not a number, skipped\nin:1: 'y' is not a number, skipped\n"}},
     {"skip bad: the message budget used up",
      repeated("x\n", limits::skip_messages),
      skip_bad,
@@ -256,44 +277,50 @@ const reader_case reader_cases[] = {
      skip_bad,
      {.observations = "4@22",
       .bad = limits::skip_messages + 1,
-      .notes = skipped_x(1, limits::skip_messages) + "1 more values that are not numbers were skipped\n"}},
+      .notes = skipped_x(1, limits::skip_messages) + "1 more bad values were skipped\n"}},
     {"skip bad: lone signs and point",
      "- + . 7\n",
      skip_bad,
      {.observations = "7@1",
       .bad = 3,
-      .notes = "skipped 'in' line 1: '-' is not a number\nskipped 'in' line 1: '+' is not a number\n"
-               "skipped 'in' line 1: '.' is not a number\n"}},
+      .notes = "in:1: '-' is not a number, skipped\nin:1: '+' is not a number, skipped\n"
+               "in:1: '.' is not a number, skipped\n"}},
 
     // Fields.
-    {"a field beyond a line's last", "1 2 3\n4 5\n\n7 8 9 10\n", field3, {.observations = "3@1 9@4", .missing = 1}},
+    {"a field beyond a line's last",
+     "1 2 3\n4 5\n\n7 8 9 10\n",
+     field3,
+     {.observations = "3@1 9@4", .missing = 1, .notes = "1 blank line skipped\n"}},
     {"field 1 by default with a delimiter", "1,x\n2,y\n", csv, {.observations = "1@1 2@2"}},
     {"empty and missing fields",
      "a,1\nb,\nc,NA\nd, n/a \ne\nf,N/A\ng,nan\nh,NULL\n",
      csv_field2,
      {.observations = "1@1", .missing = 7}},
-    {"blank and comment lines are no records", "# x,y\n\n  \n1,2\n", csv_field2, {.observations = "2@4"}},
+    {"blank and comment lines are no records",
+     "# x,y\n\n  \n1,2\n",
+     csv_field2,
+     {.observations = "2@4", .notes = "2 blank lines skipped\n1 comment line skipped\n"}},
     {"the field named in messages",
      "a,1\nb,x\n",
      csv_field2,
-     {.observations = "1@1", .error = "'in' line 2 field 2: 'x' is not a number", .status = 1}},
+     {.observations = "1@1", .error = "in:2: field 2: 'x' is not a number", .status = 1}},
     {"skip bad in a field",
      "a,x\nb,2\nc,x\n",
      {.field = 2, .delimiter = ',', .skip_bad = true},
-     {.observations = "2@2", .bad = 2, .notes = skipped_x(1, 1, " field 2") + skipped_x(3, 3, " field 2")}},
+     {.observations = "2@2", .bad = 2, .notes = skipped_x(1, 1, ": field 2") + skipped_x(3, 3, ": field 2")}},
     {"a lone sign or point in a field",
      "-\n+\n.\n",
      {.delimiter = ',', .skip_bad = true},
      {.bad = 3,
-      .notes = "skipped 'in' line 1 field 1: '-' is not a number\nskipped 'in' line 2 field 1: '+' is not a number\n"
-               "skipped 'in' line 3 field 1: '.' is not a number\n"}},
+      .notes = "in:1: field 1: '-' is not a number, skipped\nin:2: field 1: '+' is not a number, skipped\n"
+               "in:3: field 1: '.' is not a number, skipped\n"}},
     {"blanks around a field", "a, 2.5 \n", csv_field2, {.observations = "2.5@1"}},
     {"fields between blanks", "a  1.5e3\tz\n", {.field = 2}, {.observations = "1500@1"}},
     {"a tab delimiter", "a\t1\tz\nb\t\t2\n", tabs2, {.observations = "1@1", .missing = 1}},
-    {"no quoting with a tab delimiter",
-     "\"1\"\t2\n",
-     {.delimiter = '\t'},
-     {.error = "'in' line 1 field 1: '\"1\"' is not a number", .status = 1}},
+    {"no quoting with another delimiter",
+     "\"1\"|2\n",
+     {.delimiter = '|'},
+     {.error = "in:1: field 1: '\"1\"' is not a number", .status = 1}},
     {"CRLF line ends in fields", "a,1\r\nb,2\r\n", csv_field2, {.observations = "1@1 2@2"}},
     {"no line end after the last field", "a,1\r\nb,2", csv_field2, {.observations = "1@1 2@2"}},
     {"decimal comma with a semicolon",
@@ -307,11 +334,11 @@ const reader_case reader_cases[] = {
     {"a doubled quote within the field read",
      "\"1\"\"5\",4\n",
      csv,
-     {.error = "'in' line 1 field 1: '1\"5' is not a number", .status = 1}},
+     {.error = "in:1: field 1: '1\"5' is not a number", .status = 1}},
     {"a quote in the middle of an unquoted field",
      "1\"2,3\n",
      csv,
-     {.error = "'in' line 1 field 1: '1\"2' is not a number", .status = 1}},
+     {.error = "in:1: field 1: '1\"2' is not a number", .status = 1}},
     {"a quote in the middle opens nothing", "a\"b,3\nc,4\n", csv_field2, {.observations = "3@1 4@2"}},
     {"a quote after blanks opens a field", " \"1\" ,2\n", csv, {.observations = "1@1"}},
     {"text after the closing quote joins the field", "\"1\"2,3\n", csv, {.observations = "12@1"}},
@@ -320,44 +347,245 @@ const reader_case reader_cases[] = {
     {"a quote left open",
      "a,1\n\"b,2\nc,3\n",
      csv_field2,
-     {.error = "'in' line 2: a quoted field is not closed", .status = 1}},
+     {.error = "in:2: a quoted field is not closed", .status = 1}},
 
     // Headers.
     {"a header line is not read", "5\n6\n", csv_header, {.observations = "6@2"}},
     {"a column by name, blanks around the names",
      "# data\n a , b \n1,2\n3,4\n",
      csv_column("b"),
-     {.observations = "2@3 4@4"}},
+     {.observations = "2@3 4@4", .notes = "1 comment line skipped\n"}},
     {"a column by name, quoted", "\"x\",\"y z\"\n1,2\n", csv_column("y z"), {.observations = "2@2"}},
     {"the first column of the name", "v,v\n1,2\n", csv_column("v"), {.observations = "1@2"}},
     {"no column of the name",
      " a ,b\n1,2\n",
      csv_column("c"),
-     {.error = "'in' has no column 'c'; its columns are 'a', 'b'", .status = 1}},
+     {.error = "in:1: no column 'c'; its columns are 'a', 'b'", .status = 1}},
     {"a header after a byte-order mark", "\xef\xbb\xbfv\n3\n", csv_column("v"), {.observations = "3@2"}},
     {"the field named after a header",
      "v\nx\n",
      csv_column("v"),
-     {.error = "'in' line 2 field 1: 'x' is not a number", .status = 1}},
+     {.error = "in:2: field 1: 'x' is not a number", .status = 1}},
     {"blanks as the delimiter with a header",
      "a b\n1 2\n",
      {.field_name = "b", .header = true},
      {.observations = "2@2"}},
+
+    // Quotes with each delimiter that takes them.
+    {"quotes with a comma", "\"1,5\",\"2\"\n", csv_field2, {.observations = "2@1"}},
+    {"quotes with a semicolon", "\"a;b\";\"3\"\n", {.field = 2, .delimiter = ';'}, {.observations = "3@1"}},
+    {"quotes with a tab, as spreadsheets write them",
+     "\"a\tb\"\t\"4\"\n\"c\"\t\"5\"\n",
+     tabs2,
+     {.observations = "4@1 5@2"}},
+    {"a line break within quotes with a tab", "\"a\nb\"\t5\n6\t7\n", tabs2, {.observations = "5@1 7@3"}},
+    {"a quote left open with a tab",
+     "a\t1\n\"b\t2\n",
+     tabs2,
+     {.error = "in:2: a quoted field is not closed", .status = 1}},
+
+    // Blank and comment lines, reading fields: a comment only before the header or the
+    // first record, every other line a record.
+    {"comments before the header",
+     "# a\n  # b\nv\n1\n",
+     csv_header,
+     {.observations = "1@4", .notes = "2 comment lines skipped\n"}},
+    {"a row after the header that begins with #",
+     "name,score\n#1 Hit,12\nb,14\n",
+     csv_column("score"),
+     {.observations = "12@2 14@3"}},
+    {"a row after the first record that begins with #", "a,1\n#b,2\n", csv_field2, {.observations = "1@1 2@2"}},
+    {"a # in the field read after the first record",
+     "1\n#2\n",
+     csv,
+     {.observations = "1@1", .error = "in:2: field 1: '#2' is not a number", .status = 1}},
+    {"blank lines anywhere, counted",
+     "\n1,2\n\n \n3,4\n\t\n",
+     csv_field2,
+     {.observations = "2@2 4@5", .notes = "4 blank lines skipped\n"}},
+    {"a line of tabs is a record when tabs split it", "1\t2\n\t\n", tabs2, {.observations = "2@1", .missing = 1}},
+    {"a line of commas is a record", "a,1\n,\n", csv_field2, {.observations = "1@1", .missing = 1}},
+    {"a blank line within quotes is the field's", "\"a\n\nb\",1\n", csv_field2, {.observations = "1@1"}},
+    {"the notes of a reading that stops are not given",
+     "# a\n\n1,x\n",
+     csv_field2,
+     {.error = "in:3: field 2: 'x' is not a number", .status = 1}},
+
+    // The delimiter found from the first line that is neither blank nor a comment.
+    {"found: a tab before a comma", "a,b\t2\n", found2, {.observations = "2@1"}},
+    {"found: a comma before a semicolon", "a;b,3\n", found2, {.observations = "3@1"}},
+    {"found: a semicolon", "a;4\n", found2, {.observations = "4@1"}},
+    {"found: blanks", "a  5\n", found2, {.observations = "5@1"}},
+    {"found: no comma within quotes", "\"a,b\";6\n", found2, {.observations = "6@1"}},
+    {"found: no tab within quotes", "\"a\tb\",7\n", found2, {.observations = "7@1"}},
+    {"found: quotes with the delimiter found", "\"x\"\t\"8\"\n", found2, {.observations = "8@1"}},
+    {"found: never a comma with decimal comma",
+     "a;1,5\n",
+     {.field = 2, .find_delimiter = true, .decimal_comma = true},
+     {.observations = "1.5@1"}},
+    {"found: blanks with decimal comma",
+     "a 2,5\n",
+     {.field = 2, .find_delimiter = true, .decimal_comma = true},
+     {.observations = "2.5@1"}},
+    {"found: past comments and blank lines",
+     "# a,b\n\nx;y\n1;8\n",
+     {.field = 2, .find_delimiter = true, .header = true},
+     {.observations = "8@4", .notes = "1 blank line skipped\n1 comment line skipped\n"}},
+    {"found: the first line decides for the others", "a,1\nb;2\n", found2, {.observations = "1@1", .missing = 1}},
+    {"found: a one-column file with a header",
+     "v\n1\nNA\n2\n",
+     {.find_delimiter = true, .header = true},
+     {.observations = "1@2 2@4", .missing = 1}},
+    {"a one-column file with a comma", "v\n1\n2\n", csv_header, {.observations = "1@2 2@3"}},
+    {"-d wins",
+     "a,1\n",
+     {.field = 2, .delimiter = ';', .find_delimiter = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field", .status = 1}},
+
+    // What -d would split a line at, when blanks split it.
+    {"the hint: a semicolon",
+     "1;2\n",
+     {.field = 1},
+     {.error = "in:1: field 1: '1;2' is not a number\n" + semicolons, .status = 1}},
+    {"the hint: a comma",
+     "1,2\n",
+     {.field = 1},
+     {.error = "in:1: field 1: '1,2' is not a number\nthe fields were split at blanks; -d , splits them at commas",
+      .status = 1}},
+    {"the hint: a tab before a comma",
+     "x,y\tz\n",
+     {.field = 1},
+     {.error = "in:1: field 1: 'x,y' is not a number\nthe fields were split at blanks; -d tab splits them at tabs",
+      .status = 1}},
+    {"the hint: no comma with decimal comma",
+     "1,2,3\n",
+     {.field = 1, .decimal_comma = true},
+     {.error = "in:1: field 1: '1,2,3' is not a number", .status = 1}},
+    {"the hint: none with a delimiter", "1;2\n", csv, {.error = "in:1: field 1: '1;2' is not a number", .status = 1}},
+    {"the hint: none for the tokens alone", "1;2\n", tokens, {.error = "in:1: '1;2' is not a number", .status = 1}},
+    {"the hint once with skip bad",
+     "1;2\n3;4\n5\n",
+     {.field = 1, .skip_bad = true},
+     {.observations = "5@3",
+      .bad = 2,
+      .notes = "in:1: field 1: '1;2' is not a number, skipped\n" + semicolons +
+               "\nin:2: field 1: '3;4' is not a number, skipped\n"}},
+    {"the hint with an unknown column",
+     "a;b\n1;2\n",
+     {.field_name = "b", .header = true},
+     {.error = "in:1: no column 'b'; its one column is 'a;b'\n" + semicolons, .status = 1}},
+
+    // A field that no line holds.
+    {"a field beyond every line's last",
+     "1,2\n3\n",
+     {.field = 3, .delimiter = ','},
+     {.error = "in: no line holds field 3; the lines hold at most 2 fields", .status = 1}},
+    {"a field beyond every line's last, after a header",
+     "a b c\n1 2\n",
+     {.field = 3, .header = true},
+     {.error = "in: no line holds field 3; the lines hold at most 2 fields", .status = 1}},
+    {"no records, so no field to miss", "# a\n\n", field3, {.notes = "1 blank line skipped\n1 comment line skipped\n"}},
 };
 
 void PrintTo(const reader_case& c, std::ostream* os) { *os << c.name; }
+
+// Each line of `messages` within the screen's width after the program's name, but for
+// what it quotes (from its first quote to its last): names and tokens shown whole.
+bool fits_but_for_quotes(const std::string& messages)
+{
+    std::istringstream lines(messages);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t first = line.find('\'');
+        if (first != std::string::npos)
+            line.erase(first, line.rfind('\'') + 1 - first);
+        if (std::string_view("groupstat: ").size() + line.size() > static_cast<std::size_t>(limits::screen_cols))
+            return false;
+    }
+    return true;
+}
 
 class Reader : public testing::TestWithParam<reader_case> {};
 
 TEST_P(Reader, GivesTheObservationsOrTheError)
 {
     const reader_case& c = GetParam();
-    EXPECT_EQ(read_text(c.input, c.options), c.expected);
+    const read_result r = read_text(c.input, c.options);
+    EXPECT_EQ(r, c.expected);
+    EXPECT_TRUE(fits_but_for_quotes(r.error + "\n" + r.notes)) << r.error << "\n" << r.notes;
     if (reads_tokens(c.options))
         expect_same_with_helpers(c.input, c.options, -1, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Reader, testing::ValuesIn(reader_cases), case_name());
+
+// A header far too wide to list: the message names the closest few of its names, case
+// aside, the earlier of two as close, and how many columns there are.
+TEST(Reader, AnUnknownColumnNamesTheClosestOfAWideHeader)
+{
+    std::string header;
+    for (int k = 0; k < 8000; ++k)
+        header += "column" + std::to_string(k) + ",";
+    header += "weight,Height,height,heights\n";
+    const read_result r = read_text(header + "1,2\n", csv_column("heigth"));
+    EXPECT_EQ(r.error, "in:1: no column 'heigth'; the closest of its 8004 columns are 'Height', 'height', 'heights'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(fits_but_for_quotes(r.error));
+}
+
+TEST(Reader, NamesStandardInputUnlessTold)
+{
+    read_result r;
+    std::istringstream in("1\nx\n");
+    take_outcome(r, read_data(in, {}, sinks_into(r, -1)));
+    EXPECT_EQ(r.error, "standard input:2: 'x' is not a number");
+}
+
+// The delimiter a FILE's name gives, with --decimal-comma or not; 0 leaves it to the
+// first line.
+TEST(Reader, FindsTheDelimiterFromTheName)
+{
+    const struct {
+        const char* file;
+        bool decimal_comma;
+        char delimiter;
+    } cases[] = {
+        {"data.csv", false, ','}, {"data.csv", true, ';'}, {"DATA.CSV", false, ','}, {"dir/a.tsv", false, '\t'},
+        {"a.Tsv", true, '\t'},    {"data.txt", false, 0},  {"csv", false, 0},        {"data.csv.gz", false, 0},
+        {"a.csv/data", false, 0}, {"data_csv", false, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(delimiter_of_name(c.file, c.decimal_comma), c.delimiter) << c.file << " " << c.decimal_comma;
+}
+
+// The delimiter a line shows: tab, comma, semicolon, in that order, outside quotes; a
+// quote opens them only at a field's start.
+TEST(Reader, FindsTheDelimiterFromALine)
+{
+    const struct {
+        const char* line;
+        bool decimal_comma;
+        char delimiter;
+    } cases[] = {
+        {"a;b,c\td", false, '\t'},
+        {"a;b,c", false, ','},
+        {"a;b", false, ';'},
+        {"a b", false, 0},
+        {"", false, 0},
+        {"\"a\tb\",c", false, ','},
+        {"\"a,b\";c", false, ';'},
+        {"\"a,b\"", false, 0},
+        {" \"a;b\" ", false, 0},
+        {"x, \"a\tb\"", false, ','},
+        {"\"a\"\"\tb\",c", false, ','},
+        {"5'11\",180", false, ','},
+        {"1,5;2,5", true, ';'},
+        {"1,5 2,5", true, 0},
+        {"1,5\t2", true, '\t'},
+        {"\"open,1", false, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(delimiter_of_line(c.line, c.decimal_comma), c.delimiter) << c.line << " " << c.decimal_comma;
+}
 
 TEST(Reader, ReadsTokensOnlyWithoutFieldDelimiterOrHeader)
 {
@@ -391,9 +619,7 @@ const refusal_case refusal_cases[] = {
     {"after a bad value",
      "x 1.5\n",
      skip_bad,
-     {.notes = "skipped 'in' line 1: 'x' is not a number\n",
-      .error = "line 1: 1.5 is finer than the unit",
-      .status = 1}},
+     {.notes = "in:1: 'x' is not a number, skipped\n", .error = "line 1: 1.5 is finer than the unit", .status = 1}},
     {"before a bad value that stops",
      "1\n1.5\nx\n",
      tokens,
@@ -411,7 +637,7 @@ const refusal_case refusal_cases[] = {
     {"a quote left open comes first",
      "a,2.5\n\"b,3\n",
      csv_field2,
-     {.error = "'in' line 2: a quoted field is not closed", .status = 1}},
+     {.error = "in:2: a quoted field is not closed", .status = 1}},
 };
 
 void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
@@ -440,7 +666,7 @@ struct parallel_case {
 
 const parallel_case parallel_cases[] = {
     {"no stop", "", -1, ""},
-    {"a bad value", "x\n", -1, "'in' line LAST: 'x' is not a number"},
+    {"a bad value", "x\n", -1, "in:LAST: 'x' is not a number"},
     {"a value finer than the unit", "0.25\n", 1, "line LAST: 0.25 is finer than the unit"},
 };
 
@@ -547,6 +773,34 @@ TEST(ParseDecimal, RoundsBeyondFifteenDigitsOnceFromTheText)
     EXPECT_EQ(parse_decimal("9007199254740993", false)->value, 9007199254740992.0);
     EXPECT_EQ(parse_decimal("0.1000000000000000055511151231257827", false)->value, 0.1);
     EXPECT_EQ(parse_decimal("1,0000000000000000000001", true)->value, 1.0);
+}
+
+// Why a text is no number, for its message.
+TEST(RefusalOf, TellsInfinitiesAndNumbersOutOfRangeFromTheRest)
+{
+    const struct {
+        const char* text;
+        bool decimal_comma;
+        number_refusal why;
+    } cases[] = {
+        {"inf", false, number_refusal::infinite},
+        {"-INF", false, number_refusal::infinite},
+        {"+Infinity", false, number_refusal::infinite},
+        {"iNfInItY", true, number_refusal::infinite},
+        {"1e400", false, number_refusal::out_of_range},
+        {"-1.5e400", false, number_refusal::out_of_range},
+        {"1e-400", false, number_refusal::out_of_range},
+        {"1,5e999", true, number_refusal::out_of_range},
+        {"1e99999999999", false, number_refusal::out_of_range},
+        {"infinite", false, number_refusal::not_a_number},
+        {"inf1", false, number_refusal::not_a_number},
+        {"--inf", false, number_refusal::not_a_number},
+        {"1,5e999", false, number_refusal::not_a_number},
+        {"abc", false, number_refusal::not_a_number},
+        {"1e", false, number_refusal::not_a_number},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusal_of(c.text, c.decimal_comma), c.why) << c.text;
 }
 
 TEST(IsMissing, IsEmptyNaNANullInAnyCase)
