@@ -132,7 +132,10 @@ std::string wrapped_message(std::string_view message)
     bool line_empty = true;
     std::size_t at = 0;
     while (at < message.size()) {
-        const std::size_t end = std::min(message.find(' ', at), message.size());
+        std::size_t end = std::min(message.find(' ', at), message.size());
+        // A quoted name or token stays whole, blanks and all.
+        if (message[at] == '\'' && message.find('\'', at + 1) != std::string_view::npos)
+            end = std::min(message.find(' ', message.find('\'', at + 1)), message.size());
         const std::string_view word = message.substr(at, end - at);
         at = end + 1;
         if (word.empty())

@@ -137,7 +137,9 @@ sheet_figure mo_line_by_density(const data_table& t)
     const auto width_units = [&](std::size_t i) { return t.classes[i].upper_units - t.classes[i].lower_units + 1; };
     const auto density = [&](std::size_t i) { return static_cast<ext>(t.classes[i].fi) / width_units(i); };
     const auto density_text = [&](std::size_t i) {
-        return std::to_string(t.classes[i].fi) + "/" + exact_text(static_cast<int128>(width_units(i)), 0);
+        const long double w = width_units(i);
+        return std::to_string(t.classes[i].fi) + "/" +
+               (w < 0x1p62L ? exact_text(static_cast<int128>(w), 0) : sheet_number(w, 0));
     };
     const ext d1 = density(m) - (m == 0 ? 0 : density(m - 1));
     const ext d2 = density(m) - (m + 1 == t.classes.size() ? 0 : density(m + 1));

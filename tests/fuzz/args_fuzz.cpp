@@ -43,7 +43,8 @@ bool clean_messages(const std::string& err, int status)
     std::string line;
     while (std::getline(lines, line)) {
         if (line == "sqrt: DOMAIN error" ||
-            (status == 3 && (line.starts_with("Floating point error: ") || line == "Abnormal program termination\r")))
+            (status == 3 && (line.starts_with("Floating point error: ") || line == "Abnormal program termination\r")) ||
+            (status == 2 && line == "Try 'groupstat --help' for more information."))
             continue;
         if (!line.starts_with("groupstat: "))
             return false;

@@ -45,3 +45,23 @@ TEST(Format, FixedLongerThanItsFirstBufferIsWrittenWhole)
     EXPECT_EQ(text.substr(596), " 2.5");
     EXPECT_EQ(format("%3.2f", 1e300).size(), 304u);
 }
+
+// Messages break at blanks within 80 columns, the later lines indented; a quoted name or
+// token stays whole, its own blanks too.
+TEST(Format, MessagesWrapWithQuotedTextWhole)
+{
+    const std::string quoted = "'" + std::string(40, 'a') + " " + std::string(40, 'b') + "'";
+    const struct {
+        const char* name;
+        std::string message;
+        std::string expected;
+    } cases[] = {
+        {"short", "one line", "groupstat: one line\n"},
+        {"long", std::string(40, 'x') + " " + std::string(40, 'y'),
+         "groupstat: " + std::string(40, 'x') + "\ngroupstat:   " + std::string(40, 'y') + "\n"},
+        {"a quoted token with a blank", "not " + quoted + " too",
+         "groupstat: not\ngroupstat:   " + quoted + "\ngroupstat:   too\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(groupstat::wrapped_message(c.message), c.expected) << c.name;
+}
