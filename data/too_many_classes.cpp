@@ -81,12 +81,15 @@ run_error too_many_classes(const data_collector& c, int decimals)
                             double_text(static_cast<double>(fitting / scale));
     const std::vector<std::string> forms =
         message_forms("--width " + double_text(static_cast<double>(width / scale)), makes, c, fit);
-    // The first that fits the screen's width after the program's name.
+    // The first that fits the screen's width after the program's name; on the screen, the
+    // outputs that take more classes said on a line of their own.
     constexpr std::size_t room = limits::screen_cols - std::string_view("groupstat: ").size();
+    const std::string elsewhere =
+        c.plan.most_classes == limits::screen_classes ? "\n--tsv gives the complete table and --svg its picture" : "";
     for (const std::string& form : forms)
         if (form.size() <= room)
-            return {form, 2};
-    return {forms.back(), 2};
+            return {form + elsewhere, 2};
+    return {forms.back() + elsewhere, 2};
 }
 
 }  // namespace groupstat
