@@ -18,9 +18,20 @@ struct modal_class {
     bool by_density = false;  // of classes of unequal widths: chosen by fi / width
 };
 
+// The modal class's frequency and its neighbours' (0 beyond the ends, and with no classes).
+template <class Count>
+modal_class with_neighbours(modal_class m, std::span<const Count> fi)
+{
+    if (fi.empty())
+        return m;
+    m.f = static_cast<std::int64_t>(fi[m.index]);
+    m.before = m.index == 0 ? 0 : static_cast<std::int64_t>(fi[m.index - 1]);
+    m.after = m.index + 1 == fi.size() ? 0 : static_cast<std::int64_t>(fi[m.index + 1]);
+    return m;
+}
+
 // The first class of the largest frequency: only a strictly greater one takes over, so
-// the lowest index wins a tie. Beyond the ends a neighbour counts 0; with no classes,
-// class 0 of frequency 0.
+// the lowest index wins a tie. With no classes, class 0 of frequency 0.
 template <class Count>
 modal_class choose_modal_class(std::span<const Count> fi)
 {
@@ -28,12 +39,7 @@ modal_class choose_modal_class(std::span<const Count> fi)
     for (std::size_t i = 1; i < fi.size(); ++i)
         if (fi[m.index] < fi[i])
             m.index = i;
-    if (fi.empty())
-        return m;
-    m.f = static_cast<std::int64_t>(fi[m.index]);
-    m.before = m.index == 0 ? 0 : static_cast<std::int64_t>(fi[m.index - 1]);
-    m.after = m.index + 1 == fi.size() ? 0 : static_cast<std::int64_t>(fi[m.index + 1]);
-    return m;
+    return with_neighbours(m, fi);
 }
 
 // Classes of unequal widths: the first of the largest frequency density fi / width (a
@@ -51,12 +57,7 @@ inline modal_class choose_modal_class_by_density(std::span<const std::uint64_t> 
     for (std::size_t i = 1; i < fi.size(); ++i)
         if (denser(m.index, i))
             m.index = i;
-    if (fi.empty())
-        return m;
-    m.f = static_cast<std::int64_t>(fi[m.index]);
-    m.before = m.index == 0 ? 0 : static_cast<std::int64_t>(fi[m.index - 1]);
-    m.after = m.index + 1 == fi.size() ? 0 : static_cast<std::int64_t>(fi[m.index + 1]);
-    return m;
+    return with_neighbours(m, fi);
 }
 
 }  // namespace groupstat
