@@ -77,19 +77,20 @@ run_error too_many_classes(const data_collector& c, int decimals)
     const int needed = width_classes(s, b, width);
     const std::string makes =
         std::string(" makes ") + (needed >= counted_classes ? "over " : "") + std::to_string(needed) + " classes";
-    const std::string fit = "; at most " + std::to_string(c.plan.most_classes) + " fit; try --width " +
-                            double_text(static_cast<double>(fitting / scale));
+    const std::string to_try = double_text(static_cast<double>(fitting / scale));
+    // On the screen the outputs that take more classes are named too, in the same line.
+    const bool screen = c.plan.most_classes == limits::screen_classes;
+    const std::string fit =
+        screen ? "; " + std::to_string(c.plan.most_classes) + " fit; try --width " + to_try + ", --tsv or --svg"
+               : "; at most " + std::to_string(c.plan.most_classes) + " fit; try --width " + to_try;
     const std::vector<std::string> forms =
         message_forms("--width " + double_text(static_cast<double>(width / scale)), makes, c, fit);
-    // The first that fits the screen's width after the program's name; on the screen, the
-    // outputs that take more classes said on a line of their own.
+    // The first that fits the screen's width after the program's name.
     constexpr std::size_t room = limits::screen_cols - std::string_view("groupstat: ").size();
-    const std::string elsewhere =
-        c.plan.most_classes == limits::screen_classes ? "\n--tsv gives the complete table and --svg its picture" : "";
     for (const std::string& form : forms)
         if (form.size() <= room)
-            return {form + elsewhere, 2};
-    return {forms.back() + elsewhere, 2};
+            return {form, 2};
+    return {forms.back(), 2};
 }
 
 }  // namespace groupstat

@@ -114,9 +114,9 @@ for values in "1e300 -1e300" "-9.99e300 5" "123456789012 123456789013.5 -9.99e30
 done
 # The width named is the narrowest that fits.
 "$bin" -w 1 <<<"3 30" 2>"$tmp/err"
-grep -q "try --width 2$" "$tmp/err" || { echo "FAIL: -w 1 on 3 30: $(cat "$tmp/err")"; fail=1; }
+grep -q "try --width 2, --tsv or --svg$" "$tmp/err" || { echo "FAIL: -w 1 on 3 30: $(cat "$tmp/err")"; fail=1; }
 "$bin" -w 10 <<<"3 448" 2>"$tmp/err"
-grep -q "try --width 23$" "$tmp/err" || { echo "FAIL: -w 10 on 3 448: $(cat "$tmp/err")"; fail=1; }
+grep -q "try --width 23, --tsv or --svg$" "$tmp/err" || { echo "FAIL: -w 10 on 3 448: $(cat "$tmp/err")"; fail=1; }
 
 # Any number of observations: counts do not stop at 16 bits.
 seq 1 100000 >"$tmp/many"

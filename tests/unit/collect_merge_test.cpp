@@ -155,8 +155,7 @@ TEST(CollectMerge, TooManyClassesOfAWidthNameTheNarrowestWidthThatFits)
          "10",
          {"3", "448"},
          20,
-         "--width 10 makes 45 classes of 3..448; at most 20 fit; try --width 23\n"
-         "--tsv gives the complete table and --svg its picture"},
+         "--width 10 makes 45 classes; 20 fit; try --width 23, --tsv or --svg"},
         {"as many as fit", "10", {"0", "199.5"}, 20, nullptr},
         {"at a finer unit",
          "0.001",
