@@ -23,7 +23,8 @@ constexpr int counted_classes = limits::data_classes * 10;
 int width_classes(ext smallest_units, ext biggest_units, ext width_units)
 {
     const ext count = std::floor(biggest_units / width_units) - std::floor(smallest_units / width_units) + 1;
-    return count > static_cast<ext>(counted_classes) ? counted_classes : static_cast<int>(count);
+    // A width below the unit gives no count that an int holds (or not-a-number).
+    return !(count <= static_cast<ext>(counted_classes)) ? counted_classes : static_cast<int>(count);
 }
 
 // The narrowest width in units that gives at most `most` classes over s..b.
