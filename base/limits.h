@@ -50,5 +50,7 @@ inline constexpr std::size_t read_block = std::size_t{1} << 20;
 inline constexpr std::size_t parallel_block = std::size_t{256} * 1024;
 // Helper threads at most: more stop paying for themselves at this block size.
 inline constexpr unsigned reading_threads = 8;
+// GROUPSTAT_THREADS may ask for up to this many, to try more than the default.
+inline constexpr long threads_asked = 64;
 
 }  // namespace groupstat::limits

@@ -1,16 +1,19 @@
 #include "data/parallel_reading.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <stop_token>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "base/limits.h"
+#include "base/shown_text.h"
 #include "io/line_reader.h"
 
 namespace groupstat {
@@ -110,15 +113,47 @@ bool merge_block(block& b, data_collector& collector, token_session& session)
 
 }  // namespace
 
-unsigned reading_threads()
+outcome<unsigned> reading_threads()
 {
     if (const char* set = std::getenv("GROUPSTAT_THREADS")) {
-        const long n = std::strtol(set, nullptr, 10);
-        if (n >= 1 && n <= 64)
-            return static_cast<unsigned>(n);
+        char* end = nullptr;
+        errno = 0;
+        const long n = std::strtol(set, &end, 10);
+        if (*set < '0' || *set > '9' || *end != '\0' || errno != 0 || n < 1 || n > limits::threads_asked)
+            return run_error{"GROUPSTAT_THREADS wants a whole number from 1 to " +
+                                 std::to_string(limits::threads_asked) + ", not '" + shown_text(set) + "'",
+                             2};
+        return static_cast<unsigned>(n);
     }
     return std::clamp(std::thread::hardware_concurrency(), 1U, limits::reading_threads);
 }
+
+namespace {
+
+// Starts helpers while there are blocks for them, up to `threads`. Where the system
+// refuses a thread, `threads` becomes the number that started and reading goes on.
+void start_workers(std::vector<std::jthread>& workers, unsigned& threads, work_queue& q, const reading_options& options,
+                   int unit_decimals)
+{
+    while (workers.size() < threads && workers.size() < q.blocks.size()) {
+        try {
+            workers.emplace_back(work, std::ref(q), std::cref(options), unit_decimals);
+        } catch (const std::system_error&) {
+            threads = static_cast<unsigned>(workers.size());
+            return;
+        }
+    }
+}
+
+// Where GROUPSTAT_THREADS asked for more helpers than the system started, says so.
+void note_threads(const reading_sinks& sinks, unsigned asked, unsigned started)
+{
+    if (started < asked && std::getenv("GROUPSTAT_THREADS") != nullptr && sinks.note)
+        sinks.note("GROUPSTAT_THREADS asked for " + std::to_string(asked) + " threads; " + std::to_string(started) +
+                   " started");
+}
+
+}  // namespace
 
 outcome<reading_counts> read_in_parallel(std::istream& in, const reading_options& options, data_collector& collector,
                                          int unit_decimals, const reading_sinks& sinks, unsigned threads)
@@ -128,26 +163,29 @@ outcome<reading_counts> read_in_parallel(std::istream& in, const reading_options
     work_queue q;  // outlives the workers, which are joined first
     std::vector<std::jthread> workers;
     const std::size_t most_waiting = threads + 1;  // blocks held at once, for the memory
+    const unsigned asked = threads;
     bool more = true;
     for (;;) {
         // Hand out blocks while there is room, then merge the first when it is done.
         more = more && queue_blocks(lines, q, collector.plan, most_waiting);
         if (q.blocks.empty())
             break;
-        // Input of one block is read alone, without starting a thread.
-        if (workers.empty() && q.blocks.size() == 1) {
+        // Input of one block, or blocks no helper could be started for, are read alone.
+        if (workers.empty() && (q.blocks.size() == 1 || threads == 0)) {
             const bool going = session.take(q.blocks.front().text);
             q.blocks.pop_front();
             if (!going)
                 break;
             continue;
         }
-        while (workers.size() < threads && workers.size() < q.blocks.size())
-            workers.emplace_back(work, std::ref(q), std::cref(options), unit_decimals);
+        start_workers(workers, threads, q, options, unit_decimals);
+        if (workers.empty())
+            continue;
         block first = first_done(q);
         if (!merge_block(first, collector, session))
             break;
     }
+    note_threads(sinks, asked, threads);
     return session.finish();
 }
 

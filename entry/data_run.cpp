@@ -76,9 +76,11 @@ outcome<reading_counts> collect_input(console& con, const run_options& options, 
         return std::nullopt;
     };
     const reading_sinks sinks{take, [&con](std::string_view message) { report(con, message); }};
-    const unsigned threads = reading_threads();
-    if (reads_tokens(reading) && threads > 1 && !console_input_is_terminal(con))
-        return read_in_parallel(in, reading, collector, unit_decimals, sinks, threads);
+    const outcome<unsigned> threads = reading_threads();
+    if (!threads.ok())
+        return threads.error();
+    if (reads_tokens(reading) && threads.value() > 1 && !console_input_is_terminal(con))
+        return read_in_parallel(in, reading, collector, unit_decimals, sinks, threads.value());
     return read_data(in, reading, sinks);
 }
 

@@ -81,5 +81,24 @@ grep -qx "groupstat: standard input:300002: '12,5' is not a number" "$tmp/err" |
 cat "$tmp/plain.txt" | GROUPSTAT_THREADS=4 "$bin" --width 5 --tsv >"$tmp/piped"
 GROUPSTAT_THREADS=1 "$bin" --width 5 --tsv "$tmp/plain.txt" >"$tmp/alone"
 cmp -s "$tmp/piped" "$tmp/alone" || { echo "FAIL: a pipe read with helpers"; fail=1; }
+# GROUPSTAT_THREADS that is no whole number from 1 to 64 stops the run before reading.
+for value in x 0 65 '3 ' ''; do
+    GROUPSTAT_THREADS=$value "$bin" --width 5 --tsv "$tmp/plain.txt" >"$tmp/out" 2>"$tmp/err"
+    status=$?
+    [ $status = 2 ] && [ ! -s "$tmp/out" ] &&
+        [ "$(cat "$tmp/err")" = "groupstat: GROUPSTAT_THREADS wants a whole number from 1 to 64, not '$value'" ] ||
+        { echo "FAIL: GROUPSTAT_THREADS='$value': status $status, $(cat "$tmp/err")"; fail=1; }
+done
+
+# Where the system starts fewer threads than asked (a small address space), reading goes
+# on with those that started: the same table, and a note of how many. The sanitizers'
+# runtime cannot run in so small a space.
+if ! grep -q __asan_init "$bin"; then
+    (ulimit -v 40000 && GROUPSTAT_THREADS=8 exec "$bin" --width 5 --tsv "$tmp/plain.txt") >"$tmp/few" 2>"$tmp/err"
+    status=$?
+    [ $status = 0 ] && cmp -s "$tmp/few" "$tmp/alone" &&
+        grep -qxE "groupstat: GROUPSTAT_THREADS asked for 8 threads; [0-7] started" "$tmp/err" ||
+        { echo "FAIL: threads that could not start: status $status, $(head -c 300 "$tmp/err")"; fail=1; }
+fi
 [ $fail = 0 ] && echo "parallel reading: all cases agree"
 exit $fail
