@@ -13,7 +13,21 @@ void append_escaped(std::string& shown, unsigned char byte)
     shown += buf;
 }
 
-// The length of the valid UTF-8 sequence starting at `at` (2 to 4), or 0.
+// Characters that show nothing, so a message would hide them: the byte-order mark U+FEFF,
+// the zero-width and direction marks U+200B..U+200F, U+2028..U+202E and U+2060..U+2064.
+bool invisible(unsigned char lead, unsigned char second, unsigned char third)
+{
+    if (lead == 0xef)
+        return second == 0xbb && third == 0xbf;
+    if (lead != 0xe2)
+        return false;
+    if (second == 0x80)
+        return (third >= 0x8b && third <= 0x8f) || (third >= 0xa8 && third <= 0xae);
+    return second == 0x81 && third >= 0xa0 && third <= 0xa4;
+}
+
+// The length of the valid UTF-8 sequence starting at `at` (2 to 4), or 0 where it is no
+// such sequence or a character that shows nothing.
 std::size_t sequence_length(std::string_view raw, std::size_t at)
 {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(raw[at + k]); };
@@ -40,6 +54,8 @@ std::size_t sequence_length(std::string_view raw, std::size_t at)
             return 0;
     // U+0080..U+009F are control characters too.
     if (lead == 0xc2 && byte(1) < 0xa0)
+        return 0;
+    if (length == 3 && invisible(lead, byte(1), byte(2)))
         return 0;
     return length;
 }

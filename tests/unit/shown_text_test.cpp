@@ -26,6 +26,16 @@ TEST(ShownText, PrintableUtf8StaysAndEverythingElseIsEscaped)
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // above U+10FFFF
         {"\xc2\x9b[2J", "\\xc2\\x9b[2J"},              // C1 control: CSI
         {"\xc2\xa0", "\xc2\xa0"},                      // no-break space is printable
+        {"\xef\xbb\xbf"
+         "12",
+         "\\xef\\xbb\\xbf12"},  // a byte-order mark shows nothing
+        {"a\xe2\x80\x8b"
+         "b",
+         "a\\xe2\\x80\\x8bb"},  // nor does a zero-width space
+        {"\xe2\x80\xae"
+         "x",
+         "\\xe2\\x80\\xaex"},              // nor a right-to-left override
+        {"\xe2\x80\x94", "\xe2\x80\x94"},  // an em dash shows
     };
     for (const auto& c : cases)
         EXPECT_EQ(shown_text(c.raw), c.shown) << c.shown;
