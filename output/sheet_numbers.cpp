@@ -29,20 +29,11 @@ std::string trimmed(std::string text, int least)
     return text;
 }
 
-// More significant digits than a double holds tell nothing: a number that has more and
-// runs longer than 24 characters is written in exponent form. Shorter ones keep every
-// digit, so that a line whose sums cancel still recomputes exactly.
+// A number longer than 24 characters is written in exponent form with at most the 17
+// significant digits that tell anything of a double. Shorter ones keep every digit, so
+// that a line whose sums cancel still recomputes exactly.
 constexpr int most_significant = 17;
 constexpr std::size_t longest_number = 24;
-
-int significant_digits(const std::string& text)
-{
-    const std::size_t first = text.find_first_of("123456789");
-    if (first == std::string::npos)
-        return 0;
-    return static_cast<int>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(),
-                                          [](char c) { return c >= '0' && c <= '9'; }));
-}
 
 // The value in exponent form, its mantissa without trailing zeros: 1.5e+139; a double as
 // the shortest text that reads back as it.
@@ -68,9 +59,7 @@ std::string exponent_text(long double value)
 // The text as it is, or the value in exponent form where the text has too many digits.
 std::string bounded(std::string text, long double value)
 {
-    if (text.size() <= longest_number || significant_digits(text) <= most_significant)
-        return text;
-    return exponent_text(value);
+    return text.size() <= longest_number ? text : exponent_text(value);
 }
 
 }  // namespace

@@ -8,9 +8,8 @@
 
 namespace groupstat {
 
-// No number of the sheet runs longer than 24 characters: one that would, with more than
-// the 17 significant digits that tell anything of a double, is written in exponent form
-// (1.5e+139).
+// No number of the sheet runs longer than 24 characters: one that would is written in
+// exponent form (1.5e+139), with at most the 17 significant digits a double tells.
 std::string bounded_number(const std::string& text, long double value);
 
 // A result at `decimals` decimals ("7.50"); never "-0.00".

@@ -31,8 +31,8 @@ TEST(SheetNumbers, ResultsNumbersAndExactTexts)
     EXPECT_EQ(exact_text(static_cast<int128>(-9223372036854775807LL - 1) * 1000, 0), "-9223372036854775808000");
 }
 
-// A number that would run longer than 24 characters with more than 17 significant digits
-// is written in exponent form, however large or finely divided the data.
+// A number that would run longer than 24 characters is written in exponent form, however
+// large or finely divided the data.
 TEST(SheetNumbers, NoNumberHasMoreDigitsThanADoubleHolds)
 {
     const int128 huge = static_cast<int128>(1) << 120;
@@ -46,7 +46,8 @@ TEST(SheetNumbers, NoNumberHasMoreDigitsThanADoubleHolds)
         {"a number in a formula", sheet_number(-2.5e30L, 4), "(-2.5e+30)"},
         {"exact units beyond 17 digits", exact_text(huge, 0), "1.329227995784916e+36"},
         {"exact units with many decimals", exact_text(huge, 30), "1.3292279957849159e+06"},
-        {"24 characters stay exact", exact_text(huge / 100000000000000LL, 0), "13292279957849158729038"},
+        {"24 characters stay exact", exact_text(huge / 10000000000000LL, 0), "132922799578491587290380"},
+        {"few digits but long", exact_text(static_cast<int128>(10000000000000LL) * 1000000000000LL, 0), "1e+25"},
         {"17 digits stay as they are", sheet_fixed(12345678901234567.0L, 0), "12345678901234567"},
         {"a midpoint's text", bounded_number("1500000000000000000000000.5", 1.5e24L), "1.5e+24"},
     };
