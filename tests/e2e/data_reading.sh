@@ -122,5 +122,12 @@ grep -q "try --width 23, --tsv or --svg$" "$tmp/err" || { echo "FAIL: -w 10 on 3
 seq 1 100000 >"$tmp/many"
 have=$("$bin" -w 1000 --table summary "$tmp/many" | sed -n 2p | cut -f1,2)
 [ "$have" = "100000	5000050000" ] || { echo "FAIL: 100000 observations: '$have'"; fail=1; }
+# The data modes' columns screen lists 18 observations of a class under its two summary
+# lines; a class of 19 goes to the rows layout.
+for listed in 18 19; do
+    want=$([ $listed = 18 ] && echo "1-1" || echo "baze")
+    have=$({ yes 5 | head -n $listed; echo 1 2 3 4 6 7; } | LC_ALL=C "$bin" -w 1 2>/dev/null | awk 'NR == 1 {print $1}')
+    [ "$have" = "$want" ] || { echo "FAIL: a class of $listed on the screen: '$have'"; fail=1; }
+done
 [ $fail = 0 ] && echo "data reading: all checks passed"
 exit $fail

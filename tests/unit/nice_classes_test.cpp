@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/class_layout.h"
+#include "stats/modal_class.h"
 
 namespace groupstat {
 namespace {
@@ -44,6 +45,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, NiceClasses, testing::ValuesIn(nice_cases),
                          [](const testing::TestParamInfo<nice_case>& info) {
                              return "case" + std::to_string(info.index);
                          });
+
+// Of unequal widths the densest class is modal, compared exactly even where the products
+// of counts and widths pass what a long double holds.
+TEST(ModalClass, ByDensityExactly)
+{
+    const long double big = 0x1p40L;
+    const std::uint64_t fi[] = {1u << 20, 1u << 20, 3};
+    const long double width[] = {big + 2, big + 3, 1};
+    // 2^20 / (2^40 + 2) and 2^20 / (2^40 + 3) differ by less than a long double tells apart
+    // at their products; the first is denser, so stays modal either way. The third is 3.
+    EXPECT_EQ(choose_modal_class_by_density(fi, width).index, 2u);
+    const std::uint64_t close[] = {std::uint64_t{1} << 40, (std::uint64_t{1} << 40) + 1};
+    const long double near[] = {big + 2, big + 3};
+    // 2^40 / (2^40 + 2) < (2^40 + 1) / (2^40 + 3): the second, by 2 in 2^80.
+    const modal_class m = choose_modal_class_by_density(close, near);
+    EXPECT_EQ(m.index, 1u);
+    EXPECT_TRUE(m.by_density);
+    EXPECT_EQ(m.before, std::int64_t{1} << 40);
+    EXPECT_EQ(m.after, 0);
+}
 
 }  // namespace
 }  // namespace groupstat
