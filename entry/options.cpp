@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <getopt.h>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/limits.h"
@@ -334,30 +336,18 @@ bool take_reading_option(int c, const char* value, run_options& run, std::string
     }
 }
 
-// --table classes or --table summary.
-bool take_table(const char* value, table_blocks& blocks, std::string& error)
+// A value that is one of a few words: --table classes|summary, --layout rows|columns.
+template <class Choice>
+bool take_word(const char* value, std::initializer_list<std::pair<std::string_view, Choice>> words, Choice& into,
+               const std::string& wants, std::string& error)
 {
-    const std::string_view name = value;
-    if (name == "classes")
-        blocks = table_blocks::classes;
-    else if (name == "summary")
-        blocks = table_blocks::summary;
-    else
-        return refused("--table wants classes or summary", value, error);
-    return true;
-}
-
-// --layout rows or --layout columns.
-bool take_layout(const char* value, screen_layout& layout, std::string& error)
-{
-    const std::string_view name = value;
-    if (name == "rows")
-        layout = screen_layout::rows;
-    else if (name == "columns")
-        layout = screen_layout::columns;
-    else
-        return refused("--layout wants rows or columns", value, error);
-    return true;
+    for (const auto& [word, choice] : words) {
+        if (word == value) {
+            into = choice;
+            return true;
+        }
+    }
+    return refused(wants, value, error);
 }
 
 // --svg FILE: a file of its own, never standard output.
@@ -384,10 +374,12 @@ bool take_output_option(int c, const char* value, run_options& run, seen_options
         return true;
     case table_option:
         seen.table = true;
-        return take_table(value, run.blocks, error);
+        return take_word(value, {{"classes", table_blocks::classes}, {"summary", table_blocks::summary}}, run.blocks,
+                         "--table wants classes or summary", error);
     case layout_option:
         seen.layout = true;
-        return take_layout(value, run.layout, error);
+        return take_word(value, {{"rows", screen_layout::rows}, {"columns", screen_layout::columns}}, run.layout,
+                         "--layout wants rows or columns", error);
     case svg_option:
         return take_svg(value, run.svg_file, error);
     case digits_option:

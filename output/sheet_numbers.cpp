@@ -56,8 +56,8 @@ std::string exponent_text(long double value)
     return text.substr(0, end) + text.substr(e);
 }
 
-// The text as it is, or the value in exponent form where the text has too many digits.
-std::string bounded(std::string text, long double value)
+// The text as it is, or the value in exponent form where the text is too long.
+std::string bounded(const std::string& text, long double value)
 {
     return text.size() <= longest_number ? text : exponent_text(value);
 }
