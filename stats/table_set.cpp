@@ -1,0 +1,13 @@
+#include "stats/table_set.h"
+
+namespace groupstat {
+
+std::string table_heading(const table_set& s, const keyed_table& t)
+{
+    std::string text;
+    for (std::size_t k = 0; k < s.key_names.size() && k < t.keys.size(); ++k)
+        text.append(text.empty() ? "" : " ").append(s.key_names[k]).append("=").append(t.keys[k]);
+    return text;
+}
+
+}  // namespace groupstat

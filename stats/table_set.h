@@ -1,0 +1,34 @@
+// The tables of a run that reads several fields, groups or FILEs: each table with the texts
+// of its keys, in the order they are written (field by field, the groups of each sorted).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "stats/data_table.h"
+
+namespace groupstat {
+
+// The text of a key whose field the record did not hold.
+inline constexpr const char* missing_key = "(missing)";
+
+struct keyed_table {
+    std::vector<std::string> keys;  // one per key column of the set, in its order
+    data_table table;               // with its figures computed
+    std::string classes_made;       // as the options that made them: "--width 5"
+    std::size_t field = 0;          // which of the set's fields it counts
+};
+
+struct table_set {
+    // The key columns: "field", then the group fields' names, or "file".
+    std::vector<std::string> key_names;
+    std::vector<std::string> fields;  // each field's label, as its "field" key shows it
+    std::vector<keyed_table> tables;
+    bool shared_classes = true;  // the tables of one field share their classes
+};
+
+// The keys as a heading: "field=price region=north".
+std::string table_heading(const table_set& s, const keyed_table& t);
+
+}  // namespace groupstat
