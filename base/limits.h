@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace groupstat::limits {
 
@@ -43,6 +44,9 @@ inline constexpr int export_digits = 17;
 
 // The field number --field takes at most: far beyond any real file's columns.
 inline constexpr int field_number = 1000000;
+// The observations a table may count with --count's weights: n, every fi and gi stay
+// exact in 64 bits with room to spare.
+inline constexpr std::uint64_t weighted_total = std::uint64_t{1} << 62;
 
 // The input is read this much at a time: large reads, within the cache.
 inline constexpr std::size_t read_block = std::size_t{1} << 20;

@@ -171,14 +171,19 @@ nice_classes choose_nice_classes(long double smallest_units, long double biggest
 
 void lay_out_by_count(data_collector& c, data_table& t, int k)
 {
-    keep_exact_totals(c, t);
     const ext s = units_of(c.smallest, t.decimals);
     const ext b = units_of(c.biggest, t.decimals);
-    const nice_classes nice = choose_nice_classes(s, b, k, c.plan.most_classes);
+    lay_out_in(c, t, choose_nice_classes(s, b, k, c.plan.most_classes));
+}
+
+void lay_out_in(data_collector& c, data_table& t, const nice_classes& nice)
+{
+    keep_exact_totals(c, t);
     for (std::size_t i = 0; i < nice.count; ++i) {
         const ext lower = nice.start_units + static_cast<ext>(i) * nice.width_units;
         t.classes.push_back(make_class(lower, lower + nice.width_units - 1));
     }
+    const ext b = units_of(c.biggest, t.decimals);
     count_kept(c, t, make_finder(nice.start_units, b, nice.width_units, nice.count, t.decimals));
 }
 

@@ -26,4 +26,7 @@ nice_classes choose_nice_classes(long double smallest_units, long double biggest
 // The nice classes nearest K, with the observations kept counted into them.
 void lay_out_by_count(data_collector& c, data_table& t, int k);
 
+// The observations kept, counted into the classes given.
+void lay_out_in(data_collector& c, data_table& t, const nice_classes& nice);
+
 }  // namespace groupstat

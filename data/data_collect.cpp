@@ -95,16 +95,62 @@ void collect(data_collector& c, const decimal& x)
     add_to_sum(c.sum, x);
 }
 
+namespace {
+
+void set_origin(const data_collector& c, data_table& t)
+{
+    if (!t.classes.empty()) {
+        t.origin_units = t.classes.front().lower_units;
+        t.shifted_sum_units = shifted_sum(c.sum, c.n, t.origin_units, t.decimals);
+    }
+}
+
+// The classes of `own` moved into those of `shared` with the same lower limit.
+void align_classes(data_table& t, const data_table& shared)
+{
+    std::vector<data_class> own = std::move(t.classes);
+    t.classes.clear();
+    for (const data_class& k : shared.classes) {
+        data_class empty;
+        empty.lower_units = k.lower_units;
+        empty.upper_units = k.upper_units;
+        t.classes.push_back(empty);
+    }
+    std::size_t j = 0;
+    for (data_class& k : own) {
+        while (j < t.classes.size() && t.classes[j].lower_units < k.lower_units)
+            ++j;
+        if (j < t.classes.size() && t.classes[j].lower_units == k.lower_units)
+            t.classes[j] = std::move(k);
+    }
+}
+
+}  // namespace
+
 outcome<data_table> finish_collecting(data_collector& c)
 {
     data_table t = table_totals(c);
     if (c.plan.kind == plan_kind::width && c.too_many)
         return too_many_classes(c, t.decimals);
     lay_out(c, t);
-    if (!t.classes.empty()) {
-        t.origin_units = t.classes.front().lower_units;
-        t.shifted_sum_units = shifted_sum(c.sum, c.n, t.origin_units, t.decimals);
+    set_origin(c, t);
+    return t;
+}
+
+data_table finish_in_classes(data_collector& c, const data_table& shared)
+{
+    c.plan.unit_decimals = shared.decimals;
+    data_table t = table_totals(c);
+    t.rule_k = shared.rule_k;
+    if (c.plan.kind == plan_kind::width || c.plan.kind == plan_kind::breaks) {
+        lay_out(c, t);
+        align_classes(t, shared);
+    } else if (!shared.classes.empty()) {
+        const data_class& first = shared.classes.front();
+        const long double width = first.upper_units - first.lower_units + 1;
+        lay_out_in(c, t, {width, first.lower_units, shared.classes.size()});
     }
+    set_origin(c, t);
     return t;
 }
 

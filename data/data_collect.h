@@ -67,6 +67,10 @@ data_collector make_collector(const class_plan& plan);
 // One observation.
 void collect(data_collector& c, const decimal& x);
 
+// One observation that counts `weight` times, as that many observations of it would; none
+// at all for a weight of 0.
+void collect_weighted(data_collector& c, const decimal& x, std::uint64_t weight);
+
 // Observations in input order.
 void collect_all(data_collector& c, std::span<const observation> xs);
 
@@ -79,5 +83,9 @@ bool merge_into(data_collector& into, data_collector& from);
 // biggest; or, for more classes of the width than the plan allows, the error (status 2)
 // that names the narrowest width that fits.
 outcome<data_table> finish_collecting(data_collector& c);
+
+// The table of what `c` collected in the classes of `shared` (the table of everything its
+// field collected, `c` among it): the same unit and classes, its own counts and totals.
+data_table finish_in_classes(data_collector& c, const data_table& shared);
 
 }  // namespace groupstat

@@ -30,6 +30,23 @@ bool rescaled(int128 units, int steps, int128& out)
 
 }  // namespace
 
+namespace {
+
+// Past the exact range: the sum as a compensated sum of long doubles from here on.
+void add_approximately(exact_sum& s, ext v)
+{
+    if (s.exact) {
+        s.approx = sum_value(s);
+        s.exact = false;
+    }
+    // Neumaier's compensated sum.
+    const ext t = s.approx + v;
+    s.compensation += std::fabs(s.approx) >= std::fabs(v) ? (s.approx - t) + v : (v - t) + s.approx;
+    s.approx = t;
+}
+
+}  // namespace
+
 void add_to_sum_slowly(exact_sum& s, const decimal& x)
 {
     const int scale = std::max(s.scale, x.scale);
@@ -41,15 +58,24 @@ void add_to_sum_slowly(exact_sum& s, const decimal& x)
         s.scale = scale;
         return;
     }
-    if (s.exact) {
-        s.approx = sum_value(s);
-        s.exact = false;
+    add_approximately(s, x.value);
+}
+
+void add_to_sum_times(exact_sum& s, const decimal& x, std::uint64_t times)
+{
+    const int scale = std::max(s.scale, x.scale);
+    int128 units = 0;
+    int128 term = 0;
+    int128 product = 0;
+    if (s.exact && x.exact && rescaled(s.units, scale - s.scale, units) &&
+        rescaled(x.mantissa, scale - x.scale, term) &&
+        !__builtin_mul_overflow(term, static_cast<int128>(times), &product) && within_sum_range(product) &&
+        within_sum_range(units + product)) {
+        s.units = units + product;
+        s.scale = scale;
+        return;
     }
-    // Neumaier's compensated sum.
-    const ext v = x.value;
-    const ext t = s.approx + v;
-    s.compensation += std::fabs(s.approx) >= std::fabs(v) ? (s.approx - t) + v : (v - t) + s.approx;
-    s.approx = t;
+    add_approximately(s, static_cast<ext>(x.value) * static_cast<ext>(times));
 }
 
 bool add_sums(exact_sum& into, const exact_sum& from)

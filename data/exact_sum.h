@@ -29,6 +29,9 @@ inline void add_to_sum(exact_sum& s, const decimal& x)
     add_to_sum_slowly(s, x);
 }
 
+// The observation added `times` times, exactly while the sum stays in range.
+void add_to_sum_times(exact_sum& s, const decimal& x, std::uint64_t times);
+
 // Both sums exact, added at the finer scale of the two; false, `into` unchanged, where
 // that would leave the range add_to_sum keeps to.
 bool add_sums(exact_sum& into, const exact_sum& from);

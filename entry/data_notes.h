@@ -8,6 +8,6 @@
 
 namespace groupstat {
 
-void note_data(console& con, const run_options& options, const data_table& t);
+void note_data(console& con, const run_options& options, const data_table& t, const std::string& prefix = "");
 
 }  // namespace groupstat

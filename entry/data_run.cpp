@@ -23,7 +23,8 @@ std::string plural(std::uint64_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The plan as the output form wants it; --width and --breaks at the unit --unit fixes.
+}  // namespace
+
 outcome<class_plan> plan_for(const run_options& options)
 {
     class_plan plan = options.plan;
@@ -39,6 +40,8 @@ outcome<class_plan> plan_for(const run_options& options)
         return run_error{"--width and --breaks cannot have more decimals than --unit allows", 2};
     return plan;
 }
+
+namespace {
 
 // A value as a message shows it, cut where it would be longer than a token.
 std::string shown_number(std::string text)

@@ -12,6 +12,9 @@
 
 namespace groupstat {
 
+// The plan as the output form wants it; --width and --breaks at the unit --unit fixes.
+outcome<class_plan> plan_for(const run_options& options);
+
 // An unusable input or classes that do not fit are the run's error.
 outcome<run_result> read_data_run(console& con, const run_options& options, std::istream& in);
 

@@ -10,6 +10,7 @@
 #include "dialogue/notes.h"
 #include "dialogue/prompts.h"
 #include "entry/data_notes.h"
+#include "entry/many_dispatch.h"
 #include "output/data_export.h"
 #include "output/data_screen.h"
 #include "output/data_sheet.h"
@@ -120,6 +121,8 @@ void write_notes(console& con, const run_options& options, const run_result& r)
             report(con, data_modes_hint);
     } else {
         note_data(con, options, r.table);
+        for (const std::string& note : r.set_notes)
+            report(con, note);
     }
     if (options.output != table_format::screen || rows_layout(options, r))
         return;
@@ -137,6 +140,8 @@ void write_notes(console& con, const run_options& options, const run_result& r)
 
 int dispatch(console& con, const run_options& options, const run_result& r)
 {
+    if (!r.set.tables.empty())
+        return dispatch_many(con, options, r);
     std::optional<run_error> picture;
     const bool written = write_form(con, options, r, picture);
     output_flush(con);

@@ -93,6 +93,9 @@ constexpr int layout_option = 4;
 constexpr int svg_option = 5;
 constexpr int sheet_option = 6;
 constexpr int digits_option = 7;
+constexpr int count_option = 8;
+constexpr int own_classes_option = 9;
+constexpr int json_option = 10;
 
 const option long_options[] = {
     {"tsv", no_argument, nullptr, 't' + long_flag},
@@ -102,6 +105,10 @@ const option long_options[] = {
     {"breaks", required_argument, nullptr, 'b' + long_flag},
     {"unit", required_argument, nullptr, 'u' + long_flag},
     {"field", required_argument, nullptr, 'f' + long_flag},
+    {"group-by", required_argument, nullptr, 'g' + long_flag},
+    {"count", required_argument, nullptr, count_option + long_flag},
+    {"own-classes", no_argument, nullptr, own_classes_option + long_flag},
+    {"json", no_argument, nullptr, json_option + long_flag},
     {"delimiter", required_argument, nullptr, 'd' + long_flag},
     {"header", no_argument, nullptr, 'H' + long_flag},
     {"decimal-comma", no_argument, nullptr, decimal_comma_option + long_flag},
@@ -247,6 +254,7 @@ struct seen_options {
     bool table = false;
     bool layout = false;
     bool sheet = false;
+    bool json = false;
 };
 
 // A wrong value: `wants` says what the option takes, and the value follows.
@@ -296,16 +304,83 @@ bool take_class_option(int c, const char* value, class_plan& plan, std::string& 
     }
 }
 
-// --field N or --field NAME: all digits is a number, anything else a column's name.
-bool take_field(const char* value, reading_options& reading, std::string& error)
+// A field number from 1, the whole text.
+bool field_number(std::string_view text, int& number)
 {
-    if (!all_digits(value)) {
-        reading.field_name = value;
+    return all_digits(text) && parse_count(std::string(text).c_str(), 1, limits::field_number, number);
+}
+
+// One item of a list of fields: digits are a number, digits-digits a range, anything else
+// a column's name. Each field is kept once, where it first comes.
+bool take_field_item(std::string_view item, std::vector<field_ref>& into, bool ranges)
+{
+    const auto add = [&into](field_ref f) {
+        if (std::find(into.begin(), into.end(), f) == into.end())
+            into.push_back(std::move(f));
+    };
+    const std::size_t dash = item.find('-');
+    int low = 0, high = 0;
+    if (ranges && dash != std::string_view::npos && all_digits(item.substr(0, dash)) &&
+        all_digits(item.substr(dash + 1))) {
+        if (!field_number(item.substr(0, dash), low) || !field_number(item.substr(dash + 1), high) || low > high)
+            return false;
+        for (int k = low; k <= high; ++k)
+            add({k, ""});
         return true;
     }
-    if (parse_count(value, 1, limits::field_number, reading.field))
+    if (all_digits(item)) {
+        if (!field_number(item, low))
+            return false;
+        add({low, ""});
         return true;
-    return refused("--field wants a field number from 1 or a column name", value, error);
+    }
+    if (item.empty())
+        return false;
+    add({0, std::string(item)});
+    return true;
+}
+
+// --field LIST, --group-by LIST: fields split by commas, added to those given before.
+bool take_field_list(const char* value, std::vector<field_ref>& into, bool ranges)
+{
+    std::string_view text = value;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        if (!take_field_item(text.substr(0, comma), into, ranges))
+            return false;
+        if (comma == std::string_view::npos)
+            return true;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// --count FIELD: one field, by number or name.
+bool take_count_field(const char* value, run_options& run, std::string& error)
+{
+    std::vector<field_ref> one;
+    if (std::string_view(value).find(',') == std::string_view::npos && take_field_item(value, one, false)) {
+        run.count = one.front();
+        return true;
+    }
+    return refused("--count wants one field, by number from 1 or by name", value, error);
+}
+
+// The fields that group the records, and how their classes are made.
+bool take_group_option(int c, const char* value, run_options& run, std::string& error)
+{
+    switch (c) {
+    case 'g':
+        if (take_field_list(value, run.groups, true))
+            return true;
+        return refused("--group-by wants fields by number from 1 or by name, split by commas", value, error);
+    case count_option:
+        return take_count_field(value, run, error);
+    case own_classes_option:
+        run.own_classes = true;
+        return true;
+    default:
+        return true;
+    }
 }
 
 // --unit and the options of reading the input, which only the data modes take.
@@ -317,7 +392,9 @@ bool take_reading_option(int c, const char* value, run_options& run, std::string
             return true;
         return refused("--unit wants a power of ten such as 1, 0.1 or 0.01", value, error);
     case 'f':
-        return take_field(value, run.reading, error);
+        if (take_field_list(value, run.fields, true))
+            return true;
+        return refused("--field wants fields by number from 1, range (2-4) or name", value, error);
     case 'd':
         if (parse_delimiter(value, run.reading.delimiter))
             return true;
@@ -372,6 +449,9 @@ bool take_output_option(int c, const char* value, run_options& run, seen_options
     case sheet_option:
         seen.sheet = true;
         return true;
+    case json_option:
+        seen.json = true;
+        return true;
     case table_option:
         seen.table = true;
         return take_word(value, {{"classes", table_blocks::classes}, {"summary", table_blocks::summary}}, run.blocks,
@@ -410,6 +490,11 @@ bool take_option(int c, const char* value, command_line& cl, seen_options& seen,
     case skip_bad_option:
         seen.reading = true;
         return take_reading_option(c, value, cl.run, error);
+    case 'g':
+    case count_option:
+    case own_classes_option:
+        seen.reading = true;
+        return take_group_option(c, value, cl.run, error);
     case 'h':
         cl.help = true;
         return true;
@@ -433,6 +518,47 @@ bool check_digits(const run_options& run, std::string& error)
     return error.empty();
 }
 
+// A field named by a column's name, which needs --header: the error, or "" when none is.
+std::string named_without_header(const run_options& run)
+{
+    if (run.reading.header)
+        return "";
+    const auto named = [](const std::vector<field_ref>& refs, const char* option) -> std::string {
+        for (const field_ref& f : refs)
+            if (!f.name.empty())
+                return std::string(option) + " " + quoted(f.name) + " names a column, which needs --header";
+        return "";
+    };
+    std::string error = named(run.fields, "--field");
+    if (error.empty())
+        error = named(run.groups, "--group-by");
+    if (error.empty() && run.count && !run.count->name.empty())
+        error = named({*run.count}, "--count");
+    return error;
+}
+
+// --json is an output of its own.
+std::string json_alone(const seen_options& seen)
+{
+    if (seen.json && (seen.tsv || seen.csv || seen.table || seen.layout || seen.sheet))
+        return "--json is an output of its own; it cannot go with --tsv, --csv, --table, --layout or --sheet";
+    return "";
+}
+
+// The count field cannot also be a value field, where the command line already says so.
+bool check_count(const run_options& run, std::string& error)
+{
+    if (!run.count)
+        return true;
+    const std::vector<field_ref> values = run.fields.empty() ? std::vector<field_ref>{{1, ""}} : run.fields;
+    if (std::find(values.begin(), values.end(), *run.count) == values.end())
+        return true;
+    const field_ref& f = *run.count;
+    error = "--count " + (f.name.empty() ? std::to_string(f.number) : quoted(f.name)) +
+            " is also a value field; a record's count cannot be one of its values";
+    return false;
+}
+
 // What the options ask for together.
 bool check_combination(command_line& cl, const seen_options& seen, std::string& error)
 {
@@ -441,8 +567,10 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
         error = "--tsv and --csv cannot be used together";
     else if (seen.class_options > 1)
         error = "only one of --classes, --width and --breaks can be used";
-    else if (!run.reading.field_name.empty() && !run.reading.header)
-        error = "--field " + quoted(run.reading.field_name) + " names a column, which needs --header";
+    else if (const std::string named = named_without_header(run); !named.empty())
+        error = named;
+    else if (const std::string json = json_alone(seen); !json.empty())
+        error = json;
     else if (run.reading.decimal_comma && run.reading.delimiter == ',')
         error = "--decimal-comma cannot go with --delimiter ','";
     else if (seen.sheet && (seen.tsv || seen.csv || seen.table || seen.layout))
@@ -456,25 +584,48 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
         run.plan.kind = plan_kind::rule;
         run.plan.rule = class_rule::sturges;
     }
-    run.output = seen.sheet ? table_format::sheet
-                 : seen.tsv ? table_format::tsv
-                 : seen.csv ? table_format::csv
-                            : table_format::screen;
+    run.output = seen.sheet  ? table_format::sheet
+                 : seen.json ? table_format::json
+                 : seen.tsv  ? table_format::tsv
+                 : seen.csv  ? table_format::csv
+                             : table_format::screen;
     if (seen.table && run.output == table_format::screen)
         run.output = table_format::tsv;
-    return check_digits(run, error);
+    if (seen.json && !run.data_mode)
+        error = "--json is for the data modes: it wants a class or reading option";
+    return error.empty() && check_digits(run, error) && check_count(run, error);
 }
 
 // Without --delimiter, --field and --header split the fields as the FILE's name says
 // (NAME.csv, NAME.tsv), else as the first line that is no comment shows them.
-void default_delimiter(reading_options& reading, const std::string& file)
+void default_delimiter(reading_options& reading, const std::string& file, bool fields)
 {
-    const bool fields = reading.field != 0 || !reading.field_name.empty() || reading.header;
     if (!fields || reading.delimiter != 0)
         return;
     if (file != "-")
         reading.delimiter = delimiter_of_name(file, reading.decimal_comma);
     reading.find_delimiter = reading.delimiter == 0;
+}
+
+// The FILEs: one without the data modes, any number with them, standard input at most once.
+bool take_files(int argc, char** argv, command_line& cl, std::string& error)
+{
+    if (argc - optind > 1 && !cl.run.data_mode) {
+        error = "only one FILE can be read, not " + quoted(argv[optind + 1]) + " too";
+        return false;
+    }
+    for (int k = optind; k < argc; ++k) {
+        const std::string file = argv[k];
+        if (file == "-" && std::find(cl.run.files.begin(), cl.run.files.end(), file) != cl.run.files.end()) {
+            error = "standard input (-) can be read only once";
+            return false;
+        }
+        cl.run.files.push_back(file);
+    }
+    if (cl.run.files.empty())
+        cl.run.files.push_back("-");
+    cl.file = cl.run.files.front();
+    return true;
 }
 
 }  // namespace
@@ -485,7 +636,7 @@ bool parse_command_line(int argc, char** argv, command_line& cl, std::string& er
     optind = 0;  // 0, not 1: getopt_long forgets what it kept of an earlier parse
     seen_options seen;
     for (;;) {
-        const int c = getopt_long(argc, argv, ":tck:w:b:u:f:d:HhV", long_options, nullptr);
+        const int c = getopt_long(argc, argv, ":tck:w:b:u:f:d:g:HhV", long_options, nullptr);
         if (c == -1)
             break;
         if (c == '?' || c == ':') {
@@ -497,14 +648,22 @@ bool parse_command_line(int argc, char** argv, command_line& cl, std::string& er
     }
     if (!check_combination(cl, seen, error))
         return false;
-    if (argc - optind > 1) {
-        error = "only one FILE can be read, not " + quoted(argv[optind + 1]) + " too";
+    if (!take_files(argc, argv, cl, error))
         return false;
+    run_options& run = cl.run;
+    if (!many_tables(run) && !run.fields.empty()) {
+        run.reading.field = run.fields.front().number;
+        run.reading.field_name = run.fields.front().name;
     }
-    if (optind < argc)
-        cl.file = argv[optind];
-    default_delimiter(cl.run.reading, cl.file);
+    const bool fields = !run.fields.empty() || !run.groups.empty() || run.count || run.reading.header;
+    if (!many_tables(run))
+        default_delimiter(run.reading, cl.file, fields);
     return true;
+}
+
+bool many_tables(const run_options& run)
+{
+    return run.fields.size() > 1 || !run.groups.empty() || run.count || run.files.size() > 1;
 }
 
 }  // namespace groupstat

@@ -1,15 +1,18 @@
 // The command line: what a run reads and what it writes, parsed in one place.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "data/data_collect.h"
 #include "data/data_reader.h"
+#include "data/record_reader.h"
 
 namespace groupstat {
 
 // What a run writes: the screen, the export in one of two forms, or the worked sheet.
-enum class table_format { screen, tsv, csv, sheet };
+enum class table_format { screen, tsv, csv, sheet, json };
 
 // The screen's layout: columns of classes, or a row per class; automatic picks rows in the
 // data modes when the columns would not show the table whole.
@@ -30,7 +33,19 @@ struct run_options {
     class_plan plan;
     reading_options reading;
     std::string input_name = "standard input";  // as messages name it
+    // Many tables: the value fields in order (-f), the fields whose text groups the records
+    // (-g), the field that says how many times each record counts (--count), and whether each
+    // group makes its own classes rather than those of its field.
+    std::vector<field_ref> fields;
+    std::vector<field_ref> groups;
+    std::optional<field_ref> count;
+    bool own_classes = false;
+    std::vector<std::string> files;  // the FILEs, "-" for standard input; one when none is given
 };
+
+// Whether the run makes its tables the way of many: several fields, groups, a count field or
+// several FILEs. Otherwise it is the one table of one field, or of the observations alone.
+bool many_tables(const run_options& run);
 
 struct command_line {
     run_options run;

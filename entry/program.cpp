@@ -51,6 +51,24 @@ bool picture_apart(const run_options& options, int fd, std::ostream& err)
     return false;
 }
 
+// The FILEs after the first, each opened and closed again: one that cannot be read stops
+// the run before anything is read or written. The picture must be none of them.
+bool other_files_open(const run_options& options, std::ostream& err)
+{
+    for (std::size_t k = 1; k < options.files.size(); ++k) {
+        run_options named = options;
+        const int fd = open_input(options.files[k], named, err);
+        if (fd < 0)
+            return false;
+        const bool apart = picture_apart(options, fd, err);
+        if (fd != STDIN_FILENO)
+            (void)close(fd);
+        if (!apart)
+            return false;
+    }
+    return true;
+}
+
 // --version: the name and version, the copyright, the licence as LICENSE grants it.
 const char version_text[] = "groupstat " GROUPSTAT_VERSION
                             "\nCopyright (C) 2026 groupstat developers\n"
@@ -82,7 +100,7 @@ int run_program(int argc, char** argv, std::ostream& out, std::ostream& err)
     const int fd = open_input(cl.file, cl.run, err);
     if (fd < 0)
         return 2;
-    if (!picture_apart(cl.run, fd, err)) {
+    if (!picture_apart(cl.run, fd, err) || !other_files_open(cl.run, err)) {
         if (fd != STDIN_FILENO)
             (void)close(fd);
         return 2;

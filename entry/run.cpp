@@ -17,6 +17,7 @@
 #include "dialogue/record.h"
 #include "entry/data_run.h"
 #include "entry/dispatch.h"
+#include "entry/many_run.h"
 #include "io/input_buffer.h"
 #include "output/data_screen.h"
 
@@ -69,6 +70,8 @@ outcome<run_result> read_dialogue_run(console& con, const run_options& options, 
     if (!options.data_mode)
         return read_dialogue_run(con, options, input);
     try {
+        if (many_tables(options))
+            return read_many_run(con, options);
         return read_data_run(con, options, input);
     } catch (const std::ios_base::failure& failure) {
         return run_error{read_failure(options, failure), 1};
@@ -80,14 +83,22 @@ std::optional<run_error> check_screen(const run_options& options, const run_resu
 {
     if (r.kind != convention::data || options.output != table_format::screen)
         return std::nullopt;
-    const std::size_t classes = r.table.classes.size();
-    if (classes > static_cast<std::size_t>(limits::screen_classes))
-        return run_error{std::to_string(classes) + " classes are more than the screen's " +
-                             std::to_string(limits::screen_classes) +
-                             "; --tsv gives the complete table and --svg its picture",
-                         2};
-    if (options.layout == screen_layout::columns && !columns_fit(r.table))
-        return run_error{"--layout columns cannot show this table whole; --layout rows can", 2};
+    std::vector<const data_table*> tables{&r.table};
+    if (!r.set.tables.empty()) {
+        tables.clear();
+        for (const keyed_table& t : r.set.tables)
+            tables.push_back(&t.table);
+    }
+    for (const data_table* t : tables) {
+        const std::size_t classes = t->classes.size();
+        if (classes > static_cast<std::size_t>(limits::screen_classes))
+            return run_error{std::to_string(classes) + " classes are more than the screen's " +
+                                 std::to_string(limits::screen_classes) +
+                                 "; --tsv gives the complete table and --svg its picture",
+                             2};
+        if (options.layout == screen_layout::columns && !columns_fit(*t))
+            return run_error{"--layout columns cannot show this table whole; --layout rows can", 2};
+    }
     return std::nullopt;
 }
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "stats/data_table.h"
 #include "stats/dialogue_table.h"
+#include "stats/table_set.h"
 
 namespace groupstat {
 
@@ -24,6 +26,10 @@ struct run_result {
     // The data modes: the table with its figures, and how its classes were made.
     data_table table;
     std::string classes_made;
+    // A run of many tables: the set (its tables empty otherwise), and the notes on what the
+    // set leaves out, after each table's own.
+    table_set set;
+    std::vector<std::string> set_notes;
 };
 
 }  // namespace groupstat

@@ -203,7 +203,7 @@ void PrintTo(const refused_case& c, std::ostream* os) { *os << c.args; }
 
 const refused_case refused_cases[] = {
     {"field beyond the largest", "--field 1000001",
-     "--field wants a field number from 1 or a column name, not '1000001'"},
+     "--field wants fields by number from 1, range (2-4) or name, not '1000001'"},
     {"unit finer than 64 bits hold", "--unit 1e-19", "--unit wants a power of ten such as 1, 0.1 or 0.01, not '1e-19'"},
     {"svg to standard output", "--svg -", "--svg wants a file name, not '-'"},
     {"svg without a name", "--svg=", "--svg wants a file name, not ''"},

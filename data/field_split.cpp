@@ -1,0 +1,240 @@
+#include "data/field_split.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "base/limits.h"
+#include "base/shown_text.h"
+#include "data/data_reader.h"
+#include "data/number_text.h"
+
+namespace groupstat {
+
+namespace {
+
+// The fields between runs of blanks and tabs, none of them empty.
+void split_at_blanks(field_splitter& s, std::string_view line)
+{
+    std::size_t k = 0;
+    while (k < line.size()) {
+        while (k < line.size() && is_blank(line[k]))
+            ++k;
+        const std::size_t start = k;
+        while (k < line.size() && !is_blank(line[k]))
+            ++k;
+        if (k > start)
+            s.fields.push_back(line.substr(start, k - start));
+    }
+}
+
+// The fields between delimiters, as they stand.
+void split_at_delimiter(field_splitter& s, std::string_view line)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = line.find(s.delimiter, start);
+        s.fields.push_back(line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos)
+            return;
+        start = at + 1;
+    }
+}
+
+// A record with quotes, read a character at a time.
+struct quoted_scan {
+    std::string joined;  // the record's lines, joined with their line breaks
+    std::size_t k = 0;   // the next character
+    std::string field;   // the field's text so far, its quotes undoubled
+    bool in_quotes = false;
+};
+
+// A quote opens a field only at its start (blanks aside); within quotes a doubled quote
+// stands for one, and a lone one closes them.
+void take_character(field_splitter& s, quoted_scan& q)
+{
+    const char c = q.joined[q.k++];
+    if (q.in_quotes) {
+        if (c == '"' && q.k < q.joined.size() && q.joined[q.k] == '"') {
+            q.field += '"';
+            ++q.k;
+        } else if (c == '"') {
+            q.in_quotes = false;
+        } else {
+            q.field += c;
+        }
+    } else if (c == '"' && trimmed(q.field).empty()) {
+        q.in_quotes = true;
+        q.field.clear();
+    } else if (c == s.delimiter) {
+        s.quoted.push_back(q.field);
+        q.field.clear();
+    } else {
+        q.field += c;
+    }
+}
+
+// Copies each field's text, reading on while a quote is open; false when one is still
+// open at the end of the input.
+bool split_quoted(field_splitter& s, std::string_view line, line_reader& lines)
+{
+    s.quoted.reserve(16);
+    quoted_scan q;
+    q.joined = line;
+    for (;;) {
+        if (q.k < q.joined.size()) {
+            take_character(s, q);
+            continue;
+        }
+        if (!q.in_quotes)
+            break;
+        std::string_view more;
+        if (!next_line(lines, more))
+            return false;
+        q.joined += '\n';
+        q.joined += more;
+        q.field += '\n';
+        ++q.k;
+    }
+    s.quoted.push_back(q.field);
+    for (const std::string& f : s.quoted)
+        s.fields.emplace_back(f);
+    return true;
+}
+
+// How far apart two names are: the edits (a character put in, left out or changed, case
+// aside) that make one the other, over their first limits::shown_token characters.
+std::size_t edit_distance(std::string_view a, std::string_view b)
+{
+    a = a.substr(0, limits::shown_token);
+    b = b.substr(0, limits::shown_token);
+    std::array<std::size_t, limits::shown_token + 1> row{};
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t changed = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
+            row[j] = std::min({changed, above + 1, row[j - 1] + 1});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// Columns a message names at most, of a header with more.
+constexpr std::size_t named_columns = 3;
+
+// The header's names closest to `name`, closest first, the earlier of two as close.
+std::vector<std::string_view> closest_names(const std::vector<std::string_view>& names, std::string_view name)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> best;  // distance, column
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::pair<std::size_t, std::size_t> here{edit_distance(trimmed(names[k]), name), k};
+        if (best.size() == named_columns && here >= best.back())
+            continue;
+        if (best.size() == named_columns)
+            best.pop_back();
+        best.insert(std::upper_bound(best.begin(), best.end(), here), here);
+    }
+    std::vector<std::string_view> closest;
+    closest.reserve(best.size());
+    for (const auto& [distance, k] : best)
+        closest.push_back(names[k]);
+    return closest;
+}
+
+}  // namespace
+
+// Blank, tab, vertical tab, form feed, carriage return.
+bool is_blank(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r' && u != '\n');
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && is_blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string shown_value(std::string_view text)
+{
+    std::string shown = shown_text(text.substr(0, limits::shown_token));
+    if (text.size() > limits::shown_token)
+        shown += "...";
+    return shown;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool quotes_with(char delimiter) { return delimiter == ',' || delimiter == ';' || delimiter == '\t'; }
+
+bool split(field_splitter& s, std::string_view line, line_reader& lines)
+{
+    s.fields.clear();
+    s.quoted.clear();
+    if (s.delimiter == 0)
+        split_at_blanks(s, line);
+    else if (!s.quotes || line.find('"') == std::string_view::npos)
+        split_at_delimiter(s, line);
+    else
+        return split_quoted(s, line, lines);
+    return true;
+}
+
+// For a line read as fields split at blanks that holds another delimiter, what -d would
+// split it there; "" when it holds none.
+std::string delimiter_hint(std::string_view line, bool decimal_comma)
+{
+    switch (delimiter_of_line(line, decimal_comma)) {
+    case '\t':
+        return "the fields were split at blanks; -d tab splits them at tabs";
+    case ',':
+        return "the fields were split at blanks; -d , splits them at commas";
+    case ';':
+        return "the fields were split at blanks; -d ';' splits them at semicolons";
+    default:
+        return "";
+    }
+}
+
+const char* refused_as(std::string_view text, bool decimal_comma)
+{
+    switch (refusal_of(text, decimal_comma)) {
+    case number_refusal::infinite:
+        return "is infinite";
+    case number_refusal::out_of_range:
+        return "is out of range";
+    case number_refusal::not_a_number:
+        break;
+    }
+    return "is not a number";
+}
+
+// The header's names for a message: all of a few, else the closest of how many.
+std::string columns_named(const std::vector<std::string_view>& names, std::string_view name)
+{
+    std::string text = names.size() == 1 ? "; its one column is "
+                       : names.size() <= named_columns
+                           ? "; its columns are "
+                           : "; the closest of its " + std::to_string(names.size()) + " columns are ";
+    std::string list;
+    for (const std::string_view n : names.size() <= named_columns ? names : closest_names(names, name))
+        list.append(list.empty() ? "'" : ", '").append(shown_value(trimmed(n))).append("'");
+    return text + list;
+}
+
+// Nothing but blanks, and none of them the delimiter.
+bool blank_line(std::string_view line, char delimiter)
+{
+    return std::all_of(line.begin(), line.end(), [delimiter](char c) { return is_blank(c) && c != delimiter; });
+}
+
+}  // namespace groupstat

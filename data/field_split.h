@@ -1,0 +1,55 @@
+// Splitting records into fields, and the texts that messages about fields share: blanks,
+// trimmed values, the hint on a delimiter, why a value is no number, a header's columns.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/line_reader.h"
+
+namespace groupstat {
+
+// Blank, tab, vertical tab, form feed, carriage return.
+bool is_blank(char c);
+
+std::string_view trimmed(std::string_view text);
+
+// A value as a message shows it: what shows nothing escaped, cut where it is longer than a
+// token.
+std::string shown_value(std::string_view text);
+
+// Splits one record into fields. With a delimiter of ',', ';' or a tab a field may be
+// quoted as RFC 4180 has it; a quoted field may hold line breaks, for which more lines
+// are read.
+struct field_splitter {
+    char delimiter = 0;
+    bool quotes = false;
+    std::vector<std::string> quoted;
+    std::vector<std::string_view> fields;
+};
+
+bool quotes_with(char delimiter);
+
+// The record's fields into `s.fields`; false when a quote is still open at the end of
+// the input.
+bool split(field_splitter& s, std::string_view line, line_reader& lines);
+
+// Nothing but blanks, and none of them the delimiter.
+bool blank_line(std::string_view line, char delimiter);
+
+// For a line read as fields split at blanks that holds another delimiter, what -d would
+// split it there; "" when it holds none.
+std::string delimiter_hint(std::string_view line, bool decimal_comma);
+
+// Why a text is no number: "is not a number", "is infinite", "is out of range".
+const char* refused_as(std::string_view text, bool decimal_comma);
+
+// The header's names for a message about `name`: all of a few, else the closest of how
+// many ("; its columns are 'a', 'b'").
+std::string columns_named(const std::vector<std::string_view>& names, std::string_view name);
+
+// A-Z as a-z.
+char lower(char c);
+
+}  // namespace groupstat

@@ -1,0 +1,297 @@
+#include "data/record_reader.h"
+
+#include <algorithm>
+#include <istream>
+
+#include "base/limits.h"
+#include "base/powers_of_ten.h"
+#include "data/field_split.h"
+#include "data/number_text.h"
+#include "io/line_reader.h"
+#include "stats/table_set.h"
+
+namespace groupstat {
+
+bool operator==(const field_ref& a, const field_ref& b) { return a.number == b.number && a.name == b.name; }
+
+namespace {
+
+std::string plural(std::uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+struct record_reading {
+    record_reading(const reading_options& o, const record_layout& l, resolved_layout& r, const message_sink& n)
+        : options(o), layout(l), resolved(r), note(n)
+    {
+    }
+    const reading_options& options;
+    const record_layout& layout;
+    resolved_layout& resolved;
+    const message_sink& note;
+    field_splitter splitter;
+    bool header_wanted = false;
+    bool leading = true;   // no header or record yet
+    bool settled = false;  // the fields' numbers are known
+    record_counts counts;
+    int messages = 0;
+    std::uint64_t records = 0;
+    std::size_t widest = 0;
+    std::vector<record_value> values;
+    std::vector<std::string_view> keys;
+};
+
+void tell(const record_reading& r, const std::string& message)
+{
+    if (r.note)
+        r.note(message);
+}
+
+std::string where(const record_reading& r, std::uint64_t line, int field)
+{
+    return r.options.input_name + ":" + std::to_string(line) + ": field " + std::to_string(field);
+}
+
+// A field's label as the key columns show it: the header's name, else "columnN".
+std::string label_of(int number, const std::vector<std::string_view>* header)
+{
+    if (header != nullptr)
+        return std::string(trimmed((*header)[static_cast<std::size_t>(number - 1)]));
+    return "column" + std::to_string(number);
+}
+
+// A field's number: by its name in the header, or as given, within the header's columns.
+outcome<int> number_of(const record_reading& r, const field_ref& f, const std::vector<std::string_view>* header,
+                       std::uint64_t line)
+{
+    const std::string at = r.options.input_name + ":" + std::to_string(line) + ": ";
+    if (f.name.empty()) {
+        if (header != nullptr && static_cast<std::size_t>(f.number) > header->size())
+            return run_error{at + "field " + std::to_string(f.number) + " is beyond the header's last column; it has " +
+                                 plural(header->size(), "column", "columns"),
+                             1};
+        return f.number;
+    }
+    for (std::size_t k = 0; k < header->size(); ++k)
+        if (trimmed((*header)[k]) == f.name)
+            return static_cast<int>(k) + 1;
+    return run_error{at + "no column '" + shown_value(f.name) + "'" + columns_named(*header, f.name), 1};
+}
+
+outcome<std::vector<int>> numbers_of(const record_reading& r, const std::vector<field_ref>& refs,
+                                     const std::vector<std::string_view>* header, std::uint64_t line)
+{
+    std::vector<int> numbers;
+    for (const field_ref& f : refs) {
+        const outcome<int> n = number_of(r, f, header, line);
+        if (!n.ok())
+            return n.error();
+        if (std::find(numbers.begin(), numbers.end(), n.value()) == numbers.end())
+            numbers.push_back(n.value());
+    }
+    return numbers;
+}
+
+// The fields' numbers and labels, from the header when there is one.
+std::optional<run_error> settle(record_reading& r, const std::vector<std::string_view>* header, std::uint64_t line)
+{
+    r.settled = true;
+    const std::vector<field_ref> values = r.layout.values.empty() ? std::vector<field_ref>{{1, ""}} : r.layout.values;
+    const outcome<std::vector<int>> v = numbers_of(r, values, header, line);
+    const outcome<std::vector<int>> g = numbers_of(r, r.layout.groups, header, line);
+    if (!v.ok() || !g.ok())
+        return !v.ok() ? v.error() : g.error();
+    resolved_layout& out = r.resolved;
+    out = {v.value(), g.value(), 0, {}, {}};
+    if (r.layout.count) {
+        const outcome<int> c = number_of(r, *r.layout.count, header, line);
+        if (!c.ok())
+            return c.error();
+        out.count = c.value();
+        if (std::find(out.values.begin(), out.values.end(), out.count) != out.values.end())
+            return run_error{r.options.input_name + ":" + std::to_string(line) + ": the count field " +
+                                 std::to_string(out.count) + " is also a value field",
+                             1};
+    }
+    for (int n : out.values)
+        out.value_labels.push_back(label_of(n, header));
+    for (int n : out.groups)
+        out.group_labels.push_back(label_of(n, header));
+    return std::nullopt;
+}
+
+// A blank line, or a comment before the header or the first record: counted and skipped.
+bool skipped_line(record_reading& r, std::string_view line)
+{
+    if (blank_line(line, r.splitter.delimiter)) {
+        ++r.counts.blank_lines;
+        return true;
+    }
+    if (!r.leading)
+        return false;
+    if (const std::string_view t = trimmed(line); !t.empty() && t.front() == '#') {
+        ++r.counts.comment_lines;
+        return true;
+    }
+    r.leading = false;
+    if (r.options.find_delimiter && r.splitter.delimiter == 0) {
+        r.splitter.delimiter = delimiter_of_line(line, r.options.decimal_comma);
+        r.splitter.quotes = quotes_with(r.splitter.delimiter);
+    }
+    return false;
+}
+
+std::string_view field_text(const record_reading& r, int number)
+{
+    const auto index = static_cast<std::size_t>(number - 1);
+    return index < r.splitter.fields.size() ? trimmed(r.splitter.fields[index]) : std::string_view{};
+}
+
+// A value that is no number: the error, or with --skip-bad a bounded message.
+std::optional<run_error> refuse_value(record_reading& r, std::string_view t, std::uint64_t line, int field,
+                                      std::string_view blank_split)
+{
+    const std::string message =
+        where(r, line, field) + ": '" + shown_value(t) + "' " + refused_as(t, r.options.decimal_comma);
+    if (!r.options.skip_bad) {
+        const std::string hint = blank_split.empty() ? "" : delimiter_hint(blank_split, r.options.decimal_comma);
+        return run_error{hint.empty() ? message : message + "\n" + hint, 1};
+    }
+    if (r.messages++ < limits::skip_messages)
+        tell(r, message + ", skipped");
+    return std::nullopt;
+}
+
+std::optional<run_error> take_values(record_reading& r, std::uint64_t line, std::string_view blank_split)
+{
+    r.values.assign(r.resolved.values.size(), {});
+    for (std::size_t k = 0; k < r.resolved.values.size(); ++k) {
+        const std::string_view t = field_text(r, r.resolved.values[k]);
+        if (is_missing(t))
+            continue;
+        if (const auto d = parse_decimal(t, r.options.decimal_comma)) {
+            r.values[k] = {value_state::number, *d};
+            continue;
+        }
+        r.values[k].state = value_state::bad;
+        if (std::optional<run_error> error = refuse_value(r, t, line, r.resolved.values[k], blank_split))
+            return error;
+    }
+    return std::nullopt;
+}
+
+// The record's count: a whole number from 0. False, with `error` set unless the record is
+// skipped, where it is none.
+bool take_weight(record_reading& r, std::uint64_t line, std::uint64_t& weight, std::optional<run_error>& error)
+{
+    if (r.resolved.count == 0)
+        return true;
+    const std::string_view t = field_text(r, r.resolved.count);
+    const auto d = is_missing(t) ? std::nullopt : parse_decimal(t, r.options.decimal_comma);
+    long double w = d ? static_cast<long double>(d->value) : -1;
+    if (d && d->exact) {
+        const long double scale = power_of_ten(d->scale);
+        w = static_cast<long double>(d->mantissa) / scale;
+    }
+    if (d && w >= 0 && w < 0x1p62L && w == static_cast<long double>(static_cast<std::uint64_t>(w))) {
+        weight = static_cast<std::uint64_t>(w);
+        return true;
+    }
+    const std::string message = where(r, line, r.resolved.count) + ": " +
+                                (is_missing(t) ? std::string("the count is missing")
+                                               : "count '" + shown_value(t) + "' is not a whole number from 0");
+    if (!r.options.skip_bad) {
+        error = run_error{message, 1};
+        return false;
+    }
+    ++r.counts.bad_counts;
+    if (r.messages++ < limits::skip_messages)
+        tell(r, message + ", skipped");
+    return false;
+}
+
+std::optional<run_error> take_record(record_reading& r, std::string_view line, std::uint64_t number,
+                                     const record_sink& take)
+{
+    ++r.records;
+    r.widest = std::max(r.widest, r.splitter.fields.size());
+    std::uint64_t weight = 1;
+    std::optional<run_error> error;
+    if (!take_weight(r, number, weight, error))
+        return error;
+    if ((error = take_values(r, number, r.splitter.delimiter == 0 ? line : std::string_view{})))
+        return error;
+    r.keys.clear();
+    for (int g : r.resolved.groups) {
+        const std::string_view t = field_text(r, g);
+        r.keys.push_back(is_missing(t) ? std::string_view(missing_key) : t);
+    }
+    return take(record{number, r.values, r.keys, weight});
+}
+
+// Fields that no record reaches: beyond every line's last.
+std::optional<run_error> field_beyond(const record_reading& r)
+{
+    if (r.records == 0)
+        return std::nullopt;
+    std::vector<int> all = r.resolved.values;
+    all.insert(all.end(), r.resolved.groups.begin(), r.resolved.groups.end());
+    if (r.resolved.count != 0)
+        all.push_back(r.resolved.count);
+    for (int f : all)
+        if (static_cast<std::size_t>(f) > r.widest)
+            return run_error{r.options.input_name + ": no line holds field " + std::to_string(f) +
+                                 "; the lines hold at most " + plural(r.widest, "field", "fields"),
+                             1};
+    return std::nullopt;
+}
+
+void tell_counts(const record_reading& r)
+{
+    if (r.messages > limits::skip_messages)
+        tell(r, std::to_string(r.messages - limits::skip_messages) + " more bad values were skipped");
+    if (r.counts.blank_lines > 0)
+        tell(r, plural(r.counts.blank_lines, "blank line", "blank lines") + " skipped");
+    if (r.counts.comment_lines > 0)
+        tell(r, plural(r.counts.comment_lines, "comment line", "comment lines") + " skipped");
+}
+
+}  // namespace
+
+outcome<record_counts> read_records(std::istream& in, const reading_options& options, const record_layout& layout,
+                                    resolved_layout& resolved, const record_sink& take, const message_sink& note)
+{
+    record_reading r(options, layout, resolved, note);
+    r.splitter.delimiter = options.delimiter;
+    r.splitter.quotes = quotes_with(options.delimiter);
+    r.header_wanted = options.header;
+    line_reader lines = make_line_reader(in.rdbuf());
+    std::string_view line;
+    while (next_line(lines, line)) {
+        if (skipped_line(r, line))
+            continue;
+        const std::uint64_t number = lines.number;
+        if (!split(r.splitter, line, lines))
+            return run_error{options.input_name + ":" + std::to_string(number) + ": a quoted field is not closed", 1};
+        std::optional<run_error> error;
+        if (!r.settled)
+            error = settle(r, r.header_wanted ? &r.splitter.fields : nullptr, number);
+        if (!error && r.header_wanted)
+            r.header_wanted = false;
+        else if (!error)
+            error = take_record(r, line, number, take);
+        if (error)
+            return *error;
+    }
+    // Without a header the numbers are settled as given; a header never read settles nothing.
+    if (!r.settled && !options.header)
+        if (std::optional<run_error> error = settle(r, nullptr, 0))
+            return *error;
+    if (std::optional<run_error> error = field_beyond(r))
+        return *error;
+    tell_counts(r);
+    return r.counts;
+}
+
+}  // namespace groupstat

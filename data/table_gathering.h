@@ -1,0 +1,56 @@
+// Gathering the records of a run that makes many tables: a collector per field and group
+// as the records stream by, then the tables, the groups of a field in classes they share.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/outcome.h"
+#include "data/data_collect.h"
+#include "data/record_reader.h"
+#include "stats/table_set.h"
+
+namespace groupstat {
+
+struct gathered_group {
+    std::vector<std::string> keys;
+    std::vector<data_collector> by_field;
+    std::vector<std::uint64_t> missing, bad;  // per field
+};
+
+struct table_gathering {
+    class_plan plan;
+    std::size_t fields = 0;
+    std::unordered_map<std::string, std::size_t> index;  // a group's keys, joined, to its place
+    std::vector<gathered_group> groups;
+};
+
+table_gathering start_gathering(const class_plan& plan, std::size_t fields);
+
+// One record's values into the collectors of the group its keys name; false, nothing
+// taken, where its count would take a table past limits::weighted_total observations.
+bool gather(table_gathering& g, std::span<const std::string_view> keys, const record& r);
+
+// A table with no observation, left out of the set and told in the notes.
+struct empty_table {
+    std::vector<std::string> keys;  // the field's label first
+    std::uint64_t missing = 0, bad = 0;
+};
+
+struct gathered_tables {
+    table_set set;  // key_names and classes_made are left to the caller
+    std::vector<empty_table> empty;
+};
+
+// The tables, field by field, each with its figures: the groups sorted (numerically by a
+// key whose every text is a number, else by bytes; missing keys last) where `sort_groups`,
+// else in the order first met; in the classes of the whole field unless `own_classes`. The
+// error is that of classes that do not fit.
+outcome<gathered_tables> finish_gathering(table_gathering& g, const std::vector<std::string>& field_labels,
+                                          bool sort_groups, bool own_classes);
+
+}  // namespace groupstat

@@ -1,0 +1,207 @@
+#include "entry/many_run.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <ios>
+#include <istream>
+#include <memory>
+#include <unistd.h>
+
+#include "base/format.h"
+#include "base/shown_text.h"
+#include "data/data_reader.h"
+#include "data/record_reader.h"
+#include "data/table_gathering.h"
+#include "entry/data_run.h"
+#include "io/input_buffer.h"
+
+namespace groupstat {
+
+namespace {
+
+std::string plural(std::uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// What the run reads of every FILE, and what the first FILE's header settled.
+struct many_reading {
+    const run_options& options;
+    console& con;
+    class_plan plan;
+    table_gathering gathering;
+    resolved_layout first;  // of the first FILE whose fields were settled
+    bool settled = false;
+};
+
+// A FILE's reading options: its name in messages, its delimiter as its name says unless
+// --delimiter gave one.
+reading_options file_reading(const run_options& options, const std::string& file)
+{
+    reading_options r = options.reading;
+    r.input_name = file == "-" ? "standard input" : shown_text(file);
+    if (r.delimiter == 0 && file != "-")
+        r.delimiter = delimiter_of_name(file, r.decimal_comma);
+    r.find_delimiter = r.delimiter == 0;
+    return r;
+}
+
+std::optional<run_error> finer_than_unit(const reading_options& reading, int unit_decimals, const record& r,
+                                         const resolved_layout& layout)
+{
+    for (std::size_t k = 0; k < r.values.size(); ++k) {
+        const decimal& v = r.values[k].value;
+        if (r.values[k].state != value_state::number || unit_decimals < 0 || v.scale <= unit_decimals)
+            continue;
+        return run_error{reading.input_name + ":" + std::to_string(r.line) + ": field " +
+                             std::to_string(layout.values[k]) + ": " + fixed_text(v.value, v.scale) +
+                             " has more decimals than --unit " +
+                             fixed_text(std::pow(10.0, -unit_decimals), unit_decimals),
+                         1};
+    }
+    return std::nullopt;
+}
+
+// Every FILE's fields must come to as many value fields as the first's did.
+std::optional<run_error> same_fields(many_reading& m, const resolved_layout& layout, const reading_options& reading)
+{
+    if (!m.settled) {
+        m.settled = true;
+        m.first = layout;
+        m.gathering = start_gathering(m.plan, layout.values.size());
+        return std::nullopt;
+    }
+    if (layout.values.size() == m.first.values.size() && layout.groups.size() == m.first.groups.size())
+        return std::nullopt;
+    return run_error{reading.input_name + ": its header gives " +
+                         plural(layout.values.size(), "value field", "value fields") + "; the first FILE gave " +
+                         std::to_string(m.first.values.size()),
+                     1};
+}
+
+// One FILE's records into the gathering: keyed by their group fields, or by the FILE.
+outcome<record_counts> read_file(many_reading& m, const std::string& file, std::istream& in)
+{
+    const reading_options reading = file_reading(m.options, file);
+    const record_layout layout{m.options.fields, m.options.groups, m.options.count};
+    resolved_layout resolved;
+    bool checked = false;
+    const std::string_view file_key = reading.input_name;
+    const record_sink take = [&](const record& r) -> std::optional<run_error> {
+        if (!checked) {
+            checked = true;
+            if (std::optional<run_error> error = same_fields(m, resolved, reading))
+                return error;
+        }
+        if (std::optional<run_error> error = finer_than_unit(reading, m.options.plan.unit_decimals, r, resolved))
+            return error;
+        const std::span<const std::string_view> keys =
+            m.options.groups.empty() ? std::span<const std::string_view>(&file_key, 1) : r.keys;
+        if (!gather(m.gathering, keys, r))
+            return run_error{reading.input_name + ":" + std::to_string(r.line) +
+                                 ": the counts add up to more observations than a table takes (2^62)",
+                             1};
+        return std::nullopt;
+    };
+    return read_records(in, reading, layout, resolved, take, [&m](std::string_view text) { report(m.con, text); });
+}
+
+// Standard input, or the FILE opened again (it opened before anything was read).
+outcome<record_counts> open_and_read(many_reading& m, const std::string& file)
+{
+    const int fd = file == "-" ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return run_error{"cannot open '" + shown_text(file) + "': " + std::strerror(errno), 2};
+    const auto buffer = std::make_unique<input_buffer>(fd);
+    std::istream in(buffer.get());
+    outcome<record_counts> counts = run_error{"", 1};
+    try {
+        counts = read_file(m, file, in);
+    } catch (const std::ios_base::failure& failure) {
+        counts = run_error{"cannot read '" + shown_text(file) + "': " + failure.code().message(), 1};
+    }
+    if (fd != STDIN_FILENO)
+        (void)close(fd);
+    return counts;
+}
+
+// The key columns: "field", then the group fields or "file"; none for a run of one table.
+std::vector<std::string> key_names(const run_options& options, const resolved_layout& first)
+{
+    if (options.fields.size() <= 1 && options.groups.empty() && options.files.size() <= 1)
+        return {};
+    std::vector<std::string> names{"field"};
+    if (!options.groups.empty())
+        names.insert(names.end(), first.group_labels.begin(), first.group_labels.end());
+    else if (options.files.size() > 1)
+        names.emplace_back("file");
+    return names;
+}
+
+// The tables left out, for the notes: "field=price region=south: no observations".
+std::vector<std::string> empty_notes(const table_set& set, const std::vector<empty_table>& empty)
+{
+    std::vector<std::string> notes;
+    for (const empty_table& e : empty) {
+        std::string text = table_heading(set, {e.keys, {}, "", 0}) + ": no observations";
+        if (e.missing > 0)
+            text += "; " + plural(e.missing, "missing value", "missing values");
+        if (e.bad > 0)
+            text += "; " + plural(e.bad, "bad value", "bad values");
+        notes.push_back(text);
+    }
+    return notes;
+}
+
+outcome<run_result> finish_run(many_reading& m, std::uint64_t bad_counts)
+{
+    const run_options& options = m.options;
+    outcome<gathered_tables> gathered =
+        finish_gathering(m.gathering, m.first.value_labels, !options.groups.empty(), options.own_classes);
+    if (!gathered.ok())
+        return gathered.error();
+    run_result r;
+    r.kind = convention::data;
+    r.input_name = options.files.size() == 1 ? options.input_name : "the FILEs";
+    r.set = std::move(gathered.value().set);
+    r.set.key_names = key_names(options, m.first);
+    if (r.set.tables.empty())
+        return run_error{r.input_name + " holds no observations", 1};
+    for (keyed_table& t : r.set.tables) {
+        t.classes_made = classes_made(t.table, options.plan);
+        if (r.set.key_names.empty())
+            t.keys.clear();
+    }
+    r.set_notes = empty_notes(r.set, gathered.value().empty);
+    if (bad_counts > 0)
+        r.set_notes.push_back(plural(bad_counts, "record with a bad count", "records with a bad count") + " skipped");
+    // One table without keys is written as the run of one table is.
+    if (r.set.key_names.empty()) {
+        r.table = std::move(r.set.tables.front().table);
+        r.classes_made = std::move(r.set.tables.front().classes_made);
+        r.set.tables.clear();
+    }
+    return r;
+}
+
+}  // namespace
+
+outcome<run_result> read_many_run(console& con, const run_options& options)
+{
+    const outcome<class_plan> plan = plan_for(options);
+    if (!plan.ok())
+        return plan.error();
+    many_reading m{options, con, plan.value(), {}, {}};
+    std::uint64_t bad_counts = 0;
+    for (const std::string& file : options.files) {
+        const outcome<record_counts> counts = open_and_read(m, file);
+        if (!counts.ok())
+            return counts.error();
+        bad_counts += counts.value().bad_counts;
+    }
+    return finish_run(m, bad_counts);
+}
+
+}  // namespace groupstat
