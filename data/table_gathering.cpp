@@ -142,6 +142,14 @@ bool gather(table_gathering& g, std::span<const std::string_view> keys, const re
     return true;
 }
 
+void add_skipped(table_gathering& g, std::span<const std::string_view> keys, std::uint64_t missing,
+                 std::uint64_t bad)
+{
+    gathered_group& group = group_of(g, keys);
+    group.missing[0] += missing;
+    group.bad[0] += bad;
+}
+
 outcome<gathered_tables> finish_gathering(table_gathering& g, const std::vector<std::string>& field_labels,
                                           bool sort_groups, bool own_classes)
 {

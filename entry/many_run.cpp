@@ -36,15 +36,21 @@ struct many_reading {
     bool settled = false;
 };
 
+// Whether the records are split into fields, rather than read as the observations alone.
+bool reads_fields(const run_options& options)
+{
+    return !options.fields.empty() || !options.groups.empty() || options.count || !reads_tokens(options.reading);
+}
+
 // A FILE's reading options: its name in messages, its delimiter as its name says unless
 // --delimiter gave one.
 reading_options file_reading(const run_options& options, const std::string& file)
 {
     reading_options r = options.reading;
     r.input_name = file == "-" ? "standard input" : shown_text(file);
-    if (r.delimiter == 0 && file != "-")
+    if (reads_fields(options) && r.delimiter == 0 && file != "-")
         r.delimiter = delimiter_of_name(file, r.decimal_comma);
-    r.find_delimiter = r.delimiter == 0;
+    r.find_delimiter = reads_fields(options) && r.delimiter == 0;
     return r;
 }
 
@@ -108,6 +114,33 @@ outcome<record_counts> read_file(many_reading& m, const std::string& file, std::
     return read_records(in, reading, layout, resolved, take, [&m](std::string_view text) { report(m.con, text); });
 }
 
+// The observations alone of a FILE, as the run of one table reads them: one table per FILE.
+outcome<record_counts> read_file_tokens(many_reading& m, const std::string& file, std::istream& in)
+{
+    const reading_options reading = file_reading(m.options, file);
+    const resolved_layout layout{{1}, {}, 0, {"value"}, {}};
+    if (std::optional<run_error> error = same_fields(m, layout, reading))
+        return *error;
+    const std::string_view file_key = reading.input_name;
+    const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
+        for (const observation& o : batch) {
+            const record_value value{value_state::number, o.value};
+            const record r{o.line, std::span<const record_value>(&value, 1), {}, 1};
+            if (std::optional<run_error> error = finer_than_unit(reading, m.options.plan.unit_decimals, r, layout))
+                return error;
+            (void)gather(m.gathering, std::span<const std::string_view>(&file_key, 1), r);
+        }
+        return std::nullopt;
+    };
+    const outcome<reading_counts> counts =
+        read_data(in, reading, {take, [&m](std::string_view text) { report(m.con, text); }});
+    if (!counts.ok())
+        return counts.error();
+    add_skipped(m.gathering, std::span<const std::string_view>(&file_key, 1), counts.value().missing,
+                counts.value().bad);
+    return record_counts{};
+}
+
 // Standard input, or the FILE opened again (it opened before anything was read).
 outcome<record_counts> open_and_read(many_reading& m, const std::string& file)
 {
@@ -118,7 +151,7 @@ outcome<record_counts> open_and_read(many_reading& m, const std::string& file)
     std::istream in(buffer.get());
     outcome<record_counts> counts = run_error{"", 1};
     try {
-        counts = read_file(m, file, in);
+        counts = reads_fields(m.options) ? read_file(m, file, in) : read_file_tokens(m, file, in);
     } catch (const std::ios_base::failure& failure) {
         counts = run_error{"cannot read '" + shown_text(file) + "': " + failure.code().message(), 1};
     }
