@@ -1,0 +1,155 @@
+#include "output/data_json.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/format.h"
+
+namespace groupstat {
+
+namespace {
+
+using member = std::pair<std::string_view, std::string>;
+
+constexpr const char* replacement_character = "\xEF\xBF\xBD";  // U+FFFD
+
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the valid UTF-8 sequence of two to four bytes at `at`, or 0: no overlong
+// forms, no surrogates, nothing past U+10FFFF.
+std::size_t multibyte_length(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+    const unsigned char lead = byte(0);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead < 0xC2 || lead > 0xF4 || at + length > text.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if (!is_continuation(byte(k)))
+            return 0;
+    const unsigned char second = byte(1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+// One ASCII character as it stands in a JSON string.
+void append_ascii(std::string& out, char c)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\')
+        out.append(1, '\\').append(1, c);
+    else if (c == '\n')
+        out += "\\n";
+    else if (c == '\t')
+        out += "\\t";
+    else if (c == '\r')
+        out += "\\r";
+    else if (code < 0x20)
+        out.append("\\u00").append(1, hex[code >> 4]).append(1, hex[code & 0xF]);
+    else
+        out += c;
+}
+
+// A JSON string of the text, quoted and escaped, each byte of invalid UTF-8 as U+FFFD.
+std::string json_string(std::string_view text)
+{
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            append_ascii(out, text[i++]);
+            continue;
+        }
+        const std::size_t length = multibyte_length(text, i);
+        out += length == 0 ? std::string_view(replacement_character) : text.substr(i, length);
+        i += length == 0 ? 1 : length;
+    }
+    return out + '"';
+}
+
+// A real as the export writes it; null where JSON has no number for it.
+std::string json_real(double value) { return std::isfinite(value) ? double_text(value) : "null"; }
+
+std::string json_count(std::uint64_t value) { return std::to_string(value); }
+
+// An object of members whose values are already JSON.
+std::string json_object(std::initializer_list<member> members)
+{
+    std::string out = "{";
+    for (const member& m : members)
+        out.append(out.size() > 1 ? "," : "").append(json_string(m.first)).append(":").append(m.second);
+    return out + '}';
+}
+
+// The key columns' names to the table's keys, in order.
+std::string keys_json(const table_set& s, const keyed_table& t)
+{
+    std::string out = "{";
+    for (std::size_t k = 0; k < s.key_names.size() && k < t.keys.size(); ++k)
+        out.append(k > 0 ? "," : "").append(json_string(s.key_names[k])).append(":").append(json_string(t.keys[k]));
+    return out + '}';
+}
+
+std::string class_json(std::size_t baze, const data_class& c)
+{
+    return json_object({{"baze", std::to_string(baze)},
+                        {"from", json_real(c.from)},
+                        {"to", json_real(c.to)},
+                        {"lower", json_real(c.lower)},
+                        {"upper", json_real(c.upper)},
+                        {"xi", json_real(c.xi)},
+                        {"fi", json_count(c.fi)},
+                        {"gi", json_count(c.gi)},
+                        {"si", json_real(c.si)}});
+}
+
+std::string figures_json(const data_table& t)
+{
+    return json_object({{"n", json_count(t.n)},
+                        {"sum", json_real(static_cast<double>(t.sum))},
+                        {"smallest", json_real(t.smallest)},
+                        {"biggest", json_real(t.biggest)},
+                        {"r", json_real(t.r)},
+                        {"xbar", json_real(t.xbar)},
+                        {"mod", json_real(t.mod)},
+                        {"median", json_real(t.median)},
+                        {"q1", json_real(t.q1)},
+                        {"q3", json_real(t.q3)},
+                        {"d", json_real(t.d)},
+                        {"s2", json_real(t.s2)},
+                        {"s", json_real(t.s)},
+                        {"cu", json_real(t.cu)}});
+}
+
+// One table: its opening line, a line per class, and its figures and counts on the last.
+std::string table_json(const table_set& s, const keyed_table& t)
+{
+    std::string out =
+        "{\"keys\":" + keys_json(s, t) + ",\"classes_made\":" + json_string(t.classes_made) + ",\"classes\":[\n";
+    const std::vector<data_class>& classes = t.table.classes;
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        out.append(class_json(i, classes[i])).append(i + 1 < classes.size() ? ",\n" : "");
+    out += "],\n\"figures\":" + figures_json(t.table);
+    out += ",\"missing\":" + json_count(t.table.missing) + ",\"bad\":" + json_count(t.table.bad) +
+           ",\"outside\":" + json_count(t.table.outside) + "}";
+    return out;
+}
+
+}  // namespace
+
+std::string tables_json(const table_set& s)
+{
+    std::string out = "{\"tables\":[\n";
+    for (std::size_t i = 0; i < s.tables.size(); ++i)
+        out.append(table_json(s, s.tables[i])).append(i + 1 < s.tables.size() ? ",\n" : "\n");
+    return out + "]}\n";
+}
+
+}  // namespace groupstat
