@@ -102,8 +102,8 @@ std::optional<run_error> add_table(gathered_tables& out, gathered_group& group, 
         out.empty.push_back({std::move(keys), group.missing[f.field], group.bad[f.field]});
         return std::nullopt;
     }
-    outcome<data_table> t = f.shared != nullptr ? outcome<data_table>(finish_in_classes(c, *f.shared))
-                                                : finish_collecting(c);
+    outcome<data_table> t =
+        f.shared != nullptr ? outcome<data_table>(finish_in_classes(c, *f.shared)) : finish_collecting(c);
     if (!t.ok())
         return t.error();
     data_table& table = t.value();
@@ -142,8 +142,7 @@ bool gather(table_gathering& g, std::span<const std::string_view> keys, const re
     return true;
 }
 
-void add_skipped(table_gathering& g, std::span<const std::string_view> keys, std::uint64_t missing,
-                 std::uint64_t bad)
+void add_skipped(table_gathering& g, std::span<const std::string_view> keys, std::uint64_t missing, std::uint64_t bad)
 {
     gathered_group& group = group_of(g, keys);
     group.missing[0] += missing;

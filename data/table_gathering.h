@@ -36,8 +36,7 @@ table_gathering start_gathering(const class_plan& plan, std::size_t fields);
 bool gather(table_gathering& g, std::span<const std::string_view> keys, const record& r);
 
 // Values of the first field that the reading skipped, told to the group `keys` names.
-void add_skipped(table_gathering& g, std::span<const std::string_view> keys, std::uint64_t missing,
-                 std::uint64_t bad);
+void add_skipped(table_gathering& g, std::span<const std::string_view> keys, std::uint64_t missing, std::uint64_t bad);
 
 // A table with no observation, left out of the set and told in the notes.
 struct empty_table {

@@ -12,6 +12,7 @@
 #include "entry/data_notes.h"
 #include "entry/many_dispatch.h"
 #include "output/data_export.h"
+#include "output/data_json.h"
 #include "output/data_screen.h"
 #include "output/data_sheet.h"
 #include "output/dialogue_rows.h"
@@ -56,6 +57,8 @@ std::string text_form(const run_options& options, const run_result& r)
         return sheet_text(dialogue(r) ? dialogue_sheet(*r.record, r.figures, r.unfiled, r.input_name)
                                       : data_sheet(r.table, r.classes_made, r.input_name),
                           utf8_locale());
+    if (options.output == table_format::json)
+        return tables_json(table_set{{}, {}, {{{}, r.table, r.classes_made, 0}}, true});
     const char separator = options.output == table_format::tsv ? '\t' : ',';
     const bool classes = options.blocks != table_blocks::summary;
     const bool summary = options.blocks != table_blocks::classes;

@@ -5,6 +5,7 @@
 
 #include "console/keyboard.h"
 #include "entry/data_notes.h"
+#include "output/data_json.h"
 #include "output/data_screen.h"
 #include "output/data_sheet.h"
 #include "output/rows_screen.h"
@@ -40,6 +41,8 @@ std::string text_form(const run_options& options, const run_result& r)
 {
     if (options.output == table_format::sheet)
         return sheet_sections(r);
+    if (options.output == table_format::json)
+        return tables_json(r.set);
     const char separator = options.output == table_format::tsv ? '\t' : ',';
     return tidy_table_text(r.set, separator, options.blocks != table_blocks::summary,
                            options.blocks != table_blocks::classes, options.digits);

@@ -39,7 +39,11 @@ std::string key_cell(std::string_view key, char separator)
     if (separator == '\t') {
         std::string cell;
         for (const char c : key) {
-            const char* escaped = c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\\' ? "\\\\" : nullptr;
+            const char* escaped = c == '\t'   ? "\\t"
+                                  : c == '\n' ? "\\n"
+                                  : c == '\r' ? "\\r"
+                                  : c == '\\' ? "\\\\"
+                                              : nullptr;
             if (escaped != nullptr)
                 cell += escaped;
             else

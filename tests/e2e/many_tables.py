@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""Runs that make many tables: several fields, groups, a count field, several FILEs.
+
+Each table is checked against the run of one table over the same observations, which
+the rest of the tests hold to R's figures.
+usage: many_tables.py BINARY
+"""
+import csv
+import io
+import json
+import math
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+BIN = sys.argv[1]
+failures = []
+
+
+def run(args, stdin=None):
+    p = subprocess.run([BIN, *args], input=stdin.encode() if stdin is not None else None, capture_output=True)
+    return p.returncode, p.stdout.decode(), p.stderr.decode()
+
+
+def check(what, ok, detail=""):
+    if not ok:
+        failures.append(f"{what}: {detail}")
+
+
+def blocks(text, sep="\t"):
+    """The classes and summary blocks of an export, each as rows of cells."""
+    classes, summary = text.split("\n\n", 1)
+    read = lambda part: list(csv.reader(io.StringIO(part), delimiter=sep))
+    return read(classes), read(summary)
+
+
+def write(directory, name, text):
+    path = os.path.join(directory, name)
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
+def random_records(rng, count):
+    regions = ["north", "south", "east", "10", "9"]
+    rows = []
+    for _ in range(count):
+        price = "" if rng.random() < 0.05 else f"{rng.uniform(-20, 80):.1f}"
+        rows.append((rng.choice(regions), price, str(rng.randint(0, 30)), str(rng.randint(0, 4))))
+    return rows
+
+
+def single_run(args, values):
+    status, out, err = run(args, "\n".join(values) + "\n")
+    assert status == 0, (args, err)
+    return out
+
+
+def groups_against_single_runs(tmp, rng):
+    rows = random_records(rng, 400)
+    path = write(tmp, "data.csv", "region,price,qty,n\n" + "".join(",".join(r) + "\n" for r in rows))
+    for plan in (["--width", "5"], ["--width", "2.5"], ["-k", "scott"]):
+        own = [] if plan[0] == "--width" else ["--own-classes"]
+        status, out, err = run(["-H", "-f", "price,qty", "-g", "region", *plan, *own, "--tsv", path])
+        check(f"groups {plan}", status == 0, err)
+        classes, summary = blocks(out)
+        check(f"groups {plan}: key columns", summary[0][:2] == ["field", "region"], summary[0])
+        # Sorted as text, since 'north' is no number; the field's tables in the order given.
+        keys = [(r[0], r[1]) for r in summary[1:]]
+        want = [(f, g) for f in ("price", "qty") for g in sorted({r[0] for r in rows})]
+        check(f"groups {plan}: order", keys == want, keys)
+        for row in summary[1:]:
+            column = 1 if row[0] == "price" else 2
+            values = [r[column] for r in rows if r[0] == row[1] and r[column] != ""]
+            alone = single_run([*plan, "--tsv", "--table", "summary"], values).splitlines()[1].split("\t")
+            check(f"groups {plan}: {row[:2]} against its own run", row[2:] == alone, (row[2:], alone))
+        if own:
+            continue
+        # Shared classes: every table of a field has the same limits.
+        limits = {}
+        for row in classes[1:]:
+            limits.setdefault((row[0], row[1]), []).append(tuple(row[3:5]))
+        for field in ("price", "qty"):
+            sets = {tuple(v) for (f, _), v in limits.items() if f == field}
+            check(f"groups {plan}: {field} shares its classes", len(sets) == 1, sets)
+
+
+def weights_against_expanded(tmp, rng):
+    rows = [(f"{rng.uniform(0, 50):.2f}", str(rng.choice([0, 1, 1, 2, 3, 7, 40]))) for _ in range(300)]
+    rows.append(("-1000", "0"))  # a count of 0 adds nothing, not even to the smallest value
+    path = write(tmp, "w.tsv", "x\tc\n" + "".join(f"{x}\t{c}\n" for x, c in rows))
+    expanded = [x for x, c in rows for _ in range(int(c))]
+    for plan in (["--width", "5"], ["-k", "fd"], ["-k", "7"], ["--breaks", "0,10,20,50"]):
+        status, out, err = run(["-H", "-f", "x", "--count", "c", *plan, "--tsv", path])
+        check(f"weights {plan}", status == 0, err)
+        check(f"weights {plan}: as the expanded data", out == single_run([*plan, "--tsv"], expanded),
+              out[:300])
+
+
+def several_files(tmp):
+    a = write(tmp, "a.txt", "1 2 3\n4 NA\n")
+    b = write(tmp, "b.txt", "10\n12\n")
+    status, out, err = run(["--width", "2", "--tsv", "--table", "summary", a, b])
+    check("files", status == 0, err)
+    rows = [line.split("\t") for line in out.splitlines()]
+    check("files: key columns", rows[0][:2] == ["field", "file"], rows[0])
+    check("files: in the order given", [r[1] for r in rows[1:]] == [a, b], rows)
+    check("files: n", [r[2] for r in rows[1:]] == ["4", "2"], rows)
+    check("files: a missing value noted with its table", "file=" + a + ": 1 missing value skipped" in err, err)
+    # Each FILE its own header, columns in another order.
+    c = write(tmp, "c.csv", "x,y\n1,5\n2,6\n")
+    d = write(tmp, "d.csv", "y,x\n7,3\n8,4\n")
+    status, out, _ = run(["-H", "-f", "x", "-k", "2", "--tsv", "--table", "summary", c, d])
+    sums = [line.split("\t")[3] for line in out.splitlines()[1:]]
+    check("files: a header each", status == 0 and sums == ["3", "7"], out)
+    status, out, err = run(["--width", "2", a, os.path.join(tmp, "none.txt")])
+    check("files: one that cannot be opened", status == 2 and out == "" and "none.txt" in err, (status, err))
+    status, _, err = run(["--width", "2", "-", "-"])
+    check("files: standard input once", status == 2, err)
+    status, _, err = run([a, b])
+    check("files: refused without a data-mode option", status == 2, err)
+
+
+def sorting_and_missing_keys(tmp):
+    path = write(tmp, "k.csv", "g,v\n10,1\n9,2\n,3\n10,4\nNA,5\n2,6\n")
+    status, out, _ = run(["-H", "-f", "v", "-g", "g", "-k", "2", "--tsv", "--table", "summary", path])
+    keys = [line.split("\t")[1] for line in out.splitlines()[1:]]
+    check("keys sorted as numbers, the missing last", status == 0 and keys == ["2", "9", "10", "(missing)"], keys)
+    n = [line.split("\t")[2] for line in out.splitlines()[1:]]
+    check("missing keys make one group", n == ["1", "1", "2", "2"], n)
+
+
+def csv_blocks_and_quoted_keys(tmp):
+    path = write(tmp, "q.tsv", 'g\tv\n"a,b"\t1\n"say ""hi"""\t2\nplain\t3\n')
+    status, out, _ = run(["-H", "-f", "v", "-g", "g", "--width", "1", "--csv", path])
+    classes, summary = blocks(out, ",")
+    check("csv: every row as wide as its header",
+          status == 0 and all(len(r) == len(classes[0]) for r in classes) and
+          all(len(r) == len(summary[0]) for r in summary), out)
+    check("csv: keys read back", sorted(r[1] for r in summary[1:]) == sorted(["a,b", 'say "hi"', "plain"]), summary)
+
+
+def json_against_tsv(tmp, rng):
+    rows = random_records(rng, 120)
+    path = write(tmp, "j.csv", "region,price,qty,n\n" + "".join(",".join(r) + "\n" for r in rows))
+    args = ["-H", "-f", "price,qty", "-g", "region", "--width", "10", path]
+    _, tsv, _ = run(args + ["--tsv"])
+    status, text, err = run(args + ["--json"])
+    check("json", status == 0, err)
+    document = json.loads(text)
+    classes, summary = blocks(tsv)
+    tables = document["tables"]
+    check("json: as many tables as the export", len(tables) == len(summary) - 1, len(tables))
+    names = summary[0]
+    for table, row in zip(tables, summary[1:]):
+        check("json: keys", [table["keys"]["field"], table["keys"]["region"]] == row[:2], (table["keys"], row[:2]))
+        for name, text_value in zip(names[2:], row[2:]):
+            got = table["figures"][name]
+            want = float(text_value)
+            same = (got is None and math.isnan(want)) or (got is not None and got == want)
+            check(f"json: {row[:2]} {name}", same, (got, text_value))
+    rows_of_first = [r for r in classes[1:] if r[:2] == summary[1][:2]]
+    check("json: classes", [c["fi"] for c in tables[0]["classes"]] == [int(r[8]) for r in rows_of_first], tables[0])
+
+
+def bad_input(tmp):
+    path = write(tmp, "b.csv", "x,c,g\n1,2,a\n2,-1,a\n3,1.5,b\n4,,b\n")
+    cases = [
+        (["-H", "-f", "y", "-g", "g"], 1, "b.csv:1: no column 'y'"),
+        (["-H", "-f", "x", "-g", "h"], 1, "b.csv:1: no column 'h'"),
+        (["-H", "-f", "2-5", "-g", "g"], 1, "field 4 is beyond the header's last column"),
+        (["-d", ",", "-f", "1,7", "-g", "3", "--skip-bad"], 1, "no line holds field 7"),
+        (["-H", "-f", "x", "--count", "x"], 2, "--count 'x' is also a value field"),
+        (["-H", "-f", "1", "--count", "x"], 1, "the count field 1 is also a value field"),
+        (["-H", "-f", "x", "--count", "c"], 1, "b.csv:3: field 2: count '-1' is not a whole number from 0"),
+        (["-H", "-f", "x", "--count", "c", "--skip-bad"], 0, "3 records with a bad count skipped"),
+        (["-f", "x", "-g", "g"], 2, "names a column, which needs --header"),
+    ]
+    for args, status, message in cases:
+        got, _, err = run([*args, "-k", "2", "--tsv", path])
+        check(f"bad input {args}", got == status and message in err, (got, err))
+
+
+def screens_and_sheets(tmp):
+    path = write(tmp, "s.csv", "g,v\na,1\na,2\nb,3\nb,4\nb,4\n")
+    status, out, _ = run(["-H", "-f", "v", "-g", "g", "--width", "1", path])
+    lines = out.split("\n")
+    check("screens: each headed by its keys", status == 0 and lines[0] == "field=v g=a" and
+          lines[26] == "field=v g=b" and len(lines) == 2 * 26 + 1, out[:200])
+    status, out, _ = run(["-H", "-f", "v", "-g", "g", "--width", "1", "--sheet", path])
+    check("sheet: a section per table", status == 0 and out.count("Worked sheet: ") == 2 and
+          "field=v g=b" in out, out[:200])
+
+
+def main():
+    rng = random.Random(26)
+    with tempfile.TemporaryDirectory() as tmp:
+        groups_against_single_runs(tmp, rng)
+        weights_against_expanded(tmp, rng)
+        several_files(tmp)
+        sorting_and_missing_keys(tmp)
+        csv_blocks_and_quoted_keys(tmp)
+        json_against_tsv(tmp, rng)
+        bad_input(tmp)
+        screens_and_sheets(tmp)
+    for f in failures:
+        print("FAIL:", f)
+    sys.exit(1 if failures else 0)
+
+
+main()
