@@ -30,6 +30,7 @@ inline constexpr int listed_rows = 19;
 inline constexpr int screen_columns_classes = 8;
 // Of each class, the largest values kept for the screen's list.
 inline constexpr int listed_values = 20;
+inline constexpr std::size_t picture_panels = 24;  // a picture's panels: six rows of four, still read at a glance
 
 // Messages for skipped or refused input: one each up to this many, then one count, so a
 // file of garbage cannot flood the terminal.

@@ -30,20 +30,12 @@ constexpr double legend_mark_width = 14;
 constexpr double legend_gap = 22;  // between one entry's words and the next mark
 const std::string caption_gap_text = "   ";
 
-bool equal_widths(const std::vector<chart_class>& classes)
-{
-    const double first = classes[0].upper - classes[0].lower;
-    return std::all_of(classes.begin(), classes.end(), [&](const chart_class& c) {
-        return std::fabs((c.upper - c.lower) - first) <= 1e-9 * std::max(1.0, std::fabs(first));
-    });
-}
-
 // The bars' heights, and the values across the plot: half a class beyond each end, where
 // the polygon closes.
 void place_values(const chart& c, chart_layout& l)
 {
     const std::vector<chart_class>& k = c.classes;
-    l.density = !equal_widths(k);
+    l.density = !classes_equally_wide(k);
     double most = 0;
     for (const chart_class& cl : k) {
         l.heights.push_back(l.density ? cl.fi / (cl.upper - cl.lower) : cl.fi);
@@ -90,6 +82,16 @@ double place_legend(const chart& c, chart_layout& l)
 }
 
 }  // namespace
+
+bool classes_equally_wide(const std::vector<chart_class>& classes)
+{
+    if (classes.empty())
+        return true;
+    const double first = classes[0].upper - classes[0].lower;
+    return std::all_of(classes.begin(), classes.end(), [&](const chart_class& c) {
+        return std::fabs((c.upper - c.lower) - first) <= 1e-9 * std::max(1.0, std::fabs(first));
+    });
+}
 
 chart_layout layout_of(const chart& c)
 {

@@ -53,4 +53,7 @@ inline constexpr double side_title_x = 18;  // from each edge, the side axes' ti
 
 chart_layout layout_of(const chart& c);
 
+// Whether the classes are all one width, so the bars can stand for fi rather than fi / width.
+bool classes_equally_wide(const std::vector<chart_class>& classes);
+
 }  // namespace groupstat

@@ -68,12 +68,13 @@ void draw_frame(std::string& out, const chart_layout& l)
 }
 
 // The histogram: a bar over each class, its boundaries wide.
-void draw_bar_rects(std::string& out, const chart_layout& l, const std::vector<chart_class>& k)
+void draw_bar_rects(std::string& out, const chart_layout& l, const std::vector<chart_class>& k,
+                    const std::string& id_prefix)
 {
     const std::string style = std::string("fill=\"") + bar_fill + "\" stroke=\"" + bar_stroke + "\"";
     for (std::size_t i = 0; i < k.size(); ++i) {
         const double y = l.y(l.heights[i]);
-        element(out, rect_at(" class=\"bar\" id=\"bar-" + std::to_string(i) + "\"", l.x(k[i].lower), y,
+        element(out, rect_at(" class=\"bar\" id=\"" + id_prefix + std::to_string(i) + "\"", l.x(k[i].lower), y,
                              l.x(k[i].upper) - l.x(k[i].lower), l.bottom - y, style));
     }
 }
@@ -104,7 +105,7 @@ void draw_modal(std::string& out, const chart_layout& l, const chart& c)
 
 // The frequency polygon: through the tops of the bars at the midpoints, down to zero half a
 // class beyond each end.
-void draw_polygon(std::string& out, const chart_layout& l, const std::vector<chart_class>& k)
+void polygon_of(std::string& out, const chart_layout& l, const std::vector<chart_class>& k)
 {
     std::string points = num(l.x(l.low)) + "," + num(l.bottom);
     for (std::size_t i = 0; i < k.size(); ++i)
@@ -234,6 +235,37 @@ void draw_caption(std::string& out, const chart_layout& l)
 
 }  // namespace
 
+std::string svg_number(double v) { return num(v); }
+
+std::string svg_text_at(double x, double y, const std::string& anchor, const std::string& text,
+                        const std::string& extra)
+{
+    return text_at(x, y, anchor, text, extra);
+}
+
+std::string svg_line_at(const std::string& cls, double x1, double y1, double x2, double y2, const std::string& style)
+{
+    return line_at(cls, x1, y1, x2, y2, style);
+}
+
+std::string svg_rect_at(const std::string& head, double x, double y, double width, double height,
+                        const std::string& style)
+{
+    return rect_at(head, x, y, width, height, style);
+}
+
+std::string svg_legend_mark(legend_mark mark, double x, double y) { return legend_mark_at(mark, x, y); }
+
+void draw_bars(std::string& out, const chart_layout& l, const std::vector<chart_class>& k, const std::string& id_prefix)
+{
+    if (k.size() <= bars_as_rects)
+        draw_bar_rects(out, l, k, id_prefix);
+    else
+        draw_bar_path(out, l, k);
+}
+
+void draw_polygon(std::string& out, const chart_layout& l, const std::vector<chart_class>& k) { polygon_of(out, l, k); }
+
 std::string xml_escaped(const std::string& text)
 {
     std::string out;
@@ -266,10 +298,7 @@ std::string svg_text(const chart& c)
     const chart_layout l = layout_of(c);
     std::string out;
     draw_frame(out, l);
-    if (c.classes.size() <= bars_as_rects)
-        draw_bar_rects(out, l, c.classes);
-    else
-        draw_bar_path(out, l, c.classes);
+    draw_bars(out, l, c.classes, "bar-");
     draw_modal(out, l, c);
     draw_polygon(out, l, c.classes);
     draw_ogive(out, l, c);

@@ -45,4 +45,22 @@ std::string svg_text(const chart& c);
 // Text with the five XML characters escaped, for attribute values and text.
 std::string xml_escaped(const std::string& text);
 
+// The pieces the picture is drawn with, for a picture of many panels: a position as the
+// document writes it, and one element of each kind, its text escaped.
+struct chart_layout;
+enum class legend_mark;
+std::string svg_number(double v);
+std::string svg_text_at(double x, double y, const std::string& anchor, const std::string& text,
+                        const std::string& extra = "");
+std::string svg_line_at(const std::string& cls, double x1, double y1, double x2, double y2, const std::string& style);
+std::string svg_rect_at(const std::string& head, double x, double y, double width, double height,
+                        const std::string& style);
+std::string svg_legend_mark(legend_mark mark, double x, double y);
+
+// The histogram in the layout's frame, as rects with ids `id_prefix` and the class's index
+// or, past bars_as_rects, as one path; and the frequency polygon over it.
+void draw_bars(std::string& out, const chart_layout& l, const std::vector<chart_class>& k,
+               const std::string& id_prefix);
+void draw_polygon(std::string& out, const chart_layout& l, const std::vector<chart_class>& k);
+
 }  // namespace groupstat
