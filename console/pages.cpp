@@ -1,5 +1,7 @@
 #include "console/pages.h"
 
+#include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <utility>
 
@@ -102,20 +104,19 @@ void write_plain(console& con, std::size_t count, const page_drawer& draw, const
         *con.out << plain_page(con, i, draw, heading);
 }
 
+// The keys of each action, with their usual sequences: xterm's and the VT220's, in both
+// cursor modes.
 struct key_action {
-    std::string_view key;
     page_action action;
+    std::string_view keys[4];
 };
 
-// The keys' usual sequences: xterm's and the VT220's, in both cursor modes.
 const key_action key_actions[] = {
-    {"n", page_action::next},        {"\x1b[6~", page_action::next},     {"\x1b[B", page_action::next},
-    {"\x1bOB", page_action::next},   {"p", page_action::previous},       {"\x1b[5~", page_action::previous},
-    {"\x1b[A", page_action::previous}, {"\x1bOA", page_action::previous}, {"\x1b[H", page_action::first},
-    {"\x1bOH", page_action::first},  {"\x1b[1~", page_action::first},    {"\x1b[7~", page_action::first},
-    {"\x1b[F", page_action::last},   {"\x1bOF", page_action::last},      {"\x1b[4~", page_action::last},
-    {"\x1b[8~", page_action::last},  {"\r", page_action::quit},          {"\n", page_action::quit},
-    {" ", page_action::quit},        {"q", page_action::quit},
+    {page_action::next, {"n", "\x1b[6~", "\x1b[B", "\x1bOB"}},
+    {page_action::previous, {"p", "\x1b[5~", "\x1b[A", "\x1bOA"}},
+    {page_action::first, {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"}},
+    {page_action::last, {"\x1b[F", "\x1bOF", "\x1b[4~", "\x1b[8~"}},
+    {page_action::quit, {"\r", "\n", " ", "q"}},
 };
 
 }  // namespace
@@ -123,7 +124,7 @@ const key_action key_actions[] = {
 page_action page_action_of(std::string_view key)
 {
     for (const key_action& k : key_actions)
-        if (k.key == key)
+        if (std::find(std::begin(k.keys), std::end(k.keys), key) != std::end(k.keys))
             return k.action;
     return page_action::none;
 }

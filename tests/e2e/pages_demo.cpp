@@ -24,16 +24,22 @@ void draw_page(console& con, std::size_t i)
 
 }  // namespace
 
-// usage: pages_demo [FILE]: FILE is written once page 1 is shown, before the keys are read.
+// usage: pages_demo [FILE]: FILE is written once page 1 is shown, before the keys are read;
+// not at all if before_keys comes before the page is drawn.
 int main(int argc, char** argv)
 {
     console con;
     console_open(con, std::cout, std::cerr, {isatty(0) == 1, isatty(1) == 1, isatty(2) == 1});
+    bool drawn = false;
     show_pages(
-        con, std::size(regions), draw_page,
+        con, std::size(regions),
+        [&drawn](console& c, std::size_t i) {
+            draw_page(c, i);
+            drawn = true;
+        },
         [](std::size_t i) { return "field=price region=" + std::string(regions[i]); },
-        [argc, argv] {
-            if (argc > 1)
+        [argc, argv, &drawn] {
+            if (argc > 1 && drawn)
                 std::ofstream(argv[1]) << "written before the keys\n";
         });
     return output_ok(con) ? 0 : 1;

@@ -82,10 +82,14 @@ struct move_case {
 };
 
 const move_case move_cases[] = {
-    {"next", act::next, 0, 3, 1},          {"next at the last stays", act::next, 2, 3, 2},
-    {"previous", act::previous, 2, 3, 1},  {"previous at the first stays", act::previous, 0, 3, 0},
-    {"first", act::first, 2, 3, 0},        {"last", act::last, 0, 3, 2},
-    {"none stays", act::none, 1, 3, 1},    {"next of one page stays", act::next, 0, 1, 0},
+    {"next", act::next, 0, 3, 1},
+    {"next at the last stays", act::next, 2, 3, 2},
+    {"previous", act::previous, 2, 3, 1},
+    {"previous at the first stays", act::previous, 0, 3, 0},
+    {"first", act::first, 2, 3, 0},
+    {"last", act::last, 0, 3, 2},
+    {"none stays", act::none, 1, 3, 1},
+    {"next of one page stays", act::next, 0, 1, 0},
     {"last of one page", act::last, 0, 1, 0},
 };
 
