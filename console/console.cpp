@@ -15,14 +15,6 @@ const char* const clear_sequence = "\x1b[H\x1b[2J";
 
 std::string move_sequence(int col, int row) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
 
-bool terminal_too_small()
-{
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
-        return false;  // size unknown: assume the screen fits
-    return size.ws_col < screen_cols || size.ws_row < screen_rows;
-}
-
 void show_live(console& con, std::string_view text)
 {
     if (con.live == nullptr || text.empty())
@@ -32,6 +24,21 @@ void show_live(console& con, std::string_view text)
 }
 
 }  // namespace
+
+bool terminal_smaller_than(int cols, int rows)
+{
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+        return false;  // size unknown: assume the screen fits
+    return size.ws_col < cols || size.ws_row < rows;
+}
+
+void report_plain_lines(console& con, int rows)
+{
+    report(con,
+           "the table needs a terminal of " + std::to_string(screen_cols) + "x" + std::to_string(rows) + " or more;");
+    report(con, "it is shown above as plain lines");
+}
 
 void console_open(console& con, std::ostream& out, std::ostream& err, terminals t)
 {
@@ -99,13 +106,12 @@ void show_screen(console& con)
         out << screen_text(s);  // flushed, and checked, when the run ends
         return;
     }
-    con.small_terminal = terminal_too_small();
+    con.small_terminal = terminal_smaller_than(screen_cols, screen_rows);
     out << clear_sequence;
     if (con.small_terminal) {
         out << screen_text(s);
         out.flush();
-        report(con, "the table needs a terminal of 80x25 or more;");
-        report(con, "it is shown above as plain lines");
+        report_plain_lines(con, screen_rows);
         return;
     }
     // Every row is placed explicitly, so a wider terminal cannot change where text wraps.

@@ -72,6 +72,14 @@ void end_dialogue(console& con);
 // gets the plain lines too, so none is lost, and a line on standard error saying so.
 void show_screen(console& con);
 
+// Whether standard output's terminal is known to have fewer columns or rows than asked;
+// a size that cannot be read counts as large enough.
+bool terminal_smaller_than(int cols, int rows);
+
+// Says on standard error that what needs `rows` rows of 80 columns was written as plain
+// lines instead.
+void report_plain_lines(console& con, int rows);
+
 // What puts the shell's cursor on a fresh line below the screen last shown.
 std::string leave_sequence(const console& con);
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -107,11 +108,15 @@ void restore_handlers()
         sigaction(sig, &previous_actions[i++], nullptr);
 }
 
-void remember_leave_text(const console& con)
+// Signals are held off while the text changes, so a handler never writes half of it.
+void remember_leave_text(const std::string& text)
 {
-    std::string text = leave_sequence(con);
+    sigset_t all, previous;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
     leave_length = std::min(text.size(), sizeof leave_text);
     std::memcpy(leave_text, text.data(), leave_length);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 // A key such as F1 or an arrow sends several bytes: take every byte that has arrived and
@@ -129,9 +134,11 @@ void drain_key(int fd)
     }
 }
 
-// Waits for a key, drawing the screen again after a stop or a resize. The redraw signals
-// are blocked except inside ppoll, so none can slip in between the check and the wait.
-void wait_for_key(console& con, int fd)
+// Reads what the terminal sends within `timeout` milliseconds (-1: however long it takes),
+// drawing the screen again after a stop or a resize. The redraw signals are blocked except
+// inside ppoll, so none can slip in between the check and the wait. Gives the number of
+// bytes read, 0 when the time ran out, -1 when the terminal has gone.
+ssize_t read_waiting(int fd, char* buffer, std::size_t size, int timeout, const std::function<void()>& redraw)
 {
     sigset_t redraw_set, original_mask;
     sigemptyset(&redraw_set);
@@ -141,29 +148,31 @@ void wait_for_key(console& con, int fd)
     sigset_t wait_mask = original_mask;
     for (int sig : redraw_signals)
         sigdelset(&wait_mask, sig);
+    const timespec limit{timeout / 1000, (timeout % 1000) * 1000000L};
+    ssize_t result = -1;
     for (;;) {
         if (redraw_wanted) {
             redraw_wanted = 0;
             while (tcsetattr(fd, TCSANOW, &key_settings) != 0 && errno == EINTR) {
             }
-            show_screen(con);
-            remember_leave_text(con);
+            redraw();
         }
         pollfd p{fd, POLLIN, 0};
-        int ready = ppoll(&p, 1, nullptr, &wait_mask);
+        int ready = ppoll(&p, 1, timeout < 0 ? nullptr : &limit, &wait_mask);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready < 0)
+        if (ready <= 0) {
+            result = ready < 0 ? -1 : 0;
             break;
-        char key;
-        ssize_t n = read(fd, &key, 1);
+        }
+        ssize_t n = read(fd, buffer, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n > 0)
-            drain_key(fd);
-        break;  // a key, or the terminal has gone
+        result = n > 0 ? n : -1;
+        break;  // bytes, or the terminal has gone
     }
     sigprocmask(SIG_SETMASK, &original_mask, nullptr);
+    return result;
 }
 
 // Puts the terminal's settings and the program's signal dispositions back however the
@@ -179,12 +188,12 @@ struct key_wait_guard {
     }
 };
 
-}  // namespace
-
-void getch(console& con)
+// Opens the controlling terminal for reading keys and makes the settings for it; -1 when
+// standard output is not drawn on or there is no terminal, which is then said.
+int open_keys(console& con)
 {
     if (!console_draws(con))
-        return;
+        return -1;
     console_flush(con);
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0 && tcgetattr(fd, &saved_settings) != 0) {
@@ -193,21 +202,107 @@ void getch(console& con)
     }
     if (fd < 0) {
         report(con, "no terminal to read the key from");
-        return;
+        return -1;
     }
     key_settings = saved_settings;
     key_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     key_settings.c_cc[VMIN] = 1;
     key_settings.c_cc[VTIME] = 0;
-
     tty_fd = fd;
     redraw_wanted = 0;
-    remember_leave_text(con);
+    return fd;
+}
+
+// The rest of an escape sequence comes within this many milliseconds of its start.
+constexpr int sequence_wait = 30;
+
+// The next key, from the bytes already read and then from the terminal: an escape sequence
+// cut short is taken as far as it came. False when the terminal has gone.
+bool next_key(int fd, std::string& pending, std::string& key, const std::function<void()>& redraw)
+{
+    char buffer[64];
+    std::size_t length = key_length(pending);
+    while (length == 0) {
+        ssize_t n = read_waiting(fd, buffer, sizeof buffer, pending.empty() ? -1 : sequence_wait, redraw);
+        if (n <= 0 && pending.empty())
+            return false;
+        if (n <= 0) {
+            length = pending.size();
+            break;
+        }
+        pending.append(buffer, static_cast<std::size_t>(n));
+        length = key_length(pending);
+    }
+    key = pending.substr(0, length);
+    pending.erase(0, length);
+    return true;
+}
+
+}  // namespace
+
+std::size_t key_length(std::string_view bytes)
+{
+    if (bytes.empty())
+        return 0;
+    if (bytes[0] != '\x1b')
+        return 1;
+    if (bytes.size() < 2)
+        return 0;
+    if (bytes[1] == 'O')
+        return bytes.size() < 3 ? 0 : 3;
+    if (bytes[1] != '[')
+        return 2;  // Alt with a key
+    // Parameters and intermediates (0x20 to 0x3f), then one final byte (0x40 to 0x7e).
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x40 && c <= 0x7e)
+            return i + 1;
+        if (c < 0x20 || c > 0x3f)
+            return i;  // not a sequence after all: what came before it
+    }
+    return 0;
+}
+
+void getch(console& con)
+{
+    int fd = open_keys(con);
+    if (fd < 0)
+        return;
+    remember_leave_text(leave_sequence(con));
     install_handlers();
     const key_wait_guard guard{fd};
+    const auto redraw = [&con] {
+        show_screen(con);
+        remember_leave_text(leave_sequence(con));
+    };
     // TCSAFLUSH drops keys typed ahead, so only a key pressed at the finished screen counts.
-    if (tcsetattr(fd, TCSAFLUSH, &key_settings) == 0)
-        wait_for_key(con, fd);
+    char key;
+    if (tcsetattr(fd, TCSAFLUSH, &key_settings) == 0 && read_waiting(fd, &key, 1, -1, redraw) > 0)
+        drain_key(fd);
+}
+
+void read_keys(console& con, const key_handlers& keys)
+{
+    int fd = open_keys(con);
+    if (fd < 0)
+        return;
+    remember_leave_text(keys.leave());
+    install_handlers();
+    const key_wait_guard guard{fd};
+    const auto redraw = [&keys] {
+        keys.redraw();
+        remember_leave_text(keys.leave());
+    };
+    if (tcsetattr(fd, TCSAFLUSH, &key_settings) != 0)
+        return;
+    std::string pending, key;
+    while (next_key(fd, pending, key, redraw)) {
+        if (!keys.take(key)) {
+            drain_key(fd);  // what else was typed is not left for the shell
+            return;
+        }
+        remember_leave_text(keys.leave());
+    }
 }
 
 }  // namespace groupstat
