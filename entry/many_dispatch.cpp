@@ -4,10 +4,12 @@
 #include <string>
 
 #include "console/keyboard.h"
+#include "console/pages.h"
 #include "entry/data_notes.h"
 #include "output/data_json.h"
 #include "output/data_screen.h"
 #include "output/data_sheet.h"
+#include "output/picture_panels.h"
 #include "output/rows_screen.h"
 #include "output/sheet_text.h"
 #include "output/tidy_export.h"
@@ -48,36 +50,34 @@ std::string text_form(const run_options& options, const run_result& r)
                            options.blocks != table_blocks::classes, options.digits);
 }
 
-std::optional<run_error> draw_picture(const run_options& options, const run_result& r)
+// The picture, once standard output has taken the form; false when it has not.
+bool picture_after_output(console& con, const run_options& options, const run_result& r,
+                          std::optional<run_error>& picture)
 {
-    (void)options;
-    (void)r;
-    return std::nullopt;
+    output_flush(con);
+    if (!output_ok(con))
+        return false;
+    if (!options.svg_file.empty())
+        picture = draw_table_set_picture(r.set, options.svg_file, r.input_name);
+    return true;
 }
 
-// Each table's screen after its heading, one after the other.
-void show_tables(console& con, const run_options& options, const run_result& r)
-{
-    for (const keyed_table& t : r.set.tables) {
-        write_output(con, table_heading(r.set, t) + "\n");
-        draw_table(con, options, t.table);
-        show_screen(con);
-    }
-}
-
+// The form, then the picture; at a terminal the picture is written once the first page
+// shows, before any key is awaited.
 bool write_form(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)
 {
     console_fresh_line(con);
     end_dialogue(con);
-    if (options.output != table_format::screen)
+    if (options.output != table_format::screen) {
         write_output(con, text_form(options, r));
-    else
-        show_tables(con, options, r);
-    output_flush(con);
-    if (!output_ok(con))
-        return false;
-    picture = draw_picture(options, r);
-    return true;
+        return picture_after_output(con, options, r, picture);
+    }
+    bool written = false;
+    show_pages(
+        con, r.set.tables.size(), [&](console& c, std::size_t i) { draw_table(c, options, r.set.tables[i].table); },
+        [&](std::size_t i) { return table_heading(r.set, r.set.tables[i]); },
+        [&] { written = picture_after_output(con, options, r, picture); });
+    return written && output_ok(con);
 }
 
 void write_notes(console& con, const run_options& options, const run_result& r)

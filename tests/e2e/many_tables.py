@@ -194,6 +194,20 @@ def screens_and_sheets(tmp):
           "field=v g=b" in out, out[:200])
 
 
+def pictures(tmp):
+    path = write(tmp, "p.csv", "g,v\n" + "".join(f"{k},{k + j}\n" for k in range(25) for j in range(3)))
+    svg = os.path.join(tmp, "p.svg")
+    checker = os.path.join(os.path.dirname(os.path.abspath(__file__)), "svg_panels.py")
+    status, out, err = run(["-H", "-f", "v", "-g", "g", "--width", "5", "--tsv", "--svg", svg, path])
+    check("picture: more than 24 panels refused", status == 1 and not os.path.exists(svg) and "--json" in err,
+          (status, err))
+    check("picture: the export written all the same", out.count("\n") > 25 * 2, out[:100])
+    few = write(tmp, "few.csv", "g,v\n" + "".join(f"{k % 3},{k}\n" for k in range(9)))
+    status, _, err = run(["-H", "-f", "v", "-g", "g", "--width", "5", "--tsv", "--svg", svg, few])
+    checked = subprocess.run(["python3", checker, svg, "3"], capture_output=True, text=True)
+    check("picture: a panel per table", status == 0 and checked.returncode == 0, checked.stdout + checked.stderr + err)
+
+
 def main():
     rng = random.Random(26)
     with tempfile.TemporaryDirectory() as tmp:
@@ -205,6 +219,7 @@ def main():
         json_against_tsv(tmp, rng)
         bad_input(tmp)
         screens_and_sheets(tmp)
+        pictures(tmp)
     for f in failures:
         print("FAIL:", f)
     sys.exit(1 if failures else 0)
