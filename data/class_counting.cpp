@@ -45,7 +45,8 @@ bool reach_down_to(data_collector& c, ext k)
     }
     const auto more = static_cast<std::size_t>(c.first_k - k);
     c.counts.insert(c.counts.begin(), more, 0);
-    c.largest.insert(c.largest.begin(), more, {});
+    if (c.plan.list_largest)
+        c.largest.insert(c.largest.begin(), more, {});
     set_first_class(c, k);
     return true;
 }
@@ -77,7 +78,8 @@ void count_by_width(data_collector& c, const decimal& x)
     if (c.counts.empty()) {
         set_first_class(c, k);
         c.counts.assign(1, 0);
-        c.largest.assign(1, {});
+        if (c.plan.list_largest)
+            c.largest.assign(1, {});
     }
     if (k < c.first_k && !reach_down_to(c, k))
         return;
@@ -89,7 +91,8 @@ void count_by_width(data_collector& c, const decimal& x)
     const auto i = static_cast<std::size_t>(offset);
     if (i >= c.counts.size()) {
         c.counts.resize(i + 1, 0);
-        c.largest.resize(i + 1);
+        if (c.plan.list_largest)
+            c.largest.resize(i + 1);
     }
     count_in(c, i, x.value);
 }

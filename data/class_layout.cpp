@@ -120,7 +120,8 @@ void lay_out_by_width(data_collector& c, data_table& t)
         const ext lower = (c.first_k + static_cast<ext>(i)) * width;
         data_class k = make_class(lower, lower + width - 1);
         k.fi = c.counts[i];
-        k.largest = std::move(c.largest[i]);
+        if (i < c.largest.size())
+            k.largest = std::move(c.largest[i]);
         t.classes.push_back(std::move(k));
     }
 }

@@ -40,15 +40,18 @@ void merge_width(data_collector& into, data_collector& from)
     if (low < into.first_k) {
         const auto more = static_cast<std::size_t>(into.first_k - low);
         into.counts.insert(into.counts.begin(), more, 0);
-        into.largest.insert(into.largest.begin(), more, {});
+        if (into.plan.list_largest)
+            into.largest.insert(into.largest.begin(), more, {});
         set_first_class(into, low);
     }
     into.counts.resize(static_cast<std::size_t>(high - low), 0);
-    into.largest.resize(into.counts.size());
+    if (into.plan.list_largest)
+        into.largest.resize(into.counts.size());
     const auto offset = static_cast<std::size_t>(from.first_k - low);
     for (std::size_t i = 0; i < from.counts.size(); ++i) {
         into.counts[offset + i] += from.counts[i];
-        merge_largest(into.largest[offset + i], from.largest[i]);
+        if (into.plan.list_largest)
+            merge_largest(into.largest[offset + i], from.largest[i]);
     }
 }
 

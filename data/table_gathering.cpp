@@ -1,7 +1,9 @@
 #include "data/table_gathering.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
+#include <optional>
 
 #include "base/limits.h"
 #include "data/data_figures.h"
@@ -11,18 +13,24 @@ namespace groupstat {
 
 namespace {
 
-// The keys as one text: each with its length first, so no key's bytes can run into another's.
-std::string joined_keys(std::span<const std::string_view> keys)
+// The keys as one text: a single key as it is, more each with its length first, so no
+// key's bytes can run into another's.
+const std::string& joined_keys(table_gathering& g, std::span<const std::string_view> keys)
 {
-    std::string text;
+    g.joined.clear();
+    if (keys.size() == 1)
+        return g.joined.append(keys.front());
     for (const std::string_view k : keys)
-        text.append(std::to_string(k.size())).append(":").append(k);
-    return text;
+        g.joined.append(std::to_string(k.size())).append(":").append(k);
+    return g.joined;
 }
 
 gathered_group& group_of(table_gathering& g, std::span<const std::string_view> keys)
 {
-    const auto [at, added] = g.index.try_emplace(joined_keys(keys), g.groups.size());
+    const std::string& joined = joined_keys(g, keys);
+    if (const auto found = g.index.find(joined); found != g.index.end())
+        return g.groups[found->second];
+    const auto [at, added] = g.index.try_emplace(joined, g.groups.size());
     if (added) {
         gathered_group group;
         group.keys.assign(keys.begin(), keys.end());
@@ -86,31 +94,53 @@ outcome<data_table> whole_field(const table_gathering& g, std::size_t f)
     return finish_collecting(whole);
 }
 
-struct field_context {
-    std::size_t field;
-    const std::string& label;
-    const data_table* shared;  // null: each group its own classes
+// What the set's tables are made from when asked: the gathering, the classes each field's
+// groups share, and which group and field each table counts.
+struct table_source {
+    table_gathering g;
+    std::vector<std::optional<data_table>> shared;           // per field, unless each group has its own
+    std::vector<std::pair<std::size_t, std::size_t>> order;  // group, field
+    std::vector<std::string> labels;
 };
 
-// Group `group`'s table of the field, into the set or, with no observation, the empty list.
-std::optional<run_error> add_table(gathered_tables& out, gathered_group& group, const field_context& f)
+std::vector<std::string> keys_of(const table_source& src, std::size_t group, std::size_t field)
 {
-    data_collector& c = group.by_field[f.field];
-    std::vector<std::string> keys{f.label};
-    keys.insert(keys.end(), group.keys.begin(), group.keys.end());
-    if (c.n == 0) {
-        out.empty.push_back({std::move(keys), group.missing[f.field], group.bad[f.field]});
-        return std::nullopt;
+    std::vector<std::string> keys{src.labels[field]};
+    const std::vector<std::string>& k = src.g.groups[group].keys;
+    keys.insert(keys.end(), k.begin(), k.end());
+    return keys;
+}
+
+// Table i, from a copy of its collector, so that it can be made again.
+keyed_table make_table(const table_source& src, std::size_t i)
+{
+    const auto [group, field] = src.order[i];
+    const gathered_group& from = src.g.groups[group];
+    data_collector c = from.by_field[field];
+    data_table t = src.shared[field] ? finish_in_classes(c, *src.shared[field]) : finish_collecting(c).value();
+    t.missing = from.missing[field];
+    t.bad = from.bad[field];
+    compute_data_figures(t);
+    return {keys_of(src, group, field), std::move(t), "", field};
+}
+
+// The tables of field f, in the groups' order: the empty left out, told in `empty`.
+std::optional<run_error> order_field(table_source& src, std::size_t f, const std::vector<std::size_t>& groups,
+                                     std::vector<empty_table>& empty)
+{
+    for (const std::size_t k : groups) {
+        data_collector& c = src.g.groups[k].by_field[f];
+        if (c.n == 0) {
+            empty.push_back({keys_of(src, k, f), src.g.groups[k].missing[f], src.g.groups[k].bad[f]});
+            continue;
+        }
+        // Classes of their own that do not fit are the run's error, found before any table.
+        if (!src.shared[f] && c.plan.kind == plan_kind::width && c.too_many) {
+            data_collector copy = c;
+            return finish_collecting(copy).error();
+        }
+        src.order.emplace_back(k, f);
     }
-    outcome<data_table> t =
-        f.shared != nullptr ? outcome<data_table>(finish_in_classes(c, *f.shared)) : finish_collecting(c);
-    if (!t.ok())
-        return t.error();
-    data_table& table = t.value();
-    table.missing = group.missing[f.field];
-    table.bad = group.bad[f.field];
-    compute_data_figures(table);
-    out.set.tables.push_back({std::move(keys), std::move(table), "", f.field});
     return std::nullopt;
 }
 
@@ -152,24 +182,29 @@ void add_skipped(table_gathering& g, std::span<const std::string_view> keys, std
 outcome<gathered_tables> finish_gathering(table_gathering& g, const std::vector<std::string>& field_labels,
                                           bool sort_groups, bool own_classes)
 {
+    auto src = std::make_shared<table_source>();
+    src->labels = field_labels;
+    const std::vector<std::size_t> groups = group_order(g, sort_groups);
     gathered_tables out;
+    for (std::size_t f = 0; f < g.fields; ++f) {
+        const bool any = std::any_of(g.groups.begin(), g.groups.end(),
+                                     [f](const gathered_group& group) { return group.by_field[f].n > 0; });
+        src->shared.emplace_back();
+        if (own_classes || !any)
+            continue;
+        outcome<data_table> whole = whole_field(g, f);
+        if (!whole.ok())
+            return whole.error();
+        src->shared.back() = std::move(whole.value());
+    }
+    src->g = std::move(g);
+    for (std::size_t f = 0; f < src->g.fields; ++f)
+        if (std::optional<run_error> error = order_field(*src, f, groups, out.empty))
+            return *error;
     out.set.fields = field_labels;
     out.set.shared_classes = !own_classes;
-    const std::vector<std::size_t> order = group_order(g, sort_groups);
-    for (std::size_t f = 0; f < g.fields; ++f) {
-        std::optional<data_table> shared;
-        if (!own_classes) {
-            outcome<data_table> whole = whole_field(g, f);
-            if (!whole.ok() && whole.error().status != 1)
-                return whole.error();
-            if (whole.ok())
-                shared = std::move(whole.value());
-        }
-        const field_context context{f, field_labels[f], shared ? &*shared : nullptr};
-        for (const std::size_t k : order)
-            if (std::optional<run_error> error = add_table(out, g.groups[k], context))
-                return *error;
-    }
+    out.set.count = src->order.size();
+    out.set.make = [src](std::size_t i) { return make_table(*src, i); };
     return out;
 }
 

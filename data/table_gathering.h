@@ -25,8 +25,10 @@ struct gathered_group {
 struct table_gathering {
     class_plan plan;
     std::size_t fields = 0;
-    std::unordered_map<std::string, std::size_t> index;  // a group's keys, joined, to its place
+    // A group's keys, joined, to its place.
+    std::unordered_map<std::string, std::size_t> index;
     std::vector<gathered_group> groups;
+    std::string joined;  // the keys of the record at hand, joined, in a buffer kept for every record
 };
 
 table_gathering start_gathering(const class_plan& plan, std::size_t fields);

@@ -57,8 +57,11 @@ std::string text_form(const run_options& options, const run_result& r)
         return sheet_text(dialogue(r) ? dialogue_sheet(*r.record, r.figures, r.unfiled, r.input_name)
                                       : data_sheet(r.table, r.classes_made, r.input_name),
                           utf8_locale());
-    if (options.output == table_format::json)
-        return tables_json(table_set{{}, {}, {{{}, r.table, r.classes_made, 0}}, true});
+    if (options.output == table_format::json) {
+        table_set one;
+        one.tables.push_back({{}, r.table, r.classes_made, 0});
+        return tables_json(one);
+    }
     const char separator = options.output == table_format::tsv ? '\t' : ',';
     const bool classes = options.blocks != table_blocks::summary;
     const bool summary = options.blocks != table_blocks::classes;
@@ -143,7 +146,7 @@ void write_notes(console& con, const run_options& options, const run_result& r)
 
 int dispatch(console& con, const run_options& options, const run_result& r)
 {
-    if (!r.set.tables.empty())
+    if (table_count(r.set) > 0)
         return dispatch_many(con, options, r);
     std::optional<run_error> picture;
     const bool written = write_form(con, options, r, picture);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/limits.h"
 #include "console/keyboard.h"
 #include "console/pages.h"
 #include "entry/data_notes.h"
@@ -30,7 +31,8 @@ void draw_table(console& con, const run_options& options, const data_table& t)
 std::string sheet_sections(const run_result& r)
 {
     std::string text;
-    for (const keyed_table& t : r.set.tables) {
+    for (std::size_t i = 0; i < table_count(r.set); ++i) {
+        const keyed_table t = table_at(r.set, i);
         if (!text.empty())
             text += '\n';
         text += sheet_text(data_sheet(t.table, t.classes_made, r.input_name + ", " + table_heading(r.set, t)),
@@ -39,15 +41,18 @@ std::string sheet_sections(const run_result& r)
     return text;
 }
 
-std::string text_form(const run_options& options, const run_result& r)
+// The text form, handed to standard output a table at a time.
+void write_text_form(console& con, const run_options& options, const run_result& r)
 {
+    const auto out = [&con](std::string_view piece) { write_output(con, piece); };
     if (options.output == table_format::sheet)
-        return sheet_sections(r);
-    if (options.output == table_format::json)
-        return tables_json(r.set);
-    const char separator = options.output == table_format::tsv ? '\t' : ',';
-    return tidy_table_text(r.set, separator, options.blocks != table_blocks::summary,
-                           options.blocks != table_blocks::classes, options.digits);
+        write_output(con, sheet_sections(r));
+    else if (options.output == table_format::json)
+        write_tables_json(r.set, out);
+    else
+        write_tidy_table(r.set, options.output == table_format::tsv ? '\t' : ',',
+                         options.blocks != table_blocks::summary, options.blocks != table_blocks::classes,
+                         options.digits, out);
 }
 
 // The picture, once standard output has taken the form; false when it has not.
@@ -69,21 +74,33 @@ bool write_form(console& con, const run_options& options, const run_result& r, s
     console_fresh_line(con);
     end_dialogue(con);
     if (options.output != table_format::screen) {
-        write_output(con, text_form(options, r));
+        write_text_form(con, options, r);
         return picture_after_output(con, options, r, picture);
     }
     bool written = false;
     show_pages(
-        con, r.set.tables.size(), [&](console& c, std::size_t i) { draw_table(c, options, r.set.tables[i].table); },
-        [&](std::size_t i) { return table_heading(r.set, r.set.tables[i]); },
+        con, table_count(r.set), [&](console& c, std::size_t i) { draw_table(c, options, table_at(r.set, i).table); },
+        [&](std::size_t i) { return table_heading(r.set, table_at(r.set, i)); },
         [&] { written = picture_after_output(con, options, r, picture); });
     return written && output_ok(con);
 }
 
 void write_notes(console& con, const run_options& options, const run_result& r)
 {
-    for (const keyed_table& t : r.set.tables)
-        note_data(con, options, t.table, table_heading(r.set, t) + ": ");
+    // The notes of the first tables that have any; of a great many, a count of the rest.
+    std::size_t told = 0, untold = 0;
+    for (std::size_t i = 0; i < table_count(r.set); ++i) {
+        const keyed_table t = table_at(r.set, i);
+        const std::vector<data_note> notes = data_notes(options, t.table, table_heading(r.set, t) + ": ");
+        if (notes.empty())
+            continue;
+        if (told++ < limits::noted_tables)
+            report_notes(con, notes);
+        else
+            ++untold;
+    }
+    if (untold > 0)
+        report(con, std::to_string(untold) + " more tables have notes; --json gives every table's counts and figures");
     for (const std::string& note : r.set_notes)
         report(con, note);
 }

@@ -200,22 +200,24 @@ outcome<run_result> finish_run(many_reading& m, std::uint64_t bad_counts)
     r.input_name = options.files.size() == 1 ? options.input_name : "the FILEs";
     r.set = std::move(gathered.value().set);
     r.set.key_names = key_names(options, m.first);
-    if (r.set.tables.empty())
+    if (table_count(r.set) == 0)
         return run_error{r.input_name + " holds no observations", 1};
-    for (keyed_table& t : r.set.tables) {
-        t.classes_made = classes_made(t.table, options.plan);
-        if (r.set.key_names.empty())
-            t.keys.clear();
-    }
     r.set_notes = empty_notes(r.set, gathered.value().empty);
     if (bad_counts > 0)
         r.set_notes.push_back(plural(bad_counts, "record with a bad count", "records with a bad count") + " skipped");
     // One table without keys is written as the run of one table is.
     if (r.set.key_names.empty()) {
-        r.table = std::move(r.set.tables.front().table);
-        r.classes_made = std::move(r.set.tables.front().classes_made);
-        r.set.tables.clear();
+        keyed_table t = table_at(r.set, 0);
+        r.table = std::move(t.table);
+        r.classes_made = classes_made(r.table, options.plan);
+        r.set = {};
+        return r;
     }
+    r.set.make = [make = std::move(r.set.make), plan = options.plan](std::size_t i) {
+        keyed_table t = make(i);
+        t.classes_made = classes_made(t.table, plan);
+        return t;
+    };
     return r;
 }
 

@@ -83,13 +83,10 @@ std::optional<run_error> check_screen(const run_options& options, const run_resu
 {
     if (r.kind != convention::data || options.output != table_format::screen)
         return std::nullopt;
-    std::vector<const data_table*> tables{&r.table};
-    if (!r.set.tables.empty()) {
-        tables.clear();
-        for (const keyed_table& t : r.set.tables)
-            tables.push_back(&t.table);
-    }
-    for (const data_table* t : tables) {
+    const std::size_t count = table_count(r.set);
+    for (std::size_t i = 0; i < std::max<std::size_t>(count, 1); ++i) {
+        const keyed_table made = count > 0 ? table_at(r.set, i) : keyed_table{};
+        const data_table* t = count > 0 ? &made.table : &r.table;
         const std::size_t classes = t->classes.size();
         if (classes > static_cast<std::size_t>(limits::screen_classes))
             return run_error{std::to_string(classes) + " classes are more than the screen's " +

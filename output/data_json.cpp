@@ -144,12 +144,20 @@ std::string table_json(const table_set& s, const keyed_table& t)
 
 }  // namespace
 
+void write_tables_json(const table_set& s, const std::function<void(std::string_view)>& out)
+{
+    out("{\"tables\":[\n");
+    const std::size_t count = table_count(s);
+    for (std::size_t i = 0; i < count; ++i)
+        out(table_json(s, table_at(s, i)).append(i + 1 < count ? ",\n" : "\n"));
+    out("]}\n");
+}
+
 std::string tables_json(const table_set& s)
 {
-    std::string out = "{\"tables\":[\n";
-    for (std::size_t i = 0; i < s.tables.size(); ++i)
-        out.append(table_json(s, s.tables[i])).append(i + 1 < s.tables.size() ? ",\n" : "\n");
-    return out + "]}\n";
+    std::string text;
+    write_tables_json(s, [&text](std::string_view piece) { text += piece; });
+    return text;
 }
 
 }  // namespace groupstat

@@ -19,7 +19,9 @@
 // is always valid UTF-8. It ends with a line feed.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "stats/table_set.h"
 
@@ -27,5 +29,9 @@ namespace groupstat {
 
 // The whole document for the set's tables.
 std::string tables_json(const table_set& s);
+
+// The same document a table at a time, each piece handed to `out` as it is made, so that
+// a set of many tables is never held whole.
+void write_tables_json(const table_set& s, const std::function<void(std::string_view)>& out);
 
 }  // namespace groupstat

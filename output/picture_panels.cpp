@@ -299,12 +299,20 @@ std::string panels_text(const table_set& s, const std::string& input_name)
 std::optional<run_error> draw_table_set_picture(const table_set& s, const std::string& path,
                                                 const std::string& input_name)
 {
-    if (s.tables.size() > limits::picture_panels)
-        return run_error{"the picture would have " + std::to_string(s.tables.size()) + " panels; it draws at most " +
+    if (table_count(s) > limits::picture_panels)
+        return run_error{"the picture would have " + std::to_string(table_count(s)) + " panels; it draws at most " +
                              std::to_string(limits::picture_panels) + ": --tsv or --json writes every table",
                          1};
-    if (s.tables.empty())
+    if (table_count(s) == 0)
         return run_error{"the picture is not drawn: there are no tables", 1};
+    if (s.make) {
+        // Tables made when asked: the few a picture draws are made at once.
+        table_set made = s;
+        made.make = nullptr;
+        for (std::size_t i = 0; i < s.count; ++i)
+            made.tables.push_back(table_at(s, i));
+        return draw_table_set_picture(made, path, input_name);
+    }
     std::string error;
     if (write_whole_file(path, panels_text(s, input_name), error))
         return std::nullopt;

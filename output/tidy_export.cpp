@@ -14,22 +14,30 @@ std::string keys_prefix(const std::vector<std::string>& keys, char separator)
     return text;
 }
 
-// One block of every table: the header once, each row after its table's keys.
-void append_block(std::string& text, const table_set& s, char separator, bool classes, int digits)
+// One table's rows of a block, after its keys; with the block's header first for the first.
+std::string block_rows(const table_set& s, const keyed_table& t, char separator, bool classes, int digits, bool header)
 {
-    for (std::size_t i = 0; i < s.tables.size(); ++i) {
-        const keyed_table& t = s.tables[i];
-        const std::string block = data_table_text(t.table, separator, classes, !classes, digits);
-        const std::size_t header_end = block.find('\n') + 1;
-        if (i == 0)
-            text.append(keys_prefix(s.key_names, separator)).append(block, 0, header_end);
-        const std::string prefix = keys_prefix(t.keys, separator);
-        for (std::size_t at = header_end; at < block.size();) {
-            const std::size_t end = block.find('\n', at) + 1;
-            text.append(prefix).append(block, at, end - at);
-            at = end;
-        }
+    const std::string block = data_table_text(t.table, separator, classes, !classes, digits);
+    const std::size_t header_end = block.find('\n') + 1;
+    std::string text;
+    if (header)
+        text.append(keys_prefix(s.key_names, separator)).append(block, 0, header_end);
+    const std::string prefix = keys_prefix(t.keys, separator);
+    for (std::size_t at = header_end; at < block.size();) {
+        const std::size_t end = block.find('\n', at) + 1;
+        text.append(prefix).append(block, at, end - at);
+        at = end;
     }
+    return text;
+}
+
+// One block of every table: the header once, each row after its table's keys.
+void write_block(const table_set& s, char separator, bool classes, int digits,
+                 const std::function<void(std::string_view)>& out)
+{
+    const std::size_t count = table_count(s);
+    for (std::size_t i = 0; i < count; ++i)
+        out(block_rows(s, table_at(s, i), separator, classes, digits, i == 0));
 }
 
 }  // namespace
@@ -59,15 +67,21 @@ std::string key_cell(std::string_view key, char separator)
     return cell + "\"";
 }
 
+void write_tidy_table(const table_set& s, char separator, bool classes, bool summary, int digits,
+                      const std::function<void(std::string_view)>& out)
+{
+    if (classes)
+        write_block(s, separator, true, digits, out);
+    if (classes && summary)
+        out("\n");
+    if (summary)
+        write_block(s, separator, false, digits, out);
+}
+
 std::string tidy_table_text(const table_set& s, char separator, bool classes, bool summary, int digits)
 {
     std::string text;
-    if (classes)
-        append_block(text, s, separator, true, digits);
-    if (classes && summary)
-        text += '\n';
-    if (summary)
-        append_block(text, s, separator, false, digits);
+    write_tidy_table(s, separator, classes, summary, digits, [&text](std::string_view piece) { text += piece; });
     return text;
 }
 

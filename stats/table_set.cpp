@@ -2,6 +2,10 @@
 
 namespace groupstat {
 
+std::size_t table_count(const table_set& s) { return s.make ? s.count : s.tables.size(); }
+
+keyed_table table_at(const table_set& s, std::size_t i) { return s.make ? s.make(i) : s.tables[i]; }
+
 std::string table_heading(const table_set& s, const keyed_table& t)
 {
     std::string text;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,16 @@ struct table_set {
     std::vector<std::string> fields;  // each field's label, as its "field" key shows it
     std::vector<keyed_table> tables;
     bool shared_classes = true;  // the tables of one field share their classes
+    // Where tables are many, they are made one at a time when asked, so that memory holds
+    // what they are made from rather than every table at once: `count` tables, table i
+    // made by `make(i)`. Without `make`, the tables are those of `tables`.
+    std::size_t count = 0;
+    std::function<keyed_table(std::size_t)> make;
 };
+
+// How many tables the set has, and table i of them.
+std::size_t table_count(const table_set& s);
+keyed_table table_at(const table_set& s, std::size_t i);
 
 // The keys as a heading: "field=price region=north".
 std::string table_heading(const table_set& s, const keyed_table& t);

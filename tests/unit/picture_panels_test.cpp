@@ -50,7 +50,12 @@ keyed_table keyed(std::size_t field, const std::string& group, data_table t)
 
 table_set set_of(std::vector<keyed_table> tables, bool shared)
 {
-    return {{"field", "region"}, {"price", "weight"}, std::move(tables), shared};
+    table_set s;
+    s.key_names = {"field", "region"};
+    s.fields = {"price", "weight"};
+    s.tables = std::move(tables);
+    s.shared_classes = shared;
+    return s;
 }
 
 // Two fields of three regions each, a field's classes the same in every region, the counts not.
