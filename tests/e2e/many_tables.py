@@ -132,14 +132,27 @@ def sorting_and_missing_keys(tmp):
     check("missing keys make one group", n == ["1", "1", "2", "2"], n)
 
 
+def shared_unit(tmp):
+    # One group's values whole, the other's with two decimals: both at the field's unit.
+    path = write(tmp, "u.csv", "g,v\na,1\na,7\nb,2.25\nb,3.5\n")
+    for plan in (["--width", "2"], ["-k", "4"]):
+        status, out, _ = run(["-H", "-f", "v", "-g", "g", *plan, "--tsv", "--table", "classes", path])
+        rows = [line.split("\t") for line in out.splitlines()[1:]]
+        limits = {g: [r[3:5] for r in rows if r[1] == g] for g in ("a", "b")}
+        check(f"shared classes at the field's unit {plan}", status == 0 and limits["a"] == limits["b"] and
+              limits["a"][0][1].endswith(".99"), limits)
+        n = [sum(int(r[8]) for r in rows if r[1] == g) for g in ("a", "b")]
+        check(f"shared classes count every value {plan}", n == [2, 2], n)
+
+
 def csv_blocks_and_quoted_keys(tmp):
-    path = write(tmp, "q.tsv", 'g\tv\n"a,b"\t1\n"say ""hi"""\t2\nplain\t3\n')
+    path = write(tmp, "q.tsv", 'g\tv\n"a,b"\t1\n"say ""hi"""\t2\nplain\t3\n"""q"\t4\n')
     status, out, _ = run(["-H", "-f", "v", "-g", "g", "--width", "1", "--csv", path])
     classes, summary = blocks(out, ",")
     check("csv: every row as wide as its header",
           status == 0 and all(len(r) == len(classes[0]) for r in classes) and
           all(len(r) == len(summary[0]) for r in summary), out)
-    check("csv: keys read back", sorted(r[1] for r in summary[1:]) == sorted(["a,b", 'say "hi"', "plain"]), summary)
+    check("csv: keys read back", sorted(r[1] for r in summary[1:]) == sorted(["a,b", 'say "hi"', "plain", '"q']), summary)
 
 
 def json_against_tsv(tmp, rng):
@@ -216,6 +229,7 @@ def main():
         several_files(tmp)
         sorting_and_missing_keys(tmp)
         csv_blocks_and_quoted_keys(tmp)
+        shared_unit(tmp)
         json_against_tsv(tmp, rng)
         bad_input(tmp)
         screens_and_sheets(tmp)
