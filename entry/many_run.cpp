@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include "base/format.h"
+#include "base/limits.h"
 #include "base/shown_text.h"
 #include "data/data_reader.h"
-#include "data/record_reader.h"
-#include "base/limits.h"
 #include "data/partial_state.h"
+#include "data/record_reader.h"
 #include "data/table_gathering.h"
 #include "entry/data_run.h"
 #include "io/input_buffer.h"
@@ -146,8 +146,7 @@ outcome<record_counts> read_file_tokens(many_reading& m, const std::string& file
         read_data(in, reading, {take, [&m](std::string_view text) { report(m.con, text); }});
     if (!counts.ok())
         return counts.error();
-    add_skipped(m.gathering, keyed_by_file(m, file_key), counts.value().missing,
-                counts.value().bad);
+    add_skipped(m.gathering, keyed_by_file(m, file_key), counts.value().missing, counts.value().bad);
     return record_counts{};
 }
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/format.h"
 #include "base/limits.h"
 #include "base/powers_of_ten.h"
-#include "base/format.h"
 #include "base/shown_text.h"
 #include "data/class_rules.h"
 #include "data/number_text.h"
@@ -743,7 +743,8 @@ void plan_words(const class_plan& plan, std::vector<std::string>& words)
     }
     }
     if (plan.unit_decimals >= 0)
-        words.insert(words.end(), {"--unit", plan.unit_decimals == 0 ? "1" : "1e-" + std::to_string(plan.unit_decimals)});
+        words.insert(words.end(),
+                     {"--unit", plan.unit_decimals == 0 ? "1" : "1e-" + std::to_string(plan.unit_decimals)});
 }
 
 }  // namespace
