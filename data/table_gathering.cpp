@@ -172,6 +172,20 @@ bool gather(table_gathering& g, std::span<const std::string_view> keys, const re
     return true;
 }
 
+std::size_t group_index(table_gathering& g, std::span<const std::string_view> keys)
+{
+    return static_cast<std::size_t>(&group_of(g, keys) - g.groups.data());
+}
+
+void index_groups(table_gathering& g)
+{
+    g.index.clear();
+    for (std::size_t k = 0; k < g.groups.size(); ++k) {
+        const std::vector<std::string_view> keys(g.groups[k].keys.begin(), g.groups[k].keys.end());
+        g.index.try_emplace(joined_keys(g, keys), k);
+    }
+}
+
 void add_skipped(table_gathering& g, std::span<const std::string_view> keys, std::uint64_t missing, std::uint64_t bad)
 {
     gathered_group& group = group_of(g, keys);

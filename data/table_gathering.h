@@ -37,6 +37,12 @@ table_gathering start_gathering(const class_plan& plan, std::size_t fields);
 // taken, where its count would take a table past limits::weighted_total observations.
 bool gather(table_gathering& g, std::span<const std::string_view> keys, const record& r);
 
+// The place of the group `keys` names, made when it is new.
+std::size_t group_index(table_gathering& g, std::span<const std::string_view> keys);
+
+// The index of the groups from their keys, as gathering them would have made it.
+void index_groups(table_gathering& g);
+
 // Values of the first field that the reading skipped, told to the group `keys` names.
 void add_skipped(table_gathering& g, std::span<const std::string_view> keys, std::uint64_t missing, std::uint64_t bad);
 

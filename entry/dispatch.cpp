@@ -146,6 +146,14 @@ void write_notes(console& con, const run_options& options, const run_result& r)
 
 int dispatch(console& con, const run_options& options, const run_result& r)
 {
+    if (options.partial) {
+        write_output(con, r.partial_text);
+        output_flush(con);
+        if (output_ok(con))
+            return 0;
+        report(con, "could not write to standard output");
+        return 1;
+    }
     if (table_count(r.set) > 0)
         return dispatch_many(con, options, r);
     std::optional<run_error> picture;

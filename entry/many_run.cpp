@@ -13,6 +13,8 @@
 #include "base/shown_text.h"
 #include "data/data_reader.h"
 #include "data/record_reader.h"
+#include "base/limits.h"
+#include "data/partial_state.h"
 #include "data/table_gathering.h"
 #include "entry/data_run.h"
 #include "io/input_buffer.h"
@@ -70,6 +72,15 @@ std::optional<run_error> finer_than_unit(const reading_options& reading, int uni
     return std::nullopt;
 }
 
+// The key of a record without group fields: its FILE where several make a table each, else
+// none (a state's FILEs are parts of one input).
+std::span<const std::string_view> keyed_by_file(const many_reading& m, const std::string_view& file_key)
+{
+    if (m.options.files.size() > 1 && !m.options.partial)
+        return {&file_key, 1};
+    return {};
+}
+
 // Every FILE's fields must come to as many value fields as the first's did.
 std::optional<run_error> same_fields(many_reading& m, const resolved_layout& layout, const reading_options& reading)
 {
@@ -103,8 +114,7 @@ outcome<record_counts> read_file(many_reading& m, const std::string& file, std::
         }
         if (std::optional<run_error> error = finer_than_unit(reading, m.options.plan.unit_decimals, r, resolved))
             return error;
-        const std::span<const std::string_view> keys =
-            m.options.groups.empty() ? std::span<const std::string_view>(&file_key, 1) : r.keys;
+        const std::span<const std::string_view> keys = !m.options.groups.empty() ? r.keys : keyed_by_file(m, file_key);
         if (!gather(m.gathering, keys, r))
             return run_error{reading.input_name + ":" + std::to_string(r.line) +
                                  ": the counts add up to more observations than a table takes (2^62)",
@@ -128,7 +138,7 @@ outcome<record_counts> read_file_tokens(many_reading& m, const std::string& file
             const record r{o.line, std::span<const record_value>(&value, 1), {}, 1};
             if (std::optional<run_error> error = finer_than_unit(reading, m.options.plan.unit_decimals, r, layout))
                 return error;
-            (void)gather(m.gathering, std::span<const std::string_view>(&file_key, 1), r);
+            (void)gather(m.gathering, keyed_by_file(m, file_key), r);
         }
         return std::nullopt;
     };
@@ -136,7 +146,7 @@ outcome<record_counts> read_file_tokens(many_reading& m, const std::string& file
         read_data(in, reading, {take, [&m](std::string_view text) { report(m.con, text); }});
     if (!counts.ok())
         return counts.error();
-    add_skipped(m.gathering, std::span<const std::string_view>(&file_key, 1), counts.value().missing,
+    add_skipped(m.gathering, keyed_by_file(m, file_key), counts.value().missing,
                 counts.value().bad);
     return record_counts{};
 }
@@ -163,7 +173,7 @@ outcome<record_counts> open_and_read(many_reading& m, const std::string& file)
 // The key columns: "field", then the group fields or "file"; none for a run of one table.
 std::vector<std::string> key_names(const run_options& options, const resolved_layout& first)
 {
-    if (options.fields.size() <= 1 && options.groups.empty() && options.files.size() <= 1)
+    if (options.fields.size() <= 1 && options.groups.empty() && (options.files.size() <= 1 || options.merge))
         return {};
     std::vector<std::string> names{"field"};
     if (!options.groups.empty())
@@ -188,18 +198,20 @@ std::vector<std::string> empty_notes(const table_set& set, const std::vector<emp
     return notes;
 }
 
-outcome<run_result> finish_run(many_reading& m, std::uint64_t bad_counts)
+}  // namespace
+
+outcome<run_result> tables_run(const run_options& options, table_gathering& gathering, const resolved_layout& first,
+                               std::uint64_t bad_counts)
 {
-    const run_options& options = m.options;
     outcome<gathered_tables> gathered =
-        finish_gathering(m.gathering, m.first.value_labels, !options.groups.empty(), options.own_classes);
+        finish_gathering(gathering, first.value_labels, !options.groups.empty(), options.own_classes);
     if (!gathered.ok())
         return gathered.error();
     run_result r;
     r.kind = convention::data;
-    r.input_name = options.files.size() == 1 ? options.input_name : "the FILEs";
+    r.input_name = options.files.size() == 1 || !options.name.empty() ? options.input_name : "the FILEs";
     r.set = std::move(gathered.value().set);
-    r.set.key_names = key_names(options, m.first);
+    r.set.key_names = key_names(options, first);
     if (table_count(r.set) == 0)
         return run_error{r.input_name + " holds no observations", 1};
     r.set_notes = empty_notes(r.set, gathered.value().empty);
@@ -221,13 +233,38 @@ outcome<run_result> finish_run(many_reading& m, std::uint64_t bad_counts)
     return r;
 }
 
+namespace {
+
+// The state behind the tables, for --partial.
+run_result partial_run(const many_reading& m, std::uint64_t bad_counts)
+{
+    partial_state s;
+    s.shaping = shaping_words(m.options);
+    s.input = m.options.files.size() == 1 ? m.options.input_name : "the FILEs";
+    s.settled = m.settled;
+    s.field_labels = m.first.value_labels;
+    s.group_labels = m.first.group_labels;
+    s.bad_counts = bad_counts;
+    s.gathering = m.gathering;
+    run_result r;
+    r.kind = convention::data;
+    r.partial_text = state_text(s);
+    return r;
+}
+
 }  // namespace
 
 outcome<run_result> read_many_run(console& con, const run_options& options)
 {
-    const outcome<class_plan> plan = plan_for(options);
+    outcome<class_plan> plan = plan_for(options);
     if (!plan.ok())
         return plan.error();
+    if (options.partial) {
+        // A state serves every output form: the most classes any takes, and the values
+        // the screen lists.
+        plan.value().most_classes = limits::data_classes;
+        plan.value().list_largest = true;
+    }
     many_reading m{options, con, plan.value(), {}, {}};
     std::uint64_t bad_counts = 0;
     for (const std::string& file : options.files) {
@@ -236,7 +273,9 @@ outcome<run_result> read_many_run(console& con, const run_options& options)
             return counts.error();
         bad_counts += counts.value().bad_counts;
     }
-    return finish_run(m, bad_counts);
+    if (options.partial)
+        return partial_run(m, bad_counts);
+    return tables_run(options, m.gathering, m.first, bad_counts);
 }
 
 }  // namespace groupstat

@@ -5,11 +5,18 @@
 #include "base/outcome.h"
 #include "console/console.h"
 #include "entry/options.h"
+#include "data/record_reader.h"
+#include "data/table_gathering.h"
 #include "entry/run_result.h"
 
 namespace groupstat {
 
 // Reads the FILEs in order (they were found openable before), each with its own header.
 outcome<run_result> read_many_run(console& con, const run_options& options);
+
+// The tables of what was gathered, with the labels `first` settled; a run of one table
+// without keys comes out as the run of one table does.
+outcome<run_result> tables_run(const run_options& options, table_gathering& gathering, const resolved_layout& first,
+                               std::uint64_t bad_counts);
 
 }  // namespace groupstat

@@ -13,6 +13,7 @@
 
 #include "base/limits.h"
 #include "base/powers_of_ten.h"
+#include "base/format.h"
 #include "base/shown_text.h"
 #include "data/class_rules.h"
 #include "data/number_text.h"
@@ -104,6 +105,9 @@ constexpr int digits_option = 7;
 constexpr int count_option = 8;
 constexpr int own_classes_option = 9;
 constexpr int json_option = 10;
+constexpr int partial_option = 11;
+constexpr int merge_option = 12;
+constexpr int name_option = 13;
 
 const option long_options[] = {
     {"tsv", no_argument, nullptr, 't' + long_flag},
@@ -117,6 +121,9 @@ const option long_options[] = {
     {"count", required_argument, nullptr, count_option + long_flag},
     {"own-classes", no_argument, nullptr, own_classes_option + long_flag},
     {"json", no_argument, nullptr, json_option + long_flag},
+    {"partial", no_argument, nullptr, partial_option + long_flag},
+    {"merge", no_argument, nullptr, merge_option + long_flag},
+    {"name", required_argument, nullptr, name_option + long_flag},
     {"delimiter", required_argument, nullptr, 'd' + long_flag},
     {"header", no_argument, nullptr, 'H' + long_flag},
     {"decimal-comma", no_argument, nullptr, decimal_comma_option + long_flag},
@@ -263,6 +270,7 @@ struct seen_options {
     bool layout = false;
     bool sheet = false;
     bool json = false;
+    bool name = false;
 };
 
 // A wrong value: `wants` says what the option takes, and the value follows.
@@ -460,6 +468,16 @@ bool take_output_option(int c, const char* value, run_options& run, seen_options
     case json_option:
         seen.json = true;
         return true;
+    case partial_option:
+        run.partial = true;
+        return true;
+    case merge_option:
+        run.merge = true;
+        return true;
+    case name_option:
+        run.name = value;
+        seen.name = true;
+        return true;
     case table_option:
         seen.table = true;
         return take_word(value, {{"classes", table_blocks::classes}, {"summary", table_blocks::summary}}, run.blocks,
@@ -599,8 +617,19 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
                              : table_format::screen;
     if (seen.table && run.output == table_format::screen)
         run.output = table_format::tsv;
+    run.shaping_given = run.data_mode;
+    run.data_mode = run.data_mode || run.partial || run.merge;
+    if (run.data_mode && seen.class_options == 0) {
+        run.plan.kind = plan_kind::rule;
+        run.plan.rule = class_rule::sturges;
+    }
     if (seen.json && !run.data_mode)
         error = "--json is for the data modes: it wants a class or reading option";
+    else if (seen.name && !run.data_mode)
+        error = "--name is for the data modes: it wants a class or reading option";
+    else if (run.partial && (seen.tsv || seen.csv || seen.json || seen.sheet || seen.table || seen.layout ||
+                             run.digits != 0 || !run.svg_file.empty()))
+        error = "--partial writes the state behind the tables; it cannot go with an output option";
     return error.empty() && check_digits(run, error) && check_count(run, error);
 }
 
@@ -671,7 +700,102 @@ bool parse_command_line(int argc, char** argv, command_line& cl, std::string& er
 
 bool many_tables(const run_options& run)
 {
-    return run.fields.size() > 1 || !run.groups.empty() || run.count || run.files.size() > 1;
+    return run.fields.size() > 1 || !run.groups.empty() || run.count || run.files.size() > 1 || run.partial ||
+           run.merge;
+}
+
+namespace {
+
+std::string fields_word(const field_ref& f) { return f.name.empty() ? std::to_string(f.number) : f.name; }
+
+// A decimal as the digits it was written with, the point where its scale puts it.
+std::string decimal_word(const decimal& d)
+{
+    if (!d.exact)
+        return double_text(d.value);
+    std::string digits = std::to_string(d.mantissa < 0 ? -d.mantissa : d.mantissa);
+    if (d.scale > 0) {
+        if (digits.size() <= static_cast<std::size_t>(d.scale))
+            digits.insert(0, static_cast<std::size_t>(d.scale) + 1 - digits.size(), '0');
+        digits.insert(digits.size() - static_cast<std::size_t>(d.scale), ".");
+    }
+    return (d.mantissa < 0 ? "-" : "") + digits;
+}
+
+void plan_words(const class_plan& plan, std::vector<std::string>& words)
+{
+    switch (plan.kind) {
+    case plan_kind::width:
+        words.insert(words.end(), {"--width", decimal_word(plan.width)});
+        break;
+    case plan_kind::count:
+        words.insert(words.end(), {"--classes", std::to_string(plan.count)});
+        break;
+    case plan_kind::rule:
+        words.insert(words.end(), {"--classes", rule_name(plan.rule)});
+        break;
+    case plan_kind::breaks: {
+        std::string list;
+        for (const decimal& b : plan.breaks)
+            list += (list.empty() ? "" : ",") + decimal_word(b);
+        words.insert(words.end(), {"--breaks", list});
+        break;
+    }
+    }
+    if (plan.unit_decimals >= 0)
+        words.insert(words.end(), {"--unit", plan.unit_decimals == 0 ? "1" : "1e-" + std::to_string(plan.unit_decimals)});
+}
+
+}  // namespace
+
+std::vector<std::string> shaping_words(const run_options& run)
+{
+    std::vector<std::string> words;
+    plan_words(run.plan, words);
+    for (const field_ref& f : run.fields)
+        words.insert(words.end(), {"--field", fields_word(f)});
+    for (const field_ref& g : run.groups)
+        words.insert(words.end(), {"--group-by", fields_word(g)});
+    if (run.count)
+        words.insert(words.end(), {"--count", fields_word(*run.count)});
+    const reading_options& r = run.reading;
+    if (r.delimiter != 0)
+        words.insert(words.end(), {"--delimiter", r.delimiter == '\t' ? "tab" : std::string(1, r.delimiter)});
+    for (const auto& [on, word] : {std::pair{run.own_classes, "--own-classes"}, std::pair{r.header, "--header"},
+                                   std::pair{r.decimal_comma, "--decimal-comma"}, std::pair{r.skip_bad, "--skip-bad"}})
+        if (on)
+            words.emplace_back(word);
+    return words;
+}
+
+bool merged_options(const run_options& merge, const std::vector<std::string>& words, run_options& into,
+                    std::string& error)
+{
+    std::vector<std::string> args{"groupstat", "--partial"};
+    args.insert(args.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    command_line cl;
+    if (!parse_command_line(static_cast<int>(argv.size()), argv.data(), cl, error))
+        return false;
+    into = cl.run;
+    // The one field of a run of one table, as its picture's title names it.
+    if (into.fields.size() == 1 && into.groups.empty() && !into.count) {
+        into.reading.field = into.fields.front().number;
+        into.reading.field_name = into.fields.front().name;
+    }
+    into.partial = merge.partial;
+    into.merge = true;
+    into.output = merge.output;
+    into.blocks = merge.blocks;
+    into.layout = merge.layout;
+    into.svg_file = merge.svg_file;
+    into.digits = merge.digits;
+    into.name = merge.name;
+    into.input_name = merge.name.empty() ? "standard input" : merge.name;
+    into.files = {"-"};
+    return true;
 }
 
 }  // namespace groupstat

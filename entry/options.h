@@ -41,7 +41,23 @@ struct run_options {
     std::optional<field_ref> count;
     bool own_classes = false;
     std::vector<std::string> files;  // the FILEs, "-" for standard input; one when none is given
+    // Past one machine: the state behind the tables written instead of them (--partial);
+    // FILEs that are such states, merged (--merge); and whether the command line gave any
+    // option that shapes the tables, which a merge must then agree with.
+    bool partial = false;
+    bool merge = false;
+    std::string name;  // --name: the input's name as titles and headings show it
+    bool shaping_given = false;
 };
+
+// The options that shape the tables, as the words of a command line in one order, so that
+// two runs that shape them alike give the same words.
+std::vector<std::string> shaping_words(const run_options& run);
+
+// The options of a merge: those that `words` (a state's shaping) give, with the output
+// options of `merge`; false with `error` set where the words do not parse.
+bool merged_options(const run_options& merge, const std::vector<std::string>& words, run_options& into,
+                    std::string& error);
 
 // Whether the run makes its tables the way of many: several fields, groups, a count field or
 // several FILEs. Otherwise it is the one table of one field, or of the observations alone.

@@ -18,6 +18,7 @@
 #include "entry/data_run.h"
 #include "entry/dispatch.h"
 #include "entry/many_run.h"
+#include "entry/merge_run.h"
 #include "io/input_buffer.h"
 #include "output/data_screen.h"
 
@@ -127,12 +128,16 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
         buffer->on_echo([&con](bool ended_line) { console_echoed(con, ended_line); });
     try {
         clrscr(con);
-        const outcome<run_result> result = read_run(con, options, input);
+        // A merge writes with the options its states were made with.
+        run_options merged;
+        const outcome<run_result> result =
+            options.merge ? read_merge_run(options, merged) : read_run(con, options, input);
+        const run_options& used = options.merge ? merged : options;
         if (!result.ok())
             return stop_with(con, result.error());
-        if (std::optional<run_error> refused = check_screen(options, result.value()))
+        if (std::optional<run_error> refused = check_screen(used, result.value()))
             return stop_with(con, *refused);
-        return dispatch(con, options, result.value());
+        return dispatch(con, used, result.value());
     } catch (const arith_fault& fault) {
         report_fault(con, fault.kind);
         return 3;

@@ -30,6 +30,7 @@ struct run_result {
     // set leaves out, after each table's own.
     table_set set;
     std::vector<std::string> set_notes;
+    std::string partial_text;  // --partial: the state, written instead of the tables
 };
 
 }  // namespace groupstat
