@@ -26,7 +26,10 @@ LONG = ["tsv", "csv", "classes=", "width=", "breaks=", "unit=", "field=", "group
         "own-classes", "json", "delimiter=", "header", "decimal-comma", "skip-bad", "table=",
         "layout=", "svg=", "sheet", "digits=", "help", "version", "partial", "merge", "name="]
 FIELD_OPTIONS = {"-f", "--field", "-g", "--group-by", "--count", "-d", "--delimiter", "-H", "--header"}
+SHAPING_OPTIONS = FIELD_OPTIONS | {"-k", "--classes", "-w", "--width", "-b", "--breaks", "-u", "--unit",
+                                   "--decimal-comma", "--skip-bad", "--own-classes"}
 
+BOM = b"\xef\xbb\xbf"
 COMPRESSED = (b"\x1f\x8b", b"\x28\xb5\x2f\xfd", b"\xfd7zXZ\x00")
 
 DESCRIPTION = """\
@@ -170,21 +173,31 @@ def first_record_line(files):
             return None
         with open(name, "rb") as f:
             for line in f:
+                line = line.removeprefix(BOM) if name == files[0] and f.tell() == len(line) else line
                 if not is_blank_or_comment(line):
-                    return line.rstrip(b"\n").removeprefix(b"\xef\xbb\xbf")
+                    return line.rstrip(b"\n")
     return None
 
 
-def partial_options(shaping, files):
-    """The partial runs' options: the shaping ones, with the delimiter that the joined
-    input's first line shows when fields are read and none is given, so that every part
-    splits its lines as the whole input would."""
+def found_delimiter(shaping, files):
+    """The delimiter that the joined input's first line shows, when fields are read and
+    none is given, so that every part splits its lines as the whole input would; None
+    when there is nothing to add."""
     fields, _, delimited, decimal_comma = shaping_facts(shaping)
     if not fields or delimited:
-        return shaping
+        return None
     line = first_record_line(files)
-    delimiter = delimiter_of_line(line, decimal_comma) if line is not None else None
-    return shaping if delimiter is None else shaping + ["-d", delimiter]
+    return delimiter_of_line(line, decimal_comma) if line is not None else None
+
+
+def repeats_shaping(output):
+    """Whether the merge's options repeat shaping ones, which must then agree with the
+    states' in full."""
+    try:
+        found, _ = getopt.gnu_getopt(output, SHORT, LONG)
+    except getopt.GetoptError:
+        return False
+    return any(name in SHAPING_OPTIONS for name, _ in found)
 
 
 def parts_of(files, split, header):
@@ -227,7 +240,7 @@ def header_line(f):
     """The file's header: its first line that is neither blank nor a comment."""
     f.seek(0)
     for line in f:
-        if not is_blank_or_comment(line):
+        if not is_blank_or_comment(line.removeprefix(BOM) if f.tell() == len(line) else line):
             return line if line.endswith(b"\n") else line + b"\n"
     return b""
 
@@ -383,7 +396,10 @@ def main(argv):
     except ValueError as error:
         fail(f"cannot split the options: {error}")
     files = input_files(args.files)
-    shaping = partial_options(shaping, files)
+    delimiter = found_delimiter(shaping, files)
+    if delimiter is not None:
+        shaping += ["-d", delimiter]
+        output += ["-d", delimiter] if repeats_shaping(output) else []
     parts = parts_of(files, args.split, shaping_facts(shaping)[1])
     with held_stderr() as held:
         try:
