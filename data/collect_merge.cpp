@@ -60,7 +60,8 @@ void merge_breaks(data_collector& into, const data_collector& from)
 {
     for (std::size_t j = 0; j < into.counts.size(); ++j) {
         into.counts[j] += from.counts[j];
-        merge_largest(into.largest[j], from.largest[j]);
+        if (j < into.largest.size() && j < from.largest.size())
+            merge_largest(into.largest[j], from.largest[j]);
     }
     into.outside += from.outside;
     for (const double v : from.outside_first)

@@ -246,8 +246,8 @@ std::optional<std::string> text_of_word(std::string_view word)
             continue;
         }
         unsigned v = 0;
-        if (k + 2 >= word.size() + 0 || std::from_chars(word.data() + k + 1, word.data() + k + 3, v, 16).ptr !=
-                                            word.data() + k + 3)
+        if (k + 2 >= word.size() + 0 ||
+            std::from_chars(word.data() + k + 1, word.data() + k + 3, v, 16).ptr != word.data() + k + 3)
             return std::nullopt;
         text += static_cast<char>(v);
         k += 2;

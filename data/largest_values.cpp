@@ -7,11 +7,9 @@
 
 namespace groupstat {
 
-void keep_largest(std::vector<double>& largest, double v)
+void insert_largest(std::vector<double>& largest, double v)
 {
     constexpr auto room = static_cast<std::size_t>(limits::listed_values);
-    if (largest.size() == room && v <= largest.back())
-        return;
     largest.insert(std::upper_bound(largest.begin(), largest.end(), v, std::greater<>()), v);
     if (largest.size() > room)
         largest.pop_back();

@@ -149,8 +149,7 @@ std::string state_text(const partial_state& s)
     return out + "end " + std::to_string(lines) + "\n";
 }
 
-outcome<std::vector<partial_state>> read_states(std::string_view text, const std::string& name,
-                                                const class_plan& plan)
+outcome<std::vector<partial_state>> read_states(std::string_view text, const std::string& name, const class_plan& plan)
 {
     const std::vector<std::string_view> lines = lines_of(text);
     state_reading r{lines, 0, name};

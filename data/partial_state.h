@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/outcome.h"
@@ -29,8 +29,7 @@ std::string state_text(const partial_state& s);
 
 // Every state that `text` holds, one after another, each read with the plan `plan`; `name`
 // names the input in messages (FILE:LINE, status 1 for a damaged or truncated state).
-outcome<std::vector<partial_state>> read_states(std::string_view text, const std::string& name,
-                                                const class_plan& plan);
+outcome<std::vector<partial_state>> read_states(std::string_view text, const std::string& name, const class_plan& plan);
 
 // The shaping options of the first state of `text`, read before its plan is known.
 outcome<std::vector<std::string>> shaping_of(std::string_view text, const std::string& name);

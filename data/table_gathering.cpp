@@ -186,6 +186,15 @@ void index_groups(table_gathering& g)
     }
 }
 
+bool add_collected(table_gathering& g, std::span<const std::string_view> keys, data_collector& c, std::uint64_t missing,
+                   std::uint64_t bad)
+{
+    gathered_group& group = group_of(g, keys);
+    group.missing[0] += missing;
+    group.bad[0] += bad;
+    return merge_into(group.by_field[0], c);
+}
+
 void add_skipped(table_gathering& g, std::span<const std::string_view> keys, std::uint64_t missing, std::uint64_t bad)
 {
     gathered_group& group = group_of(g, keys);

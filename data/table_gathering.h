@@ -43,6 +43,11 @@ std::size_t group_index(table_gathering& g, std::span<const std::string_view> ke
 // The index of the groups from their keys, as gathering them would have made it.
 void index_groups(table_gathering& g);
 
+// What a collector of the first field gathered, into the group `keys` names; false where
+// the sums could not stay exact.
+bool add_collected(table_gathering& g, std::span<const std::string_view> keys, data_collector& c, std::uint64_t missing,
+                   std::uint64_t bad);
+
 // Values of the first field that the reading skipped, told to the group `keys` names.
 void add_skipped(table_gathering& g, std::span<const std::string_view> keys, std::uint64_t missing, std::uint64_t bad);
 

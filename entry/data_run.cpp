@@ -64,8 +64,8 @@ std::optional<run_error> finer_than_unit(const run_options& options, int unit_de
                      1};
 }
 
-// Every observation into the collector: with helper threads for the observations alone
-// from a file or a pipe, else by the one reader.
+}  // namespace
+
 outcome<reading_counts> collect_input(console& con, const run_options& options, std::istream& in,
                                       data_collector& collector)
 {
@@ -86,6 +86,8 @@ outcome<reading_counts> collect_input(console& con, const run_options& options, 
         return read_in_parallel(in, reading, collector, unit_decimals, sinks, threads.value());
     return read_data(in, reading, sinks);
 }
+
+namespace {
 
 outcome<data_table> read_table(console& con, const run_options& options, std::istream& in)
 {

@@ -7,6 +7,7 @@
 
 #include "base/outcome.h"
 #include "console/console.h"
+#include "data/data_collect.h"
 #include "entry/options.h"
 #include "entry/run_result.h"
 
@@ -14,6 +15,11 @@ namespace groupstat {
 
 // The plan as the output form wants it; --width and --breaks at the unit --unit fixes.
 outcome<class_plan> plan_for(const run_options& options);
+
+// Every observation into the collector: with helper threads for the observations alone
+// from a file or a pipe, else by the one reader; messages name `options.reading`'s input.
+outcome<reading_counts> collect_input(console& con, const run_options& options, std::istream& in,
+                                      data_collector& collector);
 
 // An unusable input or classes that do not fit are the run's error.
 outcome<run_result> read_data_run(console& con, const run_options& options, std::istream& in);

@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include "base/format.h"
+#include "base/limits.h"
 #include "base/shown_text.h"
 #include "data/data_reader.h"
-#include "data/record_reader.h"
-#include "base/limits.h"
 #include "data/partial_state.h"
+#include "data/record_reader.h"
 #include "data/table_gathering.h"
 #include "entry/data_run.h"
 #include "io/input_buffer.h"
@@ -132,22 +132,14 @@ outcome<record_counts> read_file_tokens(many_reading& m, const std::string& file
     if (std::optional<run_error> error = same_fields(m, layout, reading))
         return *error;
     const std::string_view file_key = reading.input_name;
-    const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
-        for (const observation& o : batch) {
-            const record_value value{value_state::number, o.value};
-            const record r{o.line, std::span<const record_value>(&value, 1), {}, 1};
-            if (std::optional<run_error> error = finer_than_unit(reading, m.options.plan.unit_decimals, r, layout))
-                return error;
-            (void)gather(m.gathering, keyed_by_file(m, file_key), r);
-        }
-        return std::nullopt;
-    };
-    const outcome<reading_counts> counts =
-        read_data(in, reading, {take, [&m](std::string_view text) { report(m.con, text); }});
+    run_options options = m.options;
+    options.reading = reading;
+    data_collector collector = make_collector(m.plan);
+    const outcome<reading_counts> counts = collect_input(m.con, options, in, collector);
     if (!counts.ok())
         return counts.error();
-    add_skipped(m.gathering, keyed_by_file(m, file_key), counts.value().missing,
-                counts.value().bad);
+    if (!add_collected(m.gathering, keyed_by_file(m, file_key), collector, counts.value().missing, counts.value().bad))
+        return run_error{reading.input_name + ": its sum and those before it add up past what is kept exactly", 1};
     return record_counts{};
 }
 

@@ -4,9 +4,9 @@
 
 #include "base/outcome.h"
 #include "console/console.h"
-#include "entry/options.h"
 #include "data/record_reader.h"
 #include "data/table_gathering.h"
+#include "entry/options.h"
 #include "entry/run_result.h"
 
 namespace groupstat {

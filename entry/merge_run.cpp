@@ -60,9 +60,8 @@ std::string joined_words(const std::vector<std::string>& words)
 run_error differs(const std::string& name, const std::vector<std::string>& these, const std::vector<std::string>& those,
                   const std::string& whose)
 {
-    return run_error{name + ": the state was made with " + joined_words(these) + "; " + whose + " " +
-                         joined_words(those),
-                     2};
+    return run_error{
+        name + ": the state was made with " + joined_words(these) + "; " + whose + " " + joined_words(those), 2};
 }
 
 // Every state of every FILE, in order, merged into the first; their options checked.

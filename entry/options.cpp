@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/format.h"
 #include "base/limits.h"
 #include "base/powers_of_ten.h"
-#include "base/format.h"
 #include "base/shown_text.h"
 #include "data/class_rules.h"
 #include "data/number_text.h"
@@ -30,6 +30,8 @@ const std::string help =
     "                 [--delimiter C] [--header] [--decimal-comma] [--skip-bad]\n"
     "                 [--tsv | --csv | --json] [--table classes|summary] [--digits N]\n"
     "                 [--layout rows|columns | --sheet] [--svg PICTURE] [FILE...]\n"
+    "       groupstat --partial [class and reading options] [FILE...]\n"
+    "       groupstat --merge [--partial] [output options] STATE...\n"
     "       groupstat --help | --version\n"
     "\n"
     "Descriptive statistics of numbers grouped into classes: the frequency table\n"
@@ -75,6 +77,11 @@ const std::string help =
     "      --sheet        write the worked sheet: how each figure follows from the\n"
     "                     table, in Markdown\n"
     "      --svg FILE     also draw the histogram, polygon and ogive into FILE\n"
+    "      --name TEXT    the input's name in titles and headings\n"
+    "Past one machine (the data modes):\n"
+    "      --partial      write the state behind the tables instead of them\n"
+    "      --merge        read states (FILEs) and write the tables of them all, as\n"
+    "                     one run over the parts joined would\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -743,7 +750,8 @@ void plan_words(const class_plan& plan, std::vector<std::string>& words)
     }
     }
     if (plan.unit_decimals >= 0)
-        words.insert(words.end(), {"--unit", plan.unit_decimals == 0 ? "1" : "1e-" + std::to_string(plan.unit_decimals)});
+        words.insert(words.end(),
+                     {"--unit", plan.unit_decimals == 0 ? "1" : "1e-" + std::to_string(plan.unit_decimals)});
 }
 
 }  // namespace
