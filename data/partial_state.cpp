@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "base/limits.h"
+
 #include "data/collector_state.h"
 
 namespace groupstat {
@@ -68,6 +70,44 @@ std::optional<std::uint64_t> number_of(const std::vector<std::string>& texts)
     return v;
 }
 
+std::optional<std::uint64_t> count_before(std::string_view text, std::string_view one, std::string_view many)
+{
+    const std::size_t blank = text.find(' ');
+    std::uint64_t n = 0;
+    if (blank == std::string_view::npos ||
+        std::from_chars(text.data(), text.data() + blank, n).ptr != text.data() + blank)
+        return std::nullopt;
+    const std::string_view rest = text.substr(blank + 1);
+    if (rest == (n == 1 ? one : many))
+        return n;
+    return std::nullopt;
+}
+
+void write_notes(std::string& out, const reading_notes& n)
+{
+    out += "reading " + std::to_string(n.more) + " " + std::to_string(n.blank_lines) + " " +
+           std::to_string(n.comment_lines) + "\n";
+    for (const std::string& t : n.skipped)
+        append_words(out, "said", {t});
+    for (const std::string& t : n.others)
+        append_words(out, "other", {t});
+}
+
+bool read_notes(state_reading& r, reading_notes& n)
+{
+    std::vector<std::string> t;
+    if (!texts_of(r, "reading", t) || t.size() != 3)
+        return false;
+    n.more = std::stoull(t[0]);
+    n.blank_lines = std::stoull(t[1]);
+    n.comment_lines = std::stoull(t[2]);
+    while (texts_of(r, "said", t) && t.size() == 1)
+        n.skipped.push_back(t[0]);
+    while (texts_of(r, "other", t) && t.size() == 1)
+        n.others.push_back(t[0]);
+    return true;
+}
+
 std::optional<run_error> read_head(state_reading& r, partial_state& s)
 {
     std::vector<std::string> t;
@@ -80,7 +120,8 @@ std::optional<run_error> read_head(state_reading& r, partial_state& s)
     std::vector<std::string> input, settled, bad;
     if (!texts_of(r, "shaping", s.shaping) || !texts_of(r, "input", input) || input.size() != 1 ||
         !texts_of(r, "settled", settled) || !texts_of(r, "fields", s.field_labels) ||
-        !texts_of(r, "groups", s.group_labels) || !texts_of(r, "bad_counts", bad) || !number_of(bad))
+        !texts_of(r, "groups", s.group_labels) || !texts_of(r, "bad_counts", bad) || !number_of(bad) ||
+        !read_notes(r, s.notes))
         return damaged(r, "the state's head is damaged");
     s.input = input[0];
     s.settled = settled == std::vector<std::string>{"1"};
@@ -127,6 +168,50 @@ outcome<partial_state> read_state(state_reading& r, const class_plan& plan)
 
 }  // namespace
 
+void keep_note(reading_notes& n, std::string_view text)
+{
+    if (text.ends_with(", skipped")) {
+        if (n.skipped.size() < static_cast<std::size_t>(limits::skip_messages))
+            n.skipped.emplace_back(text);
+        else
+            ++n.more;
+    } else if (const auto more = count_before(text, "more bad values were skipped", "more bad values were skipped")) {
+        n.more += *more;
+    } else if (const auto blank = count_before(text, "blank line skipped", "blank lines skipped")) {
+        n.blank_lines += *blank;
+    } else if (const auto comment = count_before(text, "comment line skipped", "comment lines skipped")) {
+        n.comment_lines += *comment;
+    } else {
+        n.others.emplace_back(text);
+    }
+}
+
+void merge_notes(reading_notes& into, const reading_notes& from)
+{
+    for (const std::string& t : from.skipped)
+        keep_note(into, t);
+    into.more += from.more;
+    into.blank_lines += from.blank_lines;
+    into.comment_lines += from.comment_lines;
+    into.others.insert(into.others.end(), from.others.begin(), from.others.end());
+}
+
+std::vector<std::string> note_texts(const reading_notes& n)
+{
+    std::vector<std::string> texts = n.skipped;
+    const auto plural = [](std::uint64_t count, const char* one, const char* many) {
+        return std::to_string(count) + " " + (count == 1 ? one : many);
+    };
+    if (n.more > 0)
+        texts.push_back(std::to_string(n.more) + " more bad values were skipped");
+    if (n.blank_lines > 0)
+        texts.push_back(plural(n.blank_lines, "blank line", "blank lines") + " skipped");
+    if (n.comment_lines > 0)
+        texts.push_back(plural(n.comment_lines, "comment line", "comment lines") + " skipped");
+    texts.insert(texts.end(), n.others.begin(), n.others.end());
+    return texts;
+}
+
 std::string state_text(const partial_state& s)
 {
     std::string out = std::string(partial_format) + " " + std::to_string(partial_version) + "\n";
@@ -136,6 +221,7 @@ std::string state_text(const partial_state& s)
     append_words(out, "fields", s.field_labels);
     append_words(out, "groups", s.group_labels);
     append_words(out, "bad_counts", {std::to_string(s.bad_counts)});
+    write_notes(out, s.notes);
     for (const gathered_group& group : s.gathering.groups) {
         append_words(out, "group", group.keys);
         for (std::size_t f = 0; f < group.by_field.size(); ++f) {
@@ -190,6 +276,7 @@ bool merge_state(partial_state& into, partial_state& from)
         into.gathering.fields = from.gathering.fields;
     }
     into.bad_counts += from.bad_counts;
+    merge_notes(into.notes, from.notes);
     for (gathered_group& group : from.gathering.groups) {
         const std::vector<std::string_view> keys(group.keys.begin(), group.keys.end());
         const std::size_t before = into.gathering.groups.size();

@@ -16,12 +16,32 @@ namespace groupstat {
 inline constexpr const char* partial_format = "groupstat-partial";
 inline constexpr int partial_version = 1;
 
+// What the reading of a part said, so that a merge can say it as one reading would: the
+// messages on values skipped (the first few), how many more there were, and the counts of
+// blank and comment lines skipped; other notes as they were.
+struct reading_notes {
+    std::vector<std::string> skipped;
+    std::uint64_t more = 0;
+    std::uint64_t blank_lines = 0, comment_lines = 0;
+    std::vector<std::string> others;
+};
+
+// A message of the reading, sorted into the notes.
+void keep_note(reading_notes& n, std::string_view text);
+
+// The notes of parts one after another, as one reading would have said them.
+void merge_notes(reading_notes& into, const reading_notes& from);
+
+// The messages the notes stand for, in the order one reading gives them.
+std::vector<std::string> note_texts(const reading_notes& n);
+
 struct partial_state {
     std::vector<std::string> shaping;  // the options that shape the tables, as words
     std::string input;                 // the part's name, as its messages named it
     bool settled = false;              // whether its fields were settled (it read a record)
     std::vector<std::string> field_labels, group_labels;
     std::uint64_t bad_counts = 0;  // records skipped for their count
+    reading_notes notes;
     table_gathering gathering;
 };
 

@@ -67,7 +67,7 @@ std::optional<run_error> finer_than_unit(const run_options& options, int unit_de
 }  // namespace
 
 outcome<reading_counts> collect_input(console& con, const run_options& options, std::istream& in,
-                                      data_collector& collector)
+                                      data_collector& collector, const message_sink& note)
 {
     const int unit_decimals = collector.plan.unit_decimals;
     const reading_options& reading = options.reading;
@@ -78,7 +78,8 @@ outcome<reading_counts> collect_input(console& con, const run_options& options, 
         collect_all(collector, batch);
         return std::nullopt;
     };
-    const reading_sinks sinks{take, [&con](std::string_view message) { report(con, message); }};
+    const reading_sinks sinks{take,
+                              note ? note : message_sink([&con](std::string_view message) { report(con, message); })};
     const outcome<unsigned> threads = reading_threads();
     if (!threads.ok())
         return threads.error();

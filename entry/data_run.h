@@ -19,7 +19,7 @@ outcome<class_plan> plan_for(const run_options& options);
 // Every observation into the collector: with helper threads for the observations alone
 // from a file or a pipe, else by the one reader; messages name `options.reading`'s input.
 outcome<reading_counts> collect_input(console& con, const run_options& options, std::istream& in,
-                                      data_collector& collector);
+                                      data_collector& collector, const message_sink& note = {});
 
 // An unusable input or classes that do not fit are the run's error.
 outcome<run_result> read_data_run(console& con, const run_options& options, std::istream& in);

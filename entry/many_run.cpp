@@ -34,9 +34,18 @@ struct many_reading {
     console& con;
     class_plan plan;
     table_gathering gathering;
+    reading_notes notes;    // what the reading said, kept for a state
     resolved_layout first;  // of the first FILE whose fields were settled
     bool settled = false;
 };
+
+// A message of the reading: reported, and kept for the state of a --partial run.
+void tell(many_reading& m, std::string_view text)
+{
+    report(m.con, text);
+    if (m.options.partial)
+        keep_note(m.notes, text);
+}
 
 // Whether the records are split into fields, rather than read as the observations alone.
 bool reads_fields(const run_options& options)
@@ -50,6 +59,8 @@ reading_options file_reading(const run_options& options, const std::string& file
 {
     reading_options r = options.reading;
     r.input_name = file == "-" ? "standard input" : shown_text(file);
+    if (!options.name.empty() && options.files.size() == 1)
+        r.input_name = shown_text(options.name);
     if (reads_fields(options) && r.delimiter == 0 && file != "-")
         r.delimiter = delimiter_of_name(file, r.decimal_comma);
     r.find_delimiter = reads_fields(options) && r.delimiter == 0;
@@ -121,7 +132,7 @@ outcome<record_counts> read_file(many_reading& m, const std::string& file, std::
                              1};
         return std::nullopt;
     };
-    return read_records(in, reading, layout, resolved, take, [&m](std::string_view text) { report(m.con, text); });
+    return read_records(in, reading, layout, resolved, take, [&m](std::string_view text) { tell(m, text); });
 }
 
 // The observations alone of a FILE, as the run of one table reads them: one table per FILE.
@@ -135,7 +146,8 @@ outcome<record_counts> read_file_tokens(many_reading& m, const std::string& file
     run_options options = m.options;
     options.reading = reading;
     data_collector collector = make_collector(m.plan);
-    const outcome<reading_counts> counts = collect_input(m.con, options, in, collector);
+    const outcome<reading_counts> counts =
+        collect_input(m.con, options, in, collector, [&m](std::string_view text) { tell(m, text); });
     if (!counts.ok())
         return counts.error();
     if (!add_collected(m.gathering, keyed_by_file(m, file_key), collector, counts.value().missing, counts.value().bad))
@@ -237,6 +249,7 @@ run_result partial_run(const many_reading& m, std::uint64_t bad_counts)
     s.field_labels = m.first.value_labels;
     s.group_labels = m.first.group_labels;
     s.bad_counts = bad_counts;
+    s.notes = m.notes;
     s.gathering = m.gathering;
     run_result r;
     r.kind = convention::data;
@@ -257,7 +270,7 @@ outcome<run_result> read_many_run(console& con, const run_options& options)
         plan.value().most_classes = limits::data_classes;
         plan.value().list_largest = true;
     }
-    many_reading m{options, con, plan.value(), {}, {}};
+    many_reading m{options, con, plan.value(), {}, {}, {}};
     std::uint64_t bad_counts = 0;
     for (const std::string& file : options.files) {
         const outcome<record_counts> counts = open_and_read(m, file);

@@ -102,7 +102,7 @@ void hold_to_plan(partial_state& s, const class_plan& plan)
 
 }  // namespace
 
-outcome<run_result> read_merge_run(const run_options& options, run_options& merged)
+outcome<run_result> read_merge_run(console& con, const run_options& options, run_options& merged)
 {
     std::vector<state_text_of> texts;
     for (const std::string& file : options.files) {
@@ -129,6 +129,9 @@ outcome<run_result> read_merge_run(const run_options& options, run_options& merg
     if (!state.ok())
         return state.error();
     partial_state& s = state.value();
+    if (!merged.partial)
+        for (const std::string& text : note_texts(s.notes))
+            report(con, text);
     if (merged.partial) {
         s.input = merged.input_name;
         run_result r;

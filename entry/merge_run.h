@@ -11,7 +11,8 @@ namespace groupstat {
 
 // Reads every state of the FILEs (standard input for "-") in order and merges them; the
 // result is the tables (or, with --partial, the merged state). `merged` gets the options
-// the states were made with, the output options of `options` added.
-outcome<run_result> read_merge_run(const run_options& options, run_options& merged);
+// the states were made with, the output options of `options` added. What the readings of
+// the parts said is said again, as one reading would have.
+outcome<run_result> read_merge_run(console& con, const run_options& options, run_options& merged);
 
 }  // namespace groupstat

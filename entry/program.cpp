@@ -100,8 +100,10 @@ int run_program(int argc, char** argv, std::ostream& out, std::ostream& err)
     const int fd = open_input(cl.file, cl.run, err);
     if (fd < 0)
         return 2;
-    if (!cl.run.name.empty())
+    if (!cl.run.name.empty()) {
         cl.run.input_name = cl.run.name;
+        cl.run.reading.input_name = shown_text(cl.run.name);
+    }
     if (!picture_apart(cl.run, fd, err) || !other_files_open(cl.run, err)) {
         if (fd != STDIN_FILENO)
             (void)close(fd);

@@ -131,7 +131,7 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
         // A merge writes with the options its states were made with.
         run_options merged;
         const outcome<run_result> result =
-            options.merge ? read_merge_run(options, merged) : read_run(con, options, input);
+            options.merge ? read_merge_run(con, options, merged) : read_run(con, options, input);
         const run_options& used = options.merge ? merged : options;
         if (!result.ok())
             return stop_with(con, result.error());

@@ -115,6 +115,18 @@ def refusals(tmp):
     check("a truncated state found", p.returncode == 1 and b"standard input:" in p.stderr, p.stderr)
     p = run(["--merge", "--tsv", "-"], a.stdout.replace(b"groupstat-partial 1", b"groupstat-partial 9"))
     check("a state of another version refused", p.returncode == 2 and b"version 9" in p.stderr, p.stderr)
+    # What the readings of the parts said, said again: the part and its own line, the counts.
+    parts = [b"1\nx\n2\n\n", b"y\n" * 25 + b"3\n"]
+    paths = []
+    for k, part in enumerate(parts):
+        paths.append(os.path.join(tmp, f"n{k}"))
+        with open(paths[-1], "wb") as f:
+            f.write(run(["--partial", "--skip-bad", "-k", "2", "--name", f"part{k}"], part).stdout)
+    got = run(["--merge", "--tsv", *paths]).stderr.decode().splitlines()
+    ref = run(["--skip-bad", "-k", "2", "--tsv"], b"".join(parts)).stderr.decode().splitlines()
+    check("notes of the parts: as many", len(got) == len(ref) == 22, (len(got), len(ref)))
+    check("notes of the parts: the first names its part and line", got[:1] == ["groupstat: part0:2: 'x' is not a number, skipped"], got[:2])
+    check("notes of the parts: the counts", got[-2:] == ref[-2:], (got[-2:], ref[-2:]))
     p = run(["--partial", "--tsv", "--width", "1"], b"1\n")
     check("--partial takes no output option", p.returncode == 2, p.stderr)
     p = run(["--width", "1", "--name", "heights", "--sheet"], b"1\n2\n")
