@@ -39,7 +39,7 @@ bool count_in_known_class(data_collector& c, const decimal& x)
 bool reach_down_to(data_collector& c, ext k)
 {
     // Compared before any conversion: classes far apart are a huge number.
-    if (static_cast<ext>(c.counts.size()) + (c.first_k - k) > static_cast<ext>(c.plan.most_classes)) {
+    if (!(static_cast<ext>(c.counts.size()) + (c.first_k - k) <= static_cast<ext>(c.plan.most_classes))) {
         c.too_many = true;
         return false;
     }
@@ -82,7 +82,7 @@ void count_by_width(data_collector& c, const decimal& x)
     if (k < c.first_k && !reach_down_to(c, k))
         return;
     const ext offset = k - c.first_k;
-    if (offset >= static_cast<ext>(c.plan.most_classes)) {
+    if (!(offset < static_cast<ext>(c.plan.most_classes))) {  // not a number too
         c.too_many = true;
         return;
     }
