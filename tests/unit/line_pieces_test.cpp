@@ -126,5 +126,62 @@ TEST(LinePieces, HelpersCountNoPieceOfALongComment)
     }
 }
 
+// Blocks merged from helpers keep the largest and smallest of data all below 0: neither
+// is the 0 of a collector that has seen nothing.
+TEST(LinePieces, HelpersKeepTheLargestOfNegativeData)
+{
+    std::string lines;
+    for (int k = 1; k <= 300000; ++k)
+        lines += "-" + std::to_string(k) + (k % 7 == 0 ? ".5\n" : "\n");
+    class_plan by_width;
+    by_width.kind = plan_kind::width;
+    by_width.width = decimal{1000, 1000, 0, true};
+    class_plan by_count;
+    by_count.kind = plan_kind::count;
+    by_count.count = 10;
+    for (const class_plan& plan : {class_plan{}, by_width, by_count}) {
+        std::istringstream in(lines);
+        data_collector collector = make_collector(plan);
+        const reading_sinks sinks{[&](std::span<const observation> xs) -> std::optional<run_error> {
+                                      collect_all(collector, xs);
+                                      return std::nullopt;
+                                  },
+                                  {}};
+        ASSERT_TRUE(read_in_parallel(in, reading_options{}, collector, -1, sinks, 4).ok());
+        const outcome<data_table> t = finish_collecting(collector);
+        ASSERT_TRUE(t.ok());
+        EXPECT_EQ(t.value().n, 300000U);
+        EXPECT_EQ(t.value().biggest, -1);
+        EXPECT_EQ(t.value().smallest, -300000);
+    }
+}
+
+// A piece handed over without a line end is read within its bounds: digits just past it
+// are none of its number's, and where nothing lies past it (a block of exactly its size)
+// nothing there is read, as the sanitized build checks.
+TEST(LinePieces, AnUnendedPieceIsReadWithinItsBounds)
+{
+    const auto read = [](std::string_view piece) {
+        std::string got;
+        const reading_sinks sinks{[&](std::span<const observation> xs) -> std::optional<run_error> {
+                                      for (const observation& o : xs)
+                                          got += std::to_string(o.value.mantissa) + " ";
+                                      return std::nullopt;
+                                  },
+                                  {}};
+        const reading_options options;
+        token_session session(options, sinks);
+        EXPECT_TRUE(session.take(piece));
+        EXPECT_TRUE(session.finish().ok());
+        return got;
+    };
+    const std::string followed = "1 2 34\n";
+    EXPECT_EQ(read(std::string_view(followed.data(), 5)), "1 2 3 ");
+    for (const std::string text : {"1 2 3", "1 2 -3.5", "7"}) {
+        const std::vector<char> block(text.begin(), text.end());
+        EXPECT_EQ(read(std::string_view(block.data(), block.size())), read(text + "\n")) << text;
+    }
+}
+
 }  // namespace
 }  // namespace groupstat
