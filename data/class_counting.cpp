@@ -6,6 +6,7 @@
 
 #include "base/limits.h"
 #include "data/largest_values.h"
+#include "data/too_many_classes.h"
 
 namespace groupstat {
 
@@ -74,6 +75,10 @@ void count_by_width(data_collector& c, const decimal& x)
     if (c.too_many || count_in_known_class(c, x))
         return;
     const ext k = floor_quotient(x, c.plan.width);
+    if (c.counts.empty() && finer_than_finest_unit(c.plan.width)) {
+        c.too_many = true;
+        return;
+    }
     if (c.counts.empty()) {
         set_first_class(c, k);
         c.counts.assign(1, 0);

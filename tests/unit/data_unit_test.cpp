@@ -77,7 +77,8 @@ TEST(DataUnit, AWidthMayHaveAsManyDecimalsAsTheUnit)
         const run_result r = run_with("1\n2.5\n7\n", options);
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
         if (c.status == 2) {
-            EXPECT_EQ(r.err, "groupstat: --width and --breaks cannot have more decimals than --unit allows\n") << c.name;
+            EXPECT_EQ(r.err, "groupstat: --width and --breaks cannot have more decimals than --unit allows\n")
+                << c.name;
         }
     }
 }
