@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -23,6 +24,22 @@ void show_live(console& con, std::string_view text)
     con.at_line_start = text.back() == '\n';
 }
 
+void on_file_size(int) {}
+
+// A write past `ulimit -f` to standard output fails (EFBIG) and is reported as any failed
+// write is, instead of the signal ending the program. Caught, not ignored: the key wait
+// still ends the program on it, and a signal ignored by whoever runs the program stays so.
+void file_size_as_write_error()
+{
+    struct sigaction current {};
+    if (sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction caught {};
+    caught.sa_handler = on_file_size;
+    sigemptyset(&caught.sa_mask);
+    sigaction(SIGXFSZ, &caught, nullptr);
+}
+
 }  // namespace
 
 bool terminal_smaller_than(int cols, int rows)
@@ -43,6 +60,7 @@ void report_plain_lines(console& con, int rows)
 void console_open(console& con, std::ostream& out, std::ostream& err, terminals t)
 {
     screen_clear(con.screen);
+    file_size_as_write_error();
     con.out = &out;
     con.err = &err;
     con.tty = t;

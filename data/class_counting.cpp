@@ -6,6 +6,7 @@
 
 #include "base/limits.h"
 #include "data/largest_values.h"
+#include "data/too_many_classes.h"
 
 namespace groupstat {
 
@@ -39,7 +40,7 @@ bool count_in_known_class(data_collector& c, const decimal& x)
 bool reach_down_to(data_collector& c, ext k)
 {
     // Compared before any conversion: classes far apart are a huge number.
-    if (static_cast<ext>(c.counts.size()) + (c.first_k - k) > static_cast<ext>(c.plan.most_classes)) {
+    if (!(static_cast<ext>(c.counts.size()) + (c.first_k - k) <= static_cast<ext>(c.plan.most_classes))) {
         c.too_many = true;
         return false;
     }
@@ -75,6 +76,10 @@ void count_by_width(data_collector& c, const decimal& x)
     if (c.too_many || count_in_known_class(c, x))
         return;
     const ext k = floor_quotient(x, c.plan.width);
+    if (c.counts.empty() && finer_than_finest_unit(c.plan.width)) {
+        c.too_many = true;
+        return;
+    }
     if (c.counts.empty()) {
         set_first_class(c, k);
         c.counts.assign(1, 0);
@@ -84,7 +89,7 @@ void count_by_width(data_collector& c, const decimal& x)
     if (k < c.first_k && !reach_down_to(c, k))
         return;
     const ext offset = k - c.first_k;
-    if (offset >= static_cast<ext>(c.plan.most_classes)) {
+    if (!(offset < static_cast<ext>(c.plan.most_classes))) {  // not a number too
         c.too_many = true;
         return;
     }

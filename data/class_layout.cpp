@@ -60,7 +60,9 @@ std::size_t class_of(const class_finder& f, double v)
         return std::min(static_cast<std::size_t>(std::max<std::int64_t>(x - f.low, 0) / f.step), f.count - 1);
     }
     const ext x = std::round(static_cast<ext>(v) * f.scale);
-    return static_cast<std::size_t>(std::clamp<ext>(std::floor((x - f.s) / f.width), 0, f.count - 1));
+    const ext k = std::floor((x - f.s) / f.width);
+    // Not a number fails both comparisons and is the first class, as below it is.
+    return k > 0 ? static_cast<std::size_t>(std::min<ext>(k, static_cast<ext>(f.count - 1))) : 0;
 }
 
 // The class of the tally's count j: from its units where the tally is at the table's unit,
@@ -68,7 +70,7 @@ std::size_t class_of(const class_finder& f, double v)
 std::size_t tally_class(const class_finder& f, const value_tally& tally, std::size_t j, int decimals)
 {
     const ext offset = static_cast<ext>(tally.first) - f.s;
-    if (tally.scale != decimals || offset < 0 || offset >= 0x1p62L)
+    if (tally.scale != decimals || offset < 0 || offset >= 0x1p62L || !(f.width < 0x1p62L))
         return class_of(f, tally_value(tally, j));
     const std::uint64_t units = static_cast<std::uint64_t>(offset) + j;
     return std::min<std::size_t>(units / static_cast<std::uint64_t>(f.width), f.count - 1);

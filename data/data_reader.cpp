@@ -194,21 +194,34 @@ template <bool bounded>
     return true;
 }
 
-// Every whitespace-separated token of whole lines, `line` the number of the first and on
-// return of the one after the last ended. A line whose first token starts with # is a
-// comment. The plain form is read in the same pass that finds the token's end; anything
-// else goes the general way. Unless `bounded`, the text ends with a line end, which stops
-// every run of digits. False once the reading has stopped.
+// Where a text of whole tokens left off in its line: at its start, or within a comment, for
+// a line that comes in pieces.
+struct token_place {
+    bool line_start = true;
+    bool in_comment = false;
+};
+
+// Every whitespace-separated token of the text, whole lines or a piece of one that ends
+// where no token goes on, `line` the number of the first and on return of the one after
+// the last ended; `place` says where the text starts and on return where it left off. A
+// line whose first token starts with # is a comment. The plain form is read in the same
+// pass that finds the token's end; anything else goes the general way. Unless `bounded`,
+// the text ends with a line end, which stops every run of digits. False once the reading
+// has stopped.
 // With `strict`, only plain numbers of at most `most_scale` decimals (when that is not
 // negative) are taken and anything else returns false at once, so that no message can
 // come of it; `st` is then not used.
 template <bool bounded, bool strict = false>
-bool scan_tokens(reader_state* st, char point, int most_scale, std::string_view text, std::uint64_t& line, batch& out)
+bool scan_tokens(reader_state* st, char point, int most_scale, std::string_view text, std::uint64_t& line,
+                 token_place& place, batch& out)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
     const int most = most_scale < 0 ? std::numeric_limits<int>::max() : most_scale;
-    bool line_start = true;
+    bool& line_start = place.line_start;
+    if (place.in_comment)
+        p = line_end(p, end);
+    place.in_comment = p == end && place.in_comment;
     decimal d;
     while (p != end) {
         if (*p == '\n') {
@@ -221,6 +234,7 @@ bool scan_tokens(reader_state* st, char point, int most_scale, std::string_view 
             if (strict)
                 return false;
             p = line_end(p, end);
+            place.in_comment = p == end;
         } else {
             line_start = false;
             const char* const start = p;
@@ -428,10 +442,11 @@ struct token_session::state {
     batch out;
     char point;
     std::uint64_t line = 1;
+    token_place place;
 };
 
 token_session::token_session(const reading_options& options, const reading_sinks& sinks)
-    : state_(new state{{options, sinks.note, {}}, batch(sinks.take), options.decimal_comma ? ',' : '.'})
+    : state_(new state{{options, sinks.note, {}}, batch(sinks.take), options.decimal_comma ? ',' : '.', 1, {}})
 {
 }
 
@@ -441,11 +456,15 @@ bool token_session::take(std::string_view lines)
 {
     state& s = *state_;
     if (!lines.empty() && lines.back() == '\n')
-        return scan_tokens<false>(&s.st, s.point, -1, lines, s.line, s.out);
-    return scan_tokens<true>(&s.st, s.point, -1, lines, s.line, s.out);
+        return scan_tokens<false>(&s.st, s.point, -1, lines, s.line, s.place, s.out);
+    return scan_tokens<true>(&s.st, s.point, -1, lines, s.line, s.place, s.out);
 }
 
-void token_session::skip_lines(std::uint64_t count) { state_->line += count; }
+void token_session::skip_lines(std::uint64_t count)
+{
+    state_->line += count;
+    state_->place = {};  // after whole lines
+}
 
 outcome<reading_counts> token_session::finish()
 {
@@ -460,7 +479,8 @@ bool take_plain_lines(std::string_view lines, char point, int most_scale, std::u
         return false;
     batch out(take);
     std::uint64_t line = 0;
-    if (!scan_tokens<false, true>(nullptr, point, most_scale, lines, line, out) || !out.flush())
+    token_place place;
+    if (!scan_tokens<false, true>(nullptr, point, most_scale, lines, line, place, out) || !out.flush())
         return false;
     line_count = line;
     return true;

@@ -75,7 +75,10 @@ void work(const std::stop_token& stop, work_queue& q, const reading_options& opt
 }
 
 // Queues blocks of the input while fewer than `most` are held; false once it has ended.
-bool queue_blocks(line_reader& lines, work_queue& q, const class_plan& plan, std::size_t most)
+// `in_line` says whether the last block queued ended within a line (a piece of a long
+// one): the block after it, which goes on with that line, is read the ordinary way, as it
+// may be the rest of a comment.
+bool queue_blocks(line_reader& lines, work_queue& q, const class_plan& plan, std::size_t most, bool& in_line)
 {
     while (q.blocks.size() < most) {
         std::string_view text;
@@ -85,6 +88,8 @@ bool queue_blocks(line_reader& lines, work_queue& q, const class_plan& plan, std
         block& b = q.blocks.emplace_back();
         b.text.assign(text);
         b.counted = make_collector(plan);
+        b.started = b.done = in_line;
+        in_line = text.back() != '\n';
         q.changed.notify_all();
     }
     return true;
@@ -165,9 +170,10 @@ outcome<reading_counts> read_in_parallel(std::istream& in, const reading_options
     const std::size_t most_waiting = threads + 1;  // blocks held at once, for the memory
     const unsigned asked = threads;
     bool more = true;
+    bool in_line = false;
     for (;;) {
         // Hand out blocks while there is room, then merge the first when it is done.
-        more = more && queue_blocks(lines, q, collector.plan, most_waiting);
+        more = more && queue_blocks(lines, q, collector.plan, most_waiting, in_line);
         if (q.blocks.empty())
             break;
         // Input of one block, or blocks no helper could be started for, are read alone.

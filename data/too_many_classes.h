@@ -7,6 +7,10 @@
 
 namespace groupstat {
 
+// Whether a width is no whole number of the finest unit, 10^-most_exact_scale: classes of
+// it cannot be laid out, so its observations count as too many.
+bool finer_than_finest_unit(const decimal& width);
+
 // The error, status 2, for the plan's width over c's smallest to biggest at a unit of
 // 10^-decimals: one line within the screen's width, the data's range shortened or left
 // out where it must be.

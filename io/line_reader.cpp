@@ -43,6 +43,28 @@ void start(line_reader& in)
         in.begin += 3;
 }
 
+bool ends_token(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r');
+}
+
+// Where a piece of the line that starts at `from` may end, within `most` bytes of it:
+// just past its last blank there, else past the first after that; 0 where the bytes at
+// hand show none.
+std::size_t piece_end(const line_reader& in, std::size_t from, std::size_t most)
+{
+    const char* const data = in.buffer.data();
+    const std::size_t within = std::min(in.end, from + most);
+    for (std::size_t k = within; k > from; --k)
+        if (ends_token(data[k - 1]))
+            return k;
+    for (std::size_t k = within; k < in.end; ++k)
+        if (ends_token(data[k]))
+            return k + 1;
+    return 0;
+}
+
 }  // namespace
 
 line_reader make_line_reader(std::streambuf* source)
@@ -54,13 +76,12 @@ line_reader make_line_reader(std::streambuf* source)
 bool next_lines(line_reader& in, std::string_view& lines, std::size_t most)
 {
     start(in);
+    most = std::min(most, line_piece);
     std::size_t searched = in.begin;  // bytes before this hold no line end
     for (;;) {
         const char* const data = in.buffer.data();
         const std::size_t within = std::min(in.end - searched, most - std::min(most, searched - in.begin));
         const auto* last = static_cast<const char*>(memrchr(data + searched, '\n', within));
-        if (last == nullptr && within < in.end - searched)
-            last = static_cast<const char*>(std::memchr(data + searched + within, '\n', in.end - searched - within));
         if (last != nullptr) {
             const auto length = static_cast<std::size_t>(last - (data + in.begin)) + 1;
             lines = std::string_view(data + in.begin, length);
@@ -68,6 +89,12 @@ bool next_lines(line_reader& in, std::string_view& lines, std::size_t most)
             return true;
         }
         const std::size_t pending = in.end - in.begin;
+        const std::size_t cut = pending >= most ? piece_end(in, in.begin, most) : 0;
+        if (cut > 0) {
+            lines = std::string_view(data + in.begin, cut - in.begin);
+            in.begin = cut;
+            return true;
+        }
         if (!fill(in)) {
             if (pending == 0)
                 return false;

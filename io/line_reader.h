@@ -24,10 +24,16 @@ line_reader make_line_reader(std::streambuf* source);
 // The next line without its end, valid until the next call; false at the end of input.
 bool next_line(line_reader& in, std::string_view& line);
 
+// The most bytes of one line handed out at once: a longer one comes in pieces, so that the
+// memory taken stays within a few of them however long the line.
+inline constexpr std::size_t line_piece = std::size_t{1} << 22;
+
 // Every whole line at hand at once, line ends included (the last line of the input may
 // have none), valid until the next call; false at the end of input. The caller counts
 // the lines in `number`.
-// At most `most` bytes unless a single line is longer.
+// At most `most` bytes (and line_piece): a line longer than that comes in pieces that end
+// just after a blank, tab or carriage return, where no token goes on, or, in a token
+// longer than that, where the token ends.
 bool next_lines(line_reader& in, std::string_view& lines, std::size_t most = static_cast<std::size_t>(-1));
 
 }  // namespace groupstat

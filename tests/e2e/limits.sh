@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program under tight process limits: a 32 KB stack, and an address space so small
-# that memory runs out. It ends with a message and a status, never by a signal.
+# that memory runs out. It ends with a message and a status, never by a signal. A line of
+# 200 MB of numbers takes a few MB, and gives what the same numbers on lines give.
 # usage: limits.sh BINARY CASES-DIR SANITIZED(ON/OFF)
 set -u
 bin=$1
@@ -46,5 +47,22 @@ if [ "$sanitized" != ON ]; then
     [ $out_of_memory -gt 0 ] || { echo "FAIL: no address-space limit ran out of memory"; fail=1; }
     [ $ran -gt 0 ] || { echo "FAIL: no address-space limit let the run finish"; fail=1; }
 fi
+# One line of 200 MB of observations, read alone and by helpers: at most 64 MB resident
+# (the sanitizers' runtime takes more by itself), and the figures of the same numbers on
+# lines of their own.
+long_line() { yes '12345.5 -7 3 # 0.25' | head -c 200000000 | tr "$1" "$2"; }
+if [ "$sanitized" != ON ] && [ -x /usr/bin/time ]; then
+    long_line x x | "$bin" -w 1000 --skip-bad --tsv >"$tmp/want" 2>/dev/null
+    for threads in 1 4; do
+        long_line '\n' ' ' | GROUPSTAT_THREADS=$threads /usr/bin/time -o "$tmp/rss" -f %M \
+            "$bin" -w 1000 --skip-bad --tsv >"$tmp/out" 2>/dev/null
+        rss=$(tail -n 1 "$tmp/rss")
+        [ "$rss" -le 65536 ] || { echo "FAIL: a 200 MB line, $threads threads: $rss KB resident"; fail=1; }
+        cmp -s "$tmp/out" "$tmp/want" || { echo "FAIL: a 200 MB line, $threads threads: not the figures of lines"; fail=1; }
+    done
+else
+    echo "SKIP: the long line: sanitized, or no /usr/bin/time"
+fi
+
 [ $fail = 0 ] && echo "limits: all checks passed"
 exit $fail

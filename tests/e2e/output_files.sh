@@ -129,6 +129,20 @@ export|-w 5 --tsv
 sheet|-w 5 --sheet
 TABLE
 
+# Standard output to a file over `ulimit -f` (1 KiB): a failed write, not the signal's end.
+# NAME | ARGUMENTS
+while IFS='|' read -r name args; do
+    what="standard output over the file size limit, $name"
+    fresh
+    read -r -a argv <<<"$args"
+    (ulimit -f 1 && exec "$bin" "${argv[@]}" data.txt >out 2>err)
+    got=$?
+    expect 1 "groupstat: could not write to standard output"
+done <<'TABLE'
+export|-w 1 --tsv
+sheet|-w 1 --sheet
+TABLE
+
 # On a disk that fills up: the picture's write comes short, then fails; the old file stays.
 small_disk() {  # run in a mount namespace of its own, with the disk at $tmp/disk
     mkdir -p "$tmp/disk"
