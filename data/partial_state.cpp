@@ -277,22 +277,7 @@ bool merge_state(partial_state& into, partial_state& from)
     }
     into.bad_counts += from.bad_counts;
     merge_notes(into.notes, from.notes);
-    for (gathered_group& group : from.gathering.groups) {
-        const std::vector<std::string_view> keys(group.keys.begin(), group.keys.end());
-        const std::size_t before = into.gathering.groups.size();
-        gathered_group& target = into.gathering.groups[group_index(into.gathering, keys)];
-        if (into.gathering.groups.size() > before) {
-            target = std::move(group);
-            continue;
-        }
-        for (std::size_t f = 0; f < target.by_field.size(); ++f) {
-            target.missing[f] += group.missing[f];
-            target.bad[f] += group.bad[f];
-            if (!merge_into(target.by_field[f], group.by_field[f]))
-                return false;
-        }
-    }
-    return true;
+    return merge_gathering(into.gathering, from.gathering);
 }
 
 }  // namespace groupstat

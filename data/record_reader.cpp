@@ -181,6 +181,18 @@ std::optional<run_error> take_values(record_reading& r, std::uint64_t line, std:
     return std::nullopt;
 }
 
+// A count's text as the whole number from 0 it is, if it is one.
+std::optional<std::uint64_t> weight_of(std::string_view t, bool decimal_comma)
+{
+    const auto d = is_missing(t) ? std::nullopt : parse_decimal(t, decimal_comma);
+    long double w = d ? static_cast<long double>(d->value) : -1;
+    if (d && d->exact)
+        w = static_cast<long double>(d->mantissa) / power_of_ten(d->scale);
+    if (d && w >= 0 && w < 0x1p62L && w == static_cast<long double>(static_cast<std::uint64_t>(w)))
+        return static_cast<std::uint64_t>(w);
+    return std::nullopt;
+}
+
 // The record's count: a whole number from 0. False, with `error` set unless the record is
 // skipped, where it is none.
 bool take_weight(record_reading& r, std::uint64_t line, std::uint64_t& weight, std::optional<run_error>& error)
@@ -188,14 +200,8 @@ bool take_weight(record_reading& r, std::uint64_t line, std::uint64_t& weight, s
     if (r.resolved.count == 0)
         return true;
     const std::string_view t = field_text(r, r.resolved.count);
-    const auto d = is_missing(t) ? std::nullopt : parse_decimal(t, r.options.decimal_comma);
-    long double w = d ? static_cast<long double>(d->value) : -1;
-    if (d && d->exact) {
-        const long double scale = power_of_ten(d->scale);
-        w = static_cast<long double>(d->mantissa) / scale;
-    }
-    if (d && w >= 0 && w < 0x1p62L && w == static_cast<long double>(static_cast<std::uint64_t>(w))) {
-        weight = static_cast<std::uint64_t>(w);
+    if (const std::optional<std::uint64_t> w = weight_of(t, r.options.decimal_comma)) {
+        weight = *w;
         return true;
     }
     const std::string message = where(r, line, r.resolved.count) + ": " +
@@ -259,39 +265,146 @@ void tell_counts(const record_reading& r)
 
 }  // namespace
 
-outcome<record_counts> read_records(std::istream& in, const reading_options& options, const record_layout& layout,
-                                    resolved_layout& resolved, const record_sink& take, const message_sink& note)
+struct record_session::state {
+    record_reading r;
+    const record_sink& take;
+};
+
+record_session::record_session(const reading_options& options, const record_layout& layout, resolved_layout& resolved,
+                               const record_sink& take, const message_sink& note)
+    : state_(new state{record_reading(options, layout, resolved, note), take})
 {
-    record_reading r(options, layout, resolved, note);
+    record_reading& r = state_->r;
     r.splitter.delimiter = options.delimiter;
     r.splitter.quotes = quotes_with(options.delimiter);
     r.header_wanted = options.header;
-    line_reader lines = make_line_reader(in.rdbuf());
-    std::string_view line;
-    while (next_line(lines, line)) {
-        if (skipped_line(r, line))
-            continue;
-        const std::uint64_t number = lines.number;
-        if (!split(r.splitter, line, lines))
-            return run_error{options.input_name + ":" + std::to_string(number) + ": a quoted field is not closed", 1};
-        std::optional<run_error> error;
-        if (!r.settled)
-            error = settle(r, r.header_wanted ? &r.splitter.fields : nullptr, number);
-        if (!error && r.header_wanted)
-            r.header_wanted = false;
-        else if (!error)
-            error = take_record(r, line, number, take);
-        if (error)
-            return *error;
-    }
+}
+
+record_session::~record_session() = default;
+
+std::optional<run_error> record_session::take_line(std::string_view line, std::uint64_t number, line_reader& more)
+{
+    record_reading& r = state_->r;
+    if (skipped_line(r, line))
+        return std::nullopt;
+    if (!split(r.splitter, line, more))
+        return run_error{r.options.input_name + ":" + std::to_string(number) + ": a quoted field is not closed", 1};
+    std::optional<run_error> error;
+    if (!r.settled)
+        error = settle(r, r.header_wanted ? &r.splitter.fields : nullptr, number);
+    if (!error && r.header_wanted)
+        r.header_wanted = false;
+    else if (!error)
+        error = take_record(r, line, number, state_->take);
+    return error;
+}
+
+bool record_session::reading_records() const { return state_->r.settled && !state_->r.header_wanted; }
+
+char record_session::delimiter() const { return state_->r.splitter.delimiter; }
+
+bool record_session::quotes() const { return state_->r.splitter.quotes; }
+
+void record_session::add_plain(const plain_counts& c)
+{
+    record_reading& r = state_->r;
+    r.records += c.records;
+    r.widest = std::max(r.widest, c.widest);
+    r.counts.blank_lines += c.blank_lines;
+}
+
+outcome<record_counts> record_session::finish()
+{
+    record_reading& r = state_->r;
     // Without a header the numbers are settled as given; a header never read settles nothing.
-    if (!r.settled && !options.header)
+    if (!r.settled && !r.options.header)
         if (std::optional<run_error> error = settle(r, nullptr, 0))
             return *error;
     if (std::optional<run_error> error = field_beyond(r))
         return *error;
     tell_counts(r);
     return r.counts;
+}
+
+outcome<record_counts> read_records(std::istream& in, const reading_options& options, const record_layout& layout,
+                                    resolved_layout& resolved, const record_sink& take, const message_sink& note)
+{
+    record_session session(options, layout, resolved, take, note);
+    line_reader lines = make_line_reader(in.rdbuf());
+    for (std::string_view line; next_line(lines, line);)
+        if (std::optional<run_error> error = session.take_line(line, lines.number, lines))
+            return *error;
+    return session.finish();
+}
+
+namespace {
+
+// One line of a plain block into `take`: false where it needs the ordinary way.
+bool take_plain_line(field_splitter& s, const plain_reading& p, std::string_view line, std::uint64_t number,
+                     const record_sink& take, plain_counts& counts, std::vector<record_value>& values,
+                     std::vector<std::string_view>& keys)
+{
+    if (blank_line(line, s.delimiter)) {
+        ++counts.blank_lines;
+        return true;
+    }
+    line_reader none{};
+    (void)split(s, line, none);
+    ++counts.records;
+    counts.widest = std::max(counts.widest, s.fields.size());
+    const auto text = [&s](int f) {
+        const auto i = static_cast<std::size_t>(f - 1);
+        return i < s.fields.size() ? trimmed(s.fields[i]) : std::string_view{};
+    };
+    std::uint64_t weight = 1;
+    if (p.layout.count != 0) {
+        const std::optional<std::uint64_t> w = weight_of(text(p.layout.count), p.decimal_comma);
+        if (!w)
+            return false;
+        weight = *w;
+    }
+    values.assign(p.layout.values.size(), {});
+    for (std::size_t k = 0; k < p.layout.values.size(); ++k) {
+        const std::string_view t = text(p.layout.values[k]);
+        if (is_missing(t))
+            continue;
+        const auto d = parse_decimal(t, p.decimal_comma);
+        if (!d)
+            return false;
+        values[k] = {value_state::number, *d};
+    }
+    keys.clear();
+    for (const int g : p.layout.groups) {
+        const std::string_view t = text(g);
+        keys.push_back(is_missing(t) ? std::string_view(missing_key) : t);
+    }
+    return !take(record{number, values, keys, weight});
+}
+
+}  // namespace
+
+bool take_plain_records(std::string_view text, const plain_reading& p, std::uint64_t first_line,
+                        const record_sink& take, plain_counts& counts)
+{
+    field_splitter s;
+    s.delimiter = p.delimiter;
+    std::vector<record_value> values;
+    std::vector<std::string_view> keys;
+    std::uint64_t number = first_line;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!take_plain_line(s, p, line, number, take, counts, values, keys))
+            return false;
+        ++number;
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    counts.lines = number - first_line;
+    return true;
 }
 
 }  // namespace groupstat

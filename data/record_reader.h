@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "base/decimal.h"
 #include "base/outcome.h"
 #include "data/data_reader.h"
+#include "io/line_reader.h"
 
 namespace groupstat {
 
@@ -64,6 +66,52 @@ struct record_counts {
     std::uint64_t blank_lines = 0;
     std::uint64_t comment_lines = 0;
 };
+
+// What a block read the fast way met, beside its records.
+struct plain_counts {
+    std::uint64_t lines = 0;
+    std::uint64_t records = 0;
+    std::size_t widest = 0;
+    std::uint64_t blank_lines = 0;
+};
+
+// The records one at a time, for a reading that takes some of its lines the fast way
+// elsewhere (take_plain_records) and the rest here, in input order.
+class record_session {
+public:
+    record_session(const reading_options& options, const record_layout& layout, resolved_layout& resolved,
+                   const record_sink& take, const message_sink& note);
+    ~record_session();
+    record_session(const record_session&) = delete;
+    record_session& operator=(const record_session&) = delete;
+    // One line (without its end) numbered `number`; `more` gives the lines a quoted field
+    // goes on into. The error ends the reading.
+    std::optional<run_error> take_line(std::string_view line, std::uint64_t number, line_reader& more);
+    // Once the header (if any) is read and the fields settled, lines are records alone.
+    bool reading_records() const;
+    char delimiter() const;
+    bool quotes() const;
+    // What a block read the fast way counted.
+    void add_plain(const plain_counts& counts);
+    outcome<record_counts> finish();
+
+private:
+    struct state;
+    std::unique_ptr<state> state_;
+};
+
+// How a block of records is read the fast way.
+struct plain_reading {
+    char delimiter = 0;
+    bool decimal_comma = false;
+    const resolved_layout& layout;
+};
+
+// Whole lines of records without quotes, the first numbered `first_line`, each into
+// `take`: false as soon as one needs a message (a value that is no number, a count that is
+// none) or `take` gives an error, so that the block is to be read the ordinary way.
+bool take_plain_records(std::string_view text, const plain_reading& p, std::uint64_t first_line,
+                        const record_sink& take, plain_counts& counts);
 
 // Reads every record of `in`, the fields as `options` splits them (its field and field_name
 // are not used), handing each to `take`; `resolved` is set once the header (or the first

@@ -186,6 +186,52 @@ void index_groups(table_gathering& g)
     }
 }
 
+namespace {
+
+// Whether every sum of `from` adds exactly to that of the same group and field in `into`.
+bool sums_merge(table_gathering& into, const table_gathering& from)
+{
+    for (const gathered_group& group : from.groups) {
+        const std::vector<std::string_view> keys(group.keys.begin(), group.keys.end());
+        const auto found = into.index.find(joined_keys(into, keys));
+        for (std::size_t f = 0; f < group.by_field.size(); ++f) {
+            if (group.by_field[f].n == 0)
+                continue;
+            exact_sum sum = found == into.index.end() ? exact_sum{} : into.groups[found->second].by_field[f].sum;
+            if (!add_sums(sum, group.by_field[f].sum))
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool merge_gathering(table_gathering& into, table_gathering& from)
+{
+    if (!sums_merge(into, from))
+        return false;
+    if (into.fields == 0 && into.groups.empty()) {
+        into.fields = from.fields;
+        into.plan = from.plan;
+    }
+    for (gathered_group& group : from.groups) {
+        const std::vector<std::string_view> keys(group.keys.begin(), group.keys.end());
+        const std::size_t before = into.groups.size();
+        gathered_group& target = into.groups[group_index(into, keys)];
+        if (into.groups.size() > before) {
+            target = std::move(group);
+            continue;
+        }
+        for (std::size_t f = 0; f < target.by_field.size(); ++f) {
+            target.missing[f] += group.missing[f];
+            target.bad[f] += group.bad[f];
+            (void)merge_into(target.by_field[f], group.by_field[f]);
+        }
+    }
+    return true;
+}
+
 bool add_collected(table_gathering& g, std::span<const std::string_view> keys, data_collector& c, std::uint64_t missing,
                    std::uint64_t bad)
 {

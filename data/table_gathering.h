@@ -37,6 +37,11 @@ table_gathering start_gathering(const class_plan& plan, std::size_t fields);
 // taken, where its count would take a table past limits::weighted_total observations.
 bool gather(table_gathering& g, std::span<const std::string_view> keys, const record& r);
 
+// What `from` gathered from the records after those of `into`, merged into it: its groups'
+// collectors into those of the same keys, its new groups after. False, with nothing merged,
+// where a sum could not stay exact.
+bool merge_gathering(table_gathering& into, table_gathering& from);
+
 // The place of the group `keys` names, made when it is new.
 std::size_t group_index(table_gathering& g, std::span<const std::string_view> keys);
 

@@ -13,6 +13,8 @@
 #include "base/limits.h"
 #include "base/shown_text.h"
 #include "data/data_reader.h"
+#include "data/parallel_reading.h"
+#include "data/parallel_records.h"
 #include "data/partial_state.h"
 #include "data/record_reader.h"
 #include "data/table_gathering.h"
@@ -116,23 +118,39 @@ outcome<record_counts> read_file(many_reading& m, const std::string& file, std::
     const record_layout layout{m.options.fields, m.options.groups, m.options.count};
     resolved_layout resolved;
     bool checked = false;
-    const std::string_view file_key = reading.input_name;
-    const record_sink take = [&](const record& r) -> std::optional<run_error> {
-        if (!checked) {
-            checked = true;
-            if (std::optional<run_error> error = same_fields(m, resolved, reading))
-                return error;
-        }
-        if (std::optional<run_error> error = finer_than_unit(reading, m.options.plan.unit_decimals, r, resolved))
-            return error;
-        const std::span<const std::string_view> keys = !m.options.groups.empty() ? r.keys : keyed_by_file(m, file_key);
-        if (!gather(m.gathering, keys, r))
-            return run_error{reading.input_name + ":" + std::to_string(r.line) +
-                                 ": the counts add up to more observations than a table takes (2^62)",
-                             1};
-        return std::nullopt;
+    const auto check = [&]() -> std::optional<run_error> {
+        if (checked)
+            return std::nullopt;
+        checked = true;
+        return same_fields(m, resolved, reading);
     };
-    return read_records(in, reading, layout, resolved, take, [&m](std::string_view text) { tell(m, text); });
+    const std::string_view file_key = reading.input_name;
+    // The main reading's sink checks the fields once; a helper's gathers into its own.
+    const sink_maker make_sink = [&](table_gathering& target) -> record_sink {
+        const bool main = &target == &m.gathering;
+        return [&, main](const record& r) -> std::optional<run_error> {
+            if (main)
+                if (std::optional<run_error> error = check())
+                    return error;
+            if (std::optional<run_error> error = finer_than_unit(reading, m.options.plan.unit_decimals, r, resolved))
+                return error;
+            const std::span<const std::string_view> keys =
+                !m.options.groups.empty() ? r.keys : keyed_by_file(m, file_key);
+            if (!gather(main ? m.gathering : target, keys, r))
+                return run_error{reading.input_name + ":" + std::to_string(r.line) +
+                                     ": the counts add up to more observations than a table takes (2^62)",
+                                 1};
+            return std::nullopt;
+        };
+    };
+    const message_sink note = [&m](std::string_view text) { tell(m, text); };
+    const outcome<unsigned> threads = reading_threads();
+    if (!threads.ok())
+        return threads.error();
+    if (threads.value() > 1 && !console_input_is_terminal(m.con))
+        return read_records_in_parallel(in, reading, layout, resolved, m.gathering, make_sink, note, threads.value(),
+                                        check);
+    return read_records(in, reading, layout, resolved, make_sink(m.gathering), note);
 }
 
 // The observations alone of a FILE, as the run of one table reads them: one table per FILE.
