@@ -221,6 +221,30 @@ def pictures(tmp):
     check("picture: a panel per table", status == 0 and checked.returncode == 0, checked.stdout + checked.stderr + err)
 
 
+def helpers_read_as_one(tmp, rng):
+    # Blocks read by helpers give what one reader gives: figures, messages, line numbers.
+    lines = ["g,x,w"]
+    for k in range(60000):
+        lines.append(f"{rng.choice(['a', 'b', 'c'])},{rng.uniform(0, 100):.2f},{rng.randint(0, 3)}")
+    lines[20000] = "a,oops,1"
+    lines[30000] = ""
+    lines[41000] = "b,,2"
+    lines[45000] = "c,7,x"
+    plain = write(tmp, "big.csv", "\n".join(lines) + "\n")
+    lines[50000] = '"c",8,1'
+    quoted = write(tmp, "bigq.csv", "\r\n".join(lines) + "\r\n")
+    for path in (plain, quoted):
+        for args in (["-H", "-f", "x", "-g", "g", "--count", "w", "--skip-bad", "--width", "5", "--tsv"],
+                     ["-H", "-f", "x", "-g", "g", "--skip-bad", "-k", "fd", "--json"]):
+            alone = subprocess.run([BIN, *args, path], capture_output=True, env={**os.environ, "GROUPSTAT_THREADS": "1"})
+            helped = subprocess.run([BIN, *args, path], capture_output=True, env={**os.environ, "GROUPSTAT_THREADS": "4"})
+            what = f"helpers {os.path.basename(path)} {args[-3:]}"
+            check(what + ": output", alone.stdout == helped.stdout and alone.returncode == helped.returncode == 0,
+                  helped.stderr[:200])
+            check(what + ": messages", alone.stderr == helped.stderr and b":20001: field 2: 'oops'" in alone.stderr,
+                  (alone.stderr[:300], helped.stderr[:300]))
+
+
 def main():
     rng = random.Random(26)
     with tempfile.TemporaryDirectory() as tmp:
@@ -234,6 +258,7 @@ def main():
         bad_input(tmp)
         screens_and_sheets(tmp)
         pictures(tmp)
+        helpers_read_as_one(tmp, rng)
     for f in failures:
         print("FAIL:", f)
     sys.exit(1 if failures else 0)
