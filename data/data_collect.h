@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "base/decimal.h"
@@ -22,6 +23,7 @@ enum class plan_kind { width, count, rule, breaks };
 struct class_plan {
     plan_kind kind = plan_kind::rule;
     decimal width;
+    std::string width_text;  // the width as the command line wrote it, for messages
     int count = 0;
     class_rule rule = class_rule::sturges;
     std::vector<decimal> breaks;

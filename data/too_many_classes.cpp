@@ -138,7 +138,8 @@ run_error too_many_classes(const data_collector& c, int decimals)
     const ext b = units_of(c.biggest, decimals);
     const ext width = units_of(c.plan.width, decimals);
     const ext fitting = narrowest_fitting(s, b, c.plan.most_classes);
-    const std::string asked = "--width " + double_text(c.plan.width.value);
+    const std::string asked =
+        "--width " + (c.plan.width_text.empty() ? double_text(c.plan.width.value) : c.plan.width_text);
     if (finer_than_finest_unit(c.plan.width))
         return finer_than_unit(asked, width_text(fitting, decimals));
     const int needed = width_classes(s, b, width);

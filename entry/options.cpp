@@ -314,6 +314,7 @@ bool take_class_option(int c, const char* value, class_plan& plan, std::string& 
         return take_classes(value, plan, error);
     case 'w':
         plan.kind = plan_kind::width;
+        plan.width_text = shown_text(value);
         if (parse_positive(value, plan.width))
             return true;
         return refused("--width wants a number above 0", value, error);

@@ -16,6 +16,7 @@ outcome<data_table> by_width(const std::string& width, int most, const std::vect
     class_plan plan;
     plan.kind = plan_kind::width;
     plan.width = number(width);
+    plan.width_text = width;
     plan.most_classes = most;
     data_collector c = make_collector(plan);
     for (const char* v : values)
@@ -56,7 +57,7 @@ TEST(ClassExtremes, AWidthTooNarrowNamesItselfAndTheNarrowestThatWorks)
          "4.9e-324",
          1000,
          {"1", "2", "3.5"},
-         "--width 5e-324 is finer than 1e-18; try --width 0.002501786990707649",
+         "--width 4.9e-324 is finer than 1e-18; try --width 0.002501786990707649",
          "0.002501786990707649",
          "0.002501786990707648"},
         {"all in one class",
@@ -70,7 +71,7 @@ TEST(ClassExtremes, AWidthTooNarrowNamesItselfAndTheNarrowestThatWorks)
          "0.000000000000000001",
          1000,
          {"1", "2", "3.5"},
-         "--width 1e-18 is too narrow; try --width 0.002501786990707649",
+         "--width 0.000000000000000001 is too narrow; try --width 0.002501786990707649",
          "0.002501786990707649",
          "0.002501786990707648"},
         {"values past 64 bits",
