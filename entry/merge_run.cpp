@@ -102,7 +102,8 @@ void hold_to_plan(partial_state& s, const class_plan& plan)
 
 }  // namespace
 
-outcome<run_result> read_merge_run(console& con, const run_options& options, run_options& merged)
+// Every STATE FILE's text, in order.
+outcome<std::vector<state_text_of>> read_texts(const run_options& options)
 {
     std::vector<state_text_of> texts;
     for (const std::string& file : options.files) {
@@ -111,6 +112,25 @@ outcome<run_result> read_merge_run(console& con, const run_options& options, run
             return t.error();
         texts.push_back(std::move(t.value()));
     }
+    return texts;
+}
+
+// The merged state as a run's result, for --merge --partial.
+run_result state_result(partial_state& s, const run_options& merged)
+{
+    s.input = merged.input_name;
+    run_result r;
+    r.kind = convention::data;
+    r.partial_text = state_text(s);
+    return r;
+}
+
+outcome<run_result> read_merge_run(console& con, const run_options& options, run_options& merged)
+{
+    const outcome<std::vector<state_text_of>> read = read_texts(options);
+    if (!read.ok())
+        return read.error();
+    const std::vector<state_text_of>& texts = read.value();
     const outcome<std::vector<std::string>> words = shaping_of(texts.front().text, texts.front().name);
     if (!words.ok())
         return words.error();
@@ -129,16 +149,10 @@ outcome<run_result> read_merge_run(console& con, const run_options& options, run
     if (!state.ok())
         return state.error();
     partial_state& s = state.value();
-    if (!merged.partial)
-        for (const std::string& text : note_texts(s.notes))
-            report(con, text);
-    if (merged.partial) {
-        s.input = merged.input_name;
-        run_result r;
-        r.kind = convention::data;
-        r.partial_text = state_text(s);
-        return r;
-    }
+    if (merged.partial)
+        return state_result(s, merged);
+    for (const std::string& text : note_texts(s.notes))
+        report(con, text);
     hold_to_plan(s, plan.value());
     resolved_layout first;
     first.value_labels = s.field_labels;

@@ -460,6 +460,27 @@ bool take_svg(const char* value, std::string& svg_file, std::string& error)
     return true;
 }
 
+// --json, --name, and the states past one machine: --partial, --merge.
+bool take_form_option(int c, const char* value, run_options& run, seen_options& seen)
+{
+    switch (c) {
+    case json_option:
+        seen.json = true;
+        break;
+    case partial_option:
+        run.partial = true;
+        break;
+    case merge_option:
+        run.merge = true;
+        break;
+    default:
+        run.name = value;
+        seen.name = true;
+        break;
+    }
+    return true;
+}
+
 // The options of what the run writes; which forms go together is checked at the end.
 bool take_output_option(int c, const char* value, run_options& run, seen_options& seen, std::string& error)
 {
@@ -474,18 +495,10 @@ bool take_output_option(int c, const char* value, run_options& run, seen_options
         seen.sheet = true;
         return true;
     case json_option:
-        seen.json = true;
-        return true;
     case partial_option:
-        run.partial = true;
-        return true;
     case merge_option:
-        run.merge = true;
-        return true;
     case name_option:
-        run.name = value;
-        seen.name = true;
-        return true;
+        return take_form_option(c, value, run, seen);
     case table_option:
         seen.table = true;
         return take_word(value, {{"classes", table_blocks::classes}, {"summary", table_blocks::summary}}, run.blocks,
@@ -593,10 +606,10 @@ bool check_count(const run_options& run, std::string& error)
     return false;
 }
 
-// What the options ask for together.
-bool check_combination(command_line& cl, const seen_options& seen, std::string& error)
+// Options that cannot go together: the error, or "" where none is.
+std::string conflicts(const run_options& run, const seen_options& seen)
 {
-    run_options& run = cl.run;
+    std::string error;
     if (seen.tsv && seen.csv)
         error = "--tsv and --csv cannot be used together";
     else if (seen.class_options > 1)
@@ -611,13 +624,17 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
         error = "--sheet is an output of its own; it cannot go with --tsv, --csv, --table or --layout";
     else if (seen.layout && (seen.tsv || seen.csv || seen.table))
         error = "--layout is for the screen; it cannot go with --tsv, --csv or --table";
+    return error;
+}
+
+// What the options ask for together.
+bool check_combination(command_line& cl, const seen_options& seen, std::string& error)
+{
+    run_options& run = cl.run;
+    error = conflicts(run, seen);
     if (!error.empty())
         return false;
     run.data_mode = seen.class_options > 0 || seen.reading;
-    if (run.data_mode && seen.class_options == 0) {
-        run.plan.kind = plan_kind::rule;
-        run.plan.rule = class_rule::sturges;
-    }
     run.output = seen.sheet  ? table_format::sheet
                  : seen.json ? table_format::json
                  : seen.tsv  ? table_format::tsv
@@ -783,6 +800,7 @@ bool merged_options(const run_options& merge, const std::vector<std::string>& wo
     std::vector<std::string> args{"groupstat", "--partial"};
     args.insert(args.end(), words.begin(), words.end());
     std::vector<char*> argv;
+    argv.reserve(args.size());
     for (std::string& a : args)
         argv.push_back(a.data());
     command_line cl;
