@@ -56,7 +56,7 @@ std::string where(const record_reading& r, std::uint64_t line, int field)
 // A field's label as the key columns show it: the header's name, else "columnN".
 std::string label_of(int number, const std::vector<std::string_view>* header)
 {
-    if (header != nullptr)
+    if (header != nullptr && static_cast<std::size_t>(number) <= header->size())
         return std::string(trimmed((*header)[static_cast<std::size_t>(number - 1)]));
     return "column" + std::to_string(number);
 }
@@ -67,7 +67,7 @@ outcome<int> number_of(const record_reading& r, const field_ref& f, const std::v
 {
     const std::string at = r.options.input_name + ":" + std::to_string(line) + ": ";
     if (f.name.empty()) {
-        if (header != nullptr && static_cast<std::size_t>(f.number) > header->size())
+        if (header != nullptr && r.layout.within_header && static_cast<std::size_t>(f.number) > header->size())
             return run_error{at + "field " + std::to_string(f.number) + " is beyond the header's last column; it has " +
                                  plural(header->size(), "column", "columns"),
                              1};

@@ -51,6 +51,9 @@ struct record_layout {
     std::vector<field_ref> values;
     std::vector<field_ref> groups;
     std::optional<field_ref> count;
+    // Whether a field number beyond the header's last column is refused; the run of one
+    // field reads it from the records, whose fields may be split otherwise than the header's.
+    bool within_header = true;
 };
 
 // What the header (or, without one, the field numbers) says the fields are: their numbers

@@ -115,7 +115,7 @@ std::optional<run_error> same_fields(many_reading& m, const resolved_layout& lay
 outcome<record_counts> read_file(many_reading& m, const std::string& file, std::istream& in)
 {
     const reading_options reading = file_reading(m.options, file);
-    const record_layout layout{m.options.fields, m.options.groups, m.options.count};
+    const record_layout layout{m.options.fields, m.options.groups, m.options.count, many_tables(m.options)};
     resolved_layout resolved;
     bool checked = false;
     const auto check = [&]() -> std::optional<run_error> {
@@ -220,11 +220,29 @@ std::vector<std::string> empty_notes(const table_set& set, const std::vector<emp
     return notes;
 }
 
+// A run without an observation in any table, as the run of one table says it: between the
+// breaks where some lay outside them, with the missing values skipped.
+run_error no_observations(const std::string& input, const table_gathering& g)
+{
+    std::uint64_t outside = 0, missing = 0;
+    for (const gathered_group& group : g.groups)
+        for (std::size_t f = 0; f < group.by_field.size(); ++f) {
+            outside += group.by_field[f].outside;
+            missing += group.missing[f];
+        }
+    std::string message = input + (outside > 0 ? " holds no observation between the breaks" : " holds no observations");
+    if (missing > 0)
+        message += "\n" + plural(missing, "missing value", "missing values") + " skipped";
+    return run_error{message, 1};
+}
+
 }  // namespace
 
 outcome<run_result> tables_run(const run_options& options, table_gathering& gathering, const resolved_layout& first,
                                std::uint64_t bad_counts)
 {
+    const run_error none = no_observations(
+        options.files.size() == 1 || !options.name.empty() ? options.input_name : "the FILEs", gathering);
     outcome<gathered_tables> gathered =
         finish_gathering(gathering, first.value_labels, !options.groups.empty(), options.own_classes);
     if (!gathered.ok())
@@ -235,7 +253,7 @@ outcome<run_result> tables_run(const run_options& options, table_gathering& gath
     r.set = std::move(gathered.value().set);
     r.set.key_names = key_names(options, first);
     if (table_count(r.set) == 0)
-        return run_error{r.input_name + " holds no observations", 1};
+        return none;
     r.set_notes = empty_notes(r.set, gathered.value().empty);
     if (bad_counts > 0)
         r.set_notes.push_back(plural(bad_counts, "record with a bad count", "records with a bad count") + " skipped");

@@ -10,6 +10,7 @@
 
 #include "base/limits.h"
 #include "console/console.h"
+#include "data/parallel_reading.h"
 #include "dialogue/arith.h"
 #include "dialogue/compute.h"
 #include "dialogue/prompts.h"
@@ -64,6 +65,14 @@ outcome<run_result> read_dialogue_run(console& con, const run_options& options, 
     return r;
 }
 
+// Whether helper threads would read: more than one asked for or at hand, the input no
+// terminal.
+bool helpers_read(const console& con)
+{
+    const outcome<unsigned> threads = reading_threads();
+    return threads.ok() && threads.value() > 1 && !console_input_is_terminal(con);
+}
+
 // Not inlined: what reading keeps on the stack is gone before the outputs are written, so
 // the program also runs on a small stack.
 [[gnu::noinline]] outcome<run_result> read_run(console& con, const run_options& options, std::istream& input)
@@ -71,7 +80,8 @@ outcome<run_result> read_dialogue_run(console& con, const run_options& options, 
     if (!options.data_mode)
         return read_dialogue_run(con, options, input);
     try {
-        if (many_tables(options))
+        // Fields of records, one or many, are read with helpers that way too.
+        if (many_tables(options) || (!reads_tokens(options.reading) && helpers_read(con)))
             return read_many_run(con, options);
         return read_data_run(con, options, input);
     } catch (const std::ios_base::failure& failure) {

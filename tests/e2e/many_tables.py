@@ -235,7 +235,9 @@ def helpers_read_as_one(tmp, rng):
     quoted = write(tmp, "bigq.csv", "\r\n".join(lines) + "\r\n")
     for path in (plain, quoted):
         for args in (["-H", "-f", "x", "-g", "g", "--count", "w", "--skip-bad", "--width", "5", "--tsv"],
-                     ["-H", "-f", "x", "-g", "g", "--skip-bad", "-k", "fd", "--json"]):
+                     ["-H", "-f", "x", "-g", "g", "--skip-bad", "-k", "fd", "--json"],
+                     ["-H", "-f", "x", "--skip-bad", "-k", "sturges", "--layout", "rows"],
+                     ["-H", "-f", "x", "--skip-bad", "--width", "5", "--svg", os.path.join(tmp, "one.svg"), "--sheet"]):
             alone = subprocess.run([BIN, *args, path], capture_output=True, env={**os.environ, "GROUPSTAT_THREADS": "1"})
             helped = subprocess.run([BIN, *args, path], capture_output=True, env={**os.environ, "GROUPSTAT_THREADS": "4"})
             what = f"helpers {os.path.basename(path)} {args[-3:]}"
