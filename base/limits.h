@@ -35,6 +35,9 @@ inline constexpr std::size_t picture_panels = 24;  // a picture's panels: six ro
 // Messages for skipped or refused input: one each up to this many, then one count, so a
 // file of garbage cannot flood the terminal.
 inline constexpr int skip_messages = 20;
+// Groups a helper's block of records may make: past it a block is read by one reader, and
+// so is the rest of the input, as so many groups gain nothing from helpers but memory.
+inline constexpr std::size_t block_groups = 1024;
 // Tables of a run of many whose notes are written, then one count of the others.
 inline constexpr std::size_t noted_tables = 20;
 // Values of a kind kept to be named in a note (outside the breaks, in no class).

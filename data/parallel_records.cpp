@@ -27,7 +27,8 @@ struct record_block {
     plain_counts counts;
     bool started = false;
     bool done = false;
-    bool plain = false;  // gathered; else to be read the ordinary way
+    bool plain = false;        // gathered; else to be read the ordinary way
+    bool many_groups = false;  // it made more groups than helpers are for
 };
 
 struct record_queue {
@@ -45,7 +46,14 @@ struct block_reading {
 void read_block(record_block& b, const block_reading& how)
 {
     try {
-        const record_sink sink = how.make_sink(b.gathered);
+        const record_sink gather = how.make_sink(b.gathered);
+        const record_sink sink = [&b, &gather](const record& r) -> std::optional<run_error> {
+            if (b.gathered.groups.size() > limits::block_groups) {
+                b.many_groups = true;
+                return run_error{"", 0};
+            }
+            return gather(r);
+        };
         b.plain = take_plain_records(b.text, how.plain, b.first_line, sink, b.counts);
     } catch (...) {
         b.plain = false;  // out of memory, say: the ordinary way reports it
@@ -164,6 +172,7 @@ std::optional<run_error> read_blocks(line_reader& lines, table_gathering& g, rec
             continue;
         }
         record_block first = first_done(q);
+        more = more && !first.many_groups;
         if (std::optional<run_error> error = merge_block(first, g, session))
             return error;
     }
