@@ -58,6 +58,7 @@ void prepare_class_table(data_collector& c)
     if (span / step + 1 > most_looked_up)
         return;
     c.fast_step = static_cast<std::uint32_t>(step);
+    c.fast_step_inverse = std::numeric_limits<std::uint64_t>::max() / step + 1;
     std::size_t j = 0;
     for (std::uint64_t at = 0; at <= span; at += step) {
         while (j < c.fast_inner.size() && c.fast_inner[j] <= c.fast_low + static_cast<std::int64_t>(at))
@@ -134,8 +135,10 @@ bool count_fast(data_collector& c, std::int64_t units, double v)
 std::size_t break_class_fast(const data_collector& c, std::int64_t units)
 {
     if (!c.fast_class.empty()) {
-        const auto from_low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(units - c.fast_low));
-        return c.fast_class[from_low / c.fast_step];
+        // floor(n / d) = floor(n ceil(2^64 / d) / 2^64) for n and d of 32 bits, d above 1.
+        const auto from_low = static_cast<std::uint64_t>(units - c.fast_low);
+        const auto steps = c.fast_step == 1 ? from_low : (uint128{c.fast_step_inverse} * from_low) >> 64;
+        return c.fast_class[static_cast<std::size_t>(steps)];
     }
     const std::int64_t* first = c.fast_inner.data();
     std::size_t n = c.fast_inner.size();
