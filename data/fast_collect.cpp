@@ -1,6 +1,5 @@
 #include "data/fast_collect.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <numeric>
@@ -39,34 +38,6 @@ bool rounded_units_at(const decimal& b, int scale, bool up, std::int64_t& units)
 // Classes between breaks looked up by steps from the first, where that table is small.
 constexpr std::uint64_t most_looked_up = std::uint64_t{1} << 14;
 
-// The table of each step's class, for units between fast_low and fast_high; left empty
-// where it would be large or the steps take more than 32 bits.
-void prepare_class_table(data_collector& c)
-{
-    c.fast_class.clear();
-    std::uint64_t span = 0;
-    if (c.fast_high < c.fast_low || __builtin_sub_overflow(c.fast_high, c.fast_low, &span) ||
-        span >= std::numeric_limits<std::uint32_t>::max() || c.fast_inner.size() >= 0xffff)
-        return;
-    // Every inner break within the range is a whole number of steps from fast_low.
-    std::uint64_t step = 0;
-    for (const std::int64_t b : c.fast_inner)
-        if (b <= c.fast_high)
-            step = std::gcd(step, static_cast<std::uint64_t>(b - c.fast_low));
-    if (step == 0)
-        step = span + 1;
-    if (span / step + 1 > most_looked_up)
-        return;
-    c.fast_step = static_cast<std::uint32_t>(step);
-    c.fast_step_inverse = std::numeric_limits<std::uint64_t>::max() / step + 1;
-    std::size_t j = 0;
-    for (std::uint64_t at = 0; at <= span; at += step) {
-        while (j < c.fast_inner.size() && c.fast_inner[j] <= c.fast_low + static_cast<std::int64_t>(at))
-            ++j;
-        c.fast_class.push_back(static_cast<std::uint16_t>(j));
-    }
-}
-
 // The breaks in units of `scale`, once for each scale; false where they take no 64 bits.
 bool prepare_fast_breaks(data_collector& c, int scale)
 {
@@ -74,6 +45,7 @@ bool prepare_fast_breaks(data_collector& c, int scale)
         return c.fast_breaks_fit;
     c.fast_breaks_scale = scale;
     c.fast_breaks_fit = false;
+    c.fast_class.clear();
     const std::vector<decimal>& breaks = c.plan.breaks;
     if (breaks.size() < 2 || !rounded_units_at(breaks.front(), scale, true, c.fast_low) ||
         !rounded_units_at(breaks.back(), scale, false, c.fast_high))
@@ -82,7 +54,6 @@ bool prepare_fast_breaks(data_collector& c, int scale)
     for (std::size_t i = 1; i + 1 < breaks.size(); ++i)
         if (!rounded_units_at(breaks[i], scale, true, c.fast_inner[i - 1]))
             return false;
-    prepare_class_table(c);
     c.fast_breaks_fit = true;
     return true;
 }
@@ -192,6 +163,37 @@ bool collect_fast(data_collector& c, const decimal& x)
     return true;
 }
 
+// The table of each step's class, for units between fast_low and fast_high, once a stream
+// of values comes at the scale; left empty where it would be large or the steps take more
+// than 32 bits, and for collectors only merged (of many groups, say).
+void prepare_class_table(data_collector& c)
+{
+    if (!c.fast || c.plan.kind != plan_kind::breaks || c.fast_class_scale == c.fast_scale)
+        return;
+    c.fast_class_scale = c.fast_scale;
+    std::uint64_t span = 0;
+    if (c.fast_high < c.fast_low || __builtin_sub_overflow(c.fast_high, c.fast_low, &span) ||
+        span >= std::numeric_limits<std::uint32_t>::max() || c.fast_inner.size() >= 0xffff)
+        return;
+    // Every inner break within the range is a whole number of steps from fast_low.
+    std::uint64_t step = 0;
+    for (const std::int64_t b : c.fast_inner)
+        if (b <= c.fast_high)
+            step = std::gcd(step, static_cast<std::uint64_t>(b - c.fast_low));
+    if (step == 0)
+        step = span + 1;
+    if (span / step + 1 > most_looked_up)
+        return;
+    c.fast_step = static_cast<std::uint32_t>(step);
+    c.fast_step_inverse = std::numeric_limits<std::uint64_t>::max() / step + 1;
+    std::size_t j = 0;
+    for (std::uint64_t at = 0; at <= span; at += step) {
+        while (j < c.fast_inner.size() && c.fast_inner[j] <= c.fast_low + static_cast<std::int64_t>(at))
+            ++j;
+        c.fast_class.push_back(static_cast<std::uint16_t>(j));
+    }
+}
+
 }  // namespace
 
 void prepare_fast(data_collector& c)
@@ -214,11 +216,13 @@ void prepare_fast(data_collector& c)
 
 void collect_all(data_collector& c, std::span<const observation> xs)
 {
+    prepare_class_table(c);
     for (const observation& o : xs) {
         if (c.fast && collect_fast(c, o.value))
             continue;
         collect(c, o.value);
         prepare_fast(c);
+        prepare_class_table(c);
     }
 }
 
