@@ -73,11 +73,12 @@ class FastBreaks : public testing::TestWithParam<breaks_case> {};
 // break to above the last, with those next to and on every break, in random order.
 std::vector<observation> values_for(const std::vector<decimal>& breaks, int decimals, std::mt19937& rng)
 {
-    const long long low = floor_units(breaks.front(), decimals);
-    const long long high = floor_units(breaks.back(), decimals) + 1;
-    const long long margin = std::min<long long>((high - low) / 4 + 3, 1000000000000000000);
+    const int128 low = floor_units(breaks.front(), decimals);
+    const int128 high = floor_units(breaks.back(), decimals) + 1;
+    const int128 margin = (high - low) / 4 + 3;
     const long long most = 9000000000000000000;
-    std::uniform_int_distribution<long long> anywhere(std::max(low - margin, -most), std::min(high + margin, most));
+    std::uniform_int_distribution<long long> anywhere(static_cast<long long>(std::max<int128>(low - margin, -most)),
+                                                      static_cast<long long>(std::min<int128>(high + margin, most)));
     std::vector<std::string> texts;
     for (const decimal& b : breaks)
         for (long long d = -1; d <= 2; ++d)
