@@ -62,6 +62,21 @@ struct data_collector {
     std::int64_t fast_over = 1;
     std::int64_t smallest_units = 0;
     std::int64_t biggest_units = 0;
+    // By breaks, at the scale `fast_breaks_scale` (-1: not yet worked out): the units from
+    // `fast_low` to `fast_high` lie between the breaks, in the class of the inner breaks
+    // at or below them (each rounded up to the scale's units); looked up in `fast_class`
+    // by steps of `fast_step` units from fast_low where that table is small, made once for
+    // the scale `fast_class_scale` (a step of more than one found by multiplying by
+    // `fast_step_inverse`, ceil(2^64 / fast_step)).
+    int fast_breaks_scale = -1;
+    bool fast_breaks_fit = false;
+    std::int64_t fast_low = 0;
+    std::int64_t fast_high = 0;
+    int fast_class_scale = -1;
+    std::uint32_t fast_step = 1;
+    std::uint64_t fast_step_inverse = 0;
+    std::vector<std::int64_t> fast_inner;
+    std::vector<std::uint16_t> fast_class;
 };
 
 data_collector make_collector(const class_plan& plan);

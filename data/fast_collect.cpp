@@ -1,7 +1,10 @@
 #include "data/fast_collect.h"
 
 #include <cstdint>
+#include <limits>
+#include <numeric>
 
+#include "data/class_counting.h"
 #include "data/largest_values.h"
 
 namespace groupstat {
@@ -13,6 +16,46 @@ bool units_at(const decimal& x, int scale, std::int64_t& units)
 {
     return x.exact && x.scale <= scale && scale - x.scale <= most_exact_scale &&
            !__builtin_mul_overflow(x.mantissa, powers_of_ten64[scale - x.scale], &units);
+}
+
+// b in units of 10^-scale, rounded up (or down) to whole units, when exact and 64 bits hold it.
+bool rounded_units_at(const decimal& b, int scale, bool up, std::int64_t& units)
+{
+    if (b.scale <= scale)
+        return units_at(b, scale, units);
+    if (!b.exact || b.scale - scale > most_exact_scale)
+        return false;
+    const std::int64_t p = powers_of_ten64[b.scale - scale];
+    units = b.mantissa / p;
+    const std::int64_t rest = b.mantissa % p;
+    if (up && rest > 0)
+        ++units;
+    if (!up && rest < 0)
+        --units;
+    return true;
+}
+
+// Classes between breaks looked up by steps from the first, where that table is small.
+constexpr std::uint64_t most_looked_up = std::uint64_t{1} << 14;
+
+// The breaks in units of `scale`, once for each scale; false where they take no 64 bits.
+bool prepare_fast_breaks(data_collector& c, int scale)
+{
+    if (c.fast_breaks_scale == scale)
+        return c.fast_breaks_fit;
+    c.fast_breaks_scale = scale;
+    c.fast_breaks_fit = false;
+    c.fast_class.clear();
+    const std::vector<decimal>& breaks = c.plan.breaks;
+    if (breaks.size() < 2 || !rounded_units_at(breaks.front(), scale, true, c.fast_low) ||
+        !rounded_units_at(breaks.back(), scale, false, c.fast_high))
+        return false;
+    c.fast_inner.resize(breaks.size() - 2);
+    for (std::size_t i = 1; i + 1 < breaks.size(); ++i)
+        if (!rounded_units_at(breaks[i], scale, true, c.fast_inner[i - 1]))
+            return false;
+    c.fast_breaks_fit = true;
+    return true;
 }
 
 // The constants of the width's classes at the fast scale; false where they take no 64 bits.
@@ -58,12 +101,55 @@ bool count_fast(data_collector& c, std::int64_t units, double v)
     return true;
 }
 
+// The class between the breaks of units from fast_low to fast_high: the inner breaks at or
+// below them, looked up or found by a search without a branch on the comparisons.
+std::size_t break_class_fast(const data_collector& c, std::int64_t units)
+{
+    if (!c.fast_class.empty()) {
+        // floor(n / d) = floor(n ceil(2^64 / d) / 2^64) for n and d of 32 bits, d above 1.
+        const auto from_low = static_cast<std::uint64_t>(units - c.fast_low);
+        const auto steps = c.fast_step == 1 ? from_low : (uint128{c.fast_step_inverse} * from_low) >> 64;
+        return c.fast_class[static_cast<std::size_t>(steps)];
+    }
+    const std::int64_t* first = c.fast_inner.data();
+    std::size_t n = c.fast_inner.size();
+    if (n == 0)
+        return 0;
+    while (n > 1) {
+        const std::size_t half = n / 2;
+        first = first[half] <= units ? first + half : first;
+        n -= half;
+    }
+    return static_cast<std::size_t>(first - c.fast_inner.data()) + (*first <= units ? 1 : 0);
+}
+
+// Counted in its class between the breaks; false, noted as outside, where it lies in none.
+bool count_between_fast(data_collector& c, std::int64_t units, double v)
+{
+    if (units < c.fast_low || units > c.fast_high) {
+        note_outside(c.outside_first, v);
+        ++c.outside;
+        return false;
+    }
+    const std::size_t j = break_class_fast(c, units);
+    ++c.counts[j];
+    if (c.plan.list_largest)
+        keep_largest(c.largest[j], v);
+    return true;
+}
+
 // The fast way for one value; false when it must go the general way.
 bool collect_fast(data_collector& c, const decimal& x)
 {
     std::int64_t units = 0;
-    if (!units_at(x, c.fast_scale, units) || !count_fast(c, units, x.value))
+    if (!units_at(x, c.fast_scale, units))
         return false;
+    if (c.plan.kind == plan_kind::breaks) {
+        if (!count_between_fast(c, units, x.value))
+            return true;  // outside the breaks: not among the observations
+    } else if (!count_fast(c, units, x.value)) {
+        return false;
+    }
     if (units < c.smallest_units) {
         c.smallest_units = units;
         c.smallest = x;
@@ -77,17 +163,50 @@ bool collect_fast(data_collector& c, const decimal& x)
     return true;
 }
 
+// The table of each step's class, for units between fast_low and fast_high, once a stream
+// of values comes at the scale; left empty where it would be large or the steps take more
+// than 32 bits, and for collectors only merged (of many groups, say).
+void prepare_class_table(data_collector& c)
+{
+    if (!c.fast || c.plan.kind != plan_kind::breaks || c.fast_class_scale == c.fast_scale)
+        return;
+    c.fast_class_scale = c.fast_scale;
+    std::uint64_t span = 0;
+    if (c.fast_high < c.fast_low || __builtin_sub_overflow(c.fast_high, c.fast_low, &span) ||
+        span >= std::numeric_limits<std::uint32_t>::max() || c.fast_inner.size() >= 0xffff)
+        return;
+    // Every inner break within the range is a whole number of steps from fast_low.
+    std::uint64_t step = 0;
+    for (const std::int64_t b : c.fast_inner)
+        if (b <= c.fast_high)
+            step = std::gcd(step, static_cast<std::uint64_t>(b - c.fast_low));
+    if (step == 0)
+        step = span + 1;
+    if (span / step + 1 > most_looked_up)
+        return;
+    c.fast_step = static_cast<std::uint32_t>(step);
+    c.fast_step_inverse = std::numeric_limits<std::uint64_t>::max() / step + 1;
+    std::size_t j = 0;
+    for (std::uint64_t at = 0; at <= span; at += step) {
+        while (j < c.fast_inner.size() && c.fast_inner[j] <= c.fast_low + static_cast<std::int64_t>(at))
+            ++j;
+        c.fast_class.push_back(static_cast<std::uint16_t>(j));
+    }
+}
+
 }  // namespace
 
 void prepare_fast(data_collector& c)
 {
     c.fast = false;
     const int scale = c.sum.scale;
-    if (c.n == 0 || !c.sum.exact || scale > most_exact_scale || c.plan.kind == plan_kind::breaks ||
-        !units_at(c.smallest, scale, c.smallest_units) || !units_at(c.biggest, scale, c.biggest_units))
+    if (c.n == 0 || !c.sum.exact || scale > most_exact_scale || !units_at(c.smallest, scale, c.smallest_units) ||
+        !units_at(c.biggest, scale, c.biggest_units))
         return;
     c.fast_scale = scale;
     if (c.plan.kind == plan_kind::width && !prepare_fast_width(c, scale))
+        return;
+    if (c.plan.kind == plan_kind::breaks && !prepare_fast_breaks(c, scale))
         return;
     if ((c.plan.kind == plan_kind::count || c.plan.kind == plan_kind::rule) &&
         (!c.tallied || c.tally.counts.empty() || c.tally.scale != scale))
@@ -97,11 +216,13 @@ void prepare_fast(data_collector& c)
 
 void collect_all(data_collector& c, std::span<const observation> xs)
 {
+    prepare_class_table(c);
     for (const observation& o : xs) {
         if (c.fast && collect_fast(c, o.value))
             continue;
         collect(c, o.value);
         prepare_fast(c);
+        prepare_class_table(c);
     }
 }
 

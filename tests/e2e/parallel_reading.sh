@@ -63,6 +63,10 @@ width|plain.txt|--width 5 --tsv
 sturges screen|plain.txt|--classes sturges
 fd|plain.txt|--classes fd --tsv
 breaks|plain.txt|--breaks 100,400,450,500,900 --tsv
+breaks screen|plain.txt|--breaks 100,400,450,500,900
+breaks, most outside|plain.txt|--breaks 450,480.25,500,520 --tsv
+breaks finer than the data|plain.txt|--breaks 300.05,480.25,500.125,700.5 --tsv
+breaks, mixed decimals and signs|mixed.txt|--breaks -1000,-50,-0.25,0,0.5,25,1000 --tsv
 missing and comments|messy.txt|--width 10 --tsv
 missing, rule|messy.txt|--classes doane --tsv
 bad token|bad.txt|--width 5 --tsv
