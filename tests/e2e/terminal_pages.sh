@@ -49,6 +49,7 @@ gs_state() {
     pid=$(gs_pid)
     [ -n "$pid" ] && awk '{print $3}' "/proc/$pid/stat" 2>/dev/null
 }
+sleeping() { [ "$(gs_state)" = S ]; }  # waiting, as for a key, not running
 type_line() {
     tmux_ send-keys -t gs -l "$1"
     tmux_ send-keys -t gs Enter
@@ -77,6 +78,7 @@ press() {  # press KEY PAGE: the key, then page PAGE is shown, waiting for the n
     tmux_ send-keys -t gs "$1"
     wait_for on_page "$2" || die "$1 did not show page $2 of $count"
     sleep 0.2
+    wait_for sleeping
     check "waiting for a key after $1" S "$(gs_state)"
 }
 
@@ -91,6 +93,7 @@ count=$(row 1 | sed 's/.*(1 of \([0-9]*\))$/\1/')
 first_heading=$(row 1)
 check "the help on row 27" "PgDn/n next  PgUp/p previous  Home/End first/last  Enter/space/q quit" "$(row 27)"
 [ "$written" = - ] || check "$written written before any key" yes "$(file_written "$written" && echo yes)"
+wait_for sleeping
 check "waiting for a key at page 1" S "$(gs_state)"
 press n 2
 [ "$(row 1 | sed 's/(.*//')" != "$(echo "$first_heading" | sed 's/(.*//')" ] || {
