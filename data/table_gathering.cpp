@@ -188,7 +188,8 @@ void index_groups(table_gathering& g)
 
 namespace {
 
-// Whether every sum of `from` adds exactly to that of the same group and field in `into`.
+// Whether every sum of `from` adds exactly to that of the same group and field in `into`,
+// and every count within what a table takes.
 bool sums_merge(table_gathering& into, const table_gathering& from)
 {
     for (const gathered_group& group : from.groups) {
@@ -197,8 +198,11 @@ bool sums_merge(table_gathering& into, const table_gathering& from)
         for (std::size_t f = 0; f < group.by_field.size(); ++f) {
             if (group.by_field[f].n == 0)
                 continue;
-            exact_sum sum = found == into.index.end() ? exact_sum{} : into.groups[found->second].by_field[f].sum;
-            if (!add_sums(sum, group.by_field[f].sum))
+            const data_collector* both = found == into.index.end() ? nullptr : &into.groups[found->second].by_field[f];
+            exact_sum sum = both == nullptr ? exact_sum{} : both->sum;
+            // Counts past what a table takes are left to the reading that reports them.
+            const std::uint64_t n = both == nullptr ? 0 : both->n;
+            if (!add_sums(sum, group.by_field[f].sum) || n > limits::weighted_total - group.by_field[f].n)
                 return false;
         }
     }

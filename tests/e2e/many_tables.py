@@ -247,6 +247,17 @@ def helpers_read_as_one(tmp, rng):
                   (alone.stderr[:300], helped.stderr[:300]))
 
 
+def counts_past_a_table(tmp):
+    # Counts that add up past what a table takes stop the run at the same line with helpers.
+    path = write(tmp, "w.csv", "x,c\n" + "".join(f"{i % 7},{1 << 60 if i % 50000 == 0 else 1}\n"
+                                                  for i in range(200000)))
+    runs = [subprocess.run([BIN, "-H", "-f", "x", "--count", "c", "-k", "3", "--tsv", path], capture_output=True,
+                           env={**os.environ, "GROUPSTAT_THREADS": t}) for t in ("1", "4")]
+    check("counts past a table", all(r.returncode == 1 and r.stdout == b"" for r in runs) and
+          runs[0].stderr == runs[1].stderr and b":150002: the counts add up" in runs[0].stderr,
+          [r.stderr for r in runs])
+
+
 def main():
     rng = random.Random(26)
     with tempfile.TemporaryDirectory() as tmp:
@@ -261,6 +272,7 @@ def main():
         screens_and_sheets(tmp)
         pictures(tmp)
         helpers_read_as_one(tmp, rng)
+        counts_past_a_table(tmp)
     for f in failures:
         print("FAIL:", f)
     sys.exit(1 if failures else 0)
