@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -107,7 +108,7 @@ struct word_reader {
         d.mantissa = integer<std::int64_t>();
         d.scale = integer<int>();
         d.value = static_cast<double>(real());
-        ok = ok && d.scale >= 0 && d.scale <= 400;
+        ok = ok && d.scale >= 0 && d.scale <= (d.exact ? most_exact_scale : 1000) && std::isfinite(d.value);
         return d;
     }
     bool done() const { return ok && at == words.size(); }
@@ -159,7 +160,37 @@ bool read_totals(const std::vector<std::string_view>& lines, std::size_t& at, da
         return false;
     c.first_k = r.real();
     c.first_k64 = r.integer<std::int64_t>();
-    return r.done() && c.max_scale >= 0 && c.sum.scale >= 0 && c.sum.scale <= 400;
+    return r.done() && c.max_scale >= 0 && c.max_scale <= 1000 && c.sum.scale >= 0 &&
+           c.sum.scale <= (c.sum.exact ? most_exact_scale : 1000) && std::isfinite(c.first_k) &&
+           c.first_k == std::floor(c.first_k);
+}
+
+template <class T>
+std::uint64_t total(const std::vector<T>& counts)
+{
+    std::uint64_t n = 0;
+    for (const T v : counts)
+        if (__builtin_add_overflow(n, v, &n))
+            return ~std::uint64_t{0};
+    return n;
+}
+
+// What a collector's lines say must agree with itself, as collecting would have left it: the
+// extremes in order, the counts adding up to n, the first class where its 64 bits say.
+bool consistent(const data_collector& c)
+{
+    if (c.n > 0 && compare(c.smallest, c.biggest) > 0)
+        return false;
+    if (std::fabs(c.first_k) < 9e18L && c.first_k != static_cast<long double>(c.first_k64))
+        return false;
+    switch (c.plan.kind) {
+    case plan_kind::width:
+        return c.too_many || total(c.counts) == c.n;
+    case plan_kind::breaks:
+        return total(c.counts) == c.n;
+    default:
+        return c.tallied ? c.tally.n == c.n && total(c.tally.counts) == c.n : c.values.size() == c.n;
+    }
 }
 
 template <class T>
@@ -289,6 +320,8 @@ bool read_collector(const std::vector<std::string_view>& lines, std::size_t& at,
         !read_list(lines, at, "outside", c.outside_first) || !read_kept(lines, at, c))
         return false;
     if (c.plan.kind == plan_kind::breaks && c.counts.size() + 1 != c.plan.breaks.size())
+        return false;
+    if (!consistent(c))
         return false;
     prepare_fast(c);
     return true;

@@ -98,9 +98,12 @@ bool read_notes(state_reading& r, reading_notes& n)
     std::vector<std::string> t;
     if (!texts_of(r, "reading", t) || t.size() != 3)
         return false;
-    n.more = std::stoull(t[0]);
-    n.blank_lines = std::stoull(t[1]);
-    n.comment_lines = std::stoull(t[2]);
+    const std::optional<std::uint64_t> more = number_of({t[0]}), blank = number_of({t[1]}), comment = number_of({t[2]});
+    if (!more || !blank || !comment)
+        return false;
+    n.more = *more;
+    n.blank_lines = *blank;
+    n.comment_lines = *comment;
     while (texts_of(r, "said", t) && t.size() == 1)
         n.skipped.push_back(t[0]);
     while (texts_of(r, "other", t) && t.size() == 1)
@@ -138,8 +141,12 @@ std::optional<run_error> read_group(state_reading& r, partial_state& s, const cl
         std::vector<std::string> skipped;
         if (!texts_of(r, "skipped", skipped) || skipped.size() != 2)
             return damaged(r, "a field's counts were expected");
-        group.missing.push_back(std::stoull(skipped[0]));
-        group.bad.push_back(std::stoull(skipped[1]));
+        const std::optional<std::uint64_t> missing = number_of({skipped[0]});
+        const std::optional<std::uint64_t> bad = number_of({skipped[1]});
+        if (!missing || !bad)
+            return damaged(r, "a field's counts do not read");
+        group.missing.push_back(*missing);
+        group.bad.push_back(*bad);
         data_collector c = make_collector(plan);
         if (!read_collector(r.lines, r.at, c))
             return damaged(r, "a collector is damaged");

@@ -113,6 +113,22 @@ def refusals(tmp):
     cut = a.stdout[: len(a.stdout) - 8]
     p = run(["--merge", "--tsv", "-"], cut)
     check("a truncated state found", p.returncode == 1 and b"standard input:" in p.stderr, p.stderr)
+    # Lines that do not agree with themselves are damage, not something to compute with.
+    state = run(["--partial", "-k", "3"], b"1\n2\n50\n").stdout.decode()
+    lines = state.split("\n")
+    at = {line.split(" ")[0]: k for k, line in enumerate(lines)}
+    damages = {
+        "a count that is no number": ("skipped", "skipped abc 0"),
+        "the extremes the wrong way round": ("ext", "ext 1 60 0 0x1.ep+5 1 1 0 0x1p+0"),
+        "a scale past the exact ones": ("sum", "sum 1 53 400 0x0p+0 0x0p+0"),
+        "counts that do not add up to n": ("n", lines[at["n"]].replace("n 3 ", "n 4 ")),
+        "notes that do not read": ("reading", "reading 0 x 0"),
+    }
+    for what, (key, line) in damages.items():
+        damaged = list(lines)
+        damaged[at[key]] = line
+        p = run(["--merge", "--tsv", "-"], "\n".join(damaged).encode())
+        check(f"a damaged state: {what}", p.returncode == 1 and b"standard input:" in p.stderr, (p.returncode, p.stderr))
     p = run(["--merge", "--tsv", "-"], a.stdout.replace(b"groupstat-partial 1", b"groupstat-partial 9"))
     check("a state of another version refused", p.returncode == 2 and b"version 9" in p.stderr, p.stderr)
     # What the readings of the parts said, said again: the part and its own line, the counts.
