@@ -137,6 +137,10 @@ std::optional<run_error> read_group(state_reading& r, partial_state& s, const cl
     gathered_group group;
     if (!texts_of(r, "group", group.keys))
         return damaged(r, "a group was expected");
+    if (group.keys.size() != s.group_labels.size())
+        return run_error{r.name + ":" + std::to_string(r.at) + ": a group of " + std::to_string(group.keys.size()) +
+                             " keys where the state has " + std::to_string(s.group_labels.size()) + " group fields",
+                         1};
     for (std::size_t f = 0; f < s.field_labels.size(); ++f) {
         std::vector<std::string> skipped;
         if (!texts_of(r, "skipped", skipped) || skipped.size() != 2)

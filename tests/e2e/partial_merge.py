@@ -123,6 +123,7 @@ def refusals(tmp):
         "a scale past the exact ones": ("sum", "sum 1 53 400 0x0p+0 0x0p+0"),
         "counts that do not add up to n": ("n", lines[at["n"]].replace("n 3 ", "n 4 ")),
         "notes that do not read": ("reading", "reading 0 x 0"),
+        "a group with a key where there are no group fields": ("group", "group north"),
     }
     for what, (key, line) in damages.items():
         damaged = list(lines)
