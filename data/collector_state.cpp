@@ -183,6 +183,11 @@ bool consistent(const data_collector& c)
         return false;
     if (std::fabs(c.first_k) < 9e18L && c.first_k != static_cast<long double>(c.first_k64))
         return false;
+    // A tally counts units a double holds exactly, as tallying them does.
+    constexpr std::int64_t exact_units = std::int64_t{1} << 53;
+    if (c.tally.first <= -exact_units || c.tally.first >= exact_units ||
+        c.tally.counts.size() >= static_cast<std::size_t>(exact_units - c.tally.first))
+        return false;
     switch (c.plan.kind) {
     case plan_kind::width:
         return c.too_many || total(c.counts) == c.n;

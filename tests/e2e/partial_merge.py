@@ -124,6 +124,7 @@ def refusals(tmp):
         "counts that do not add up to n": ("n", lines[at["n"]].replace("n 3 ", "n 4 ")),
         "notes that do not read": ("reading", "reading 0 x 0"),
         "a group with a key where there are no group fields": ("group", "group north"),
+        "a tally past the units a double holds": ("tally", "tally 0 9223372036854775807 3"),
     }
     for what, (key, line) in damages.items():
         damaged = list(lines)
