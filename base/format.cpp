@@ -153,4 +153,9 @@ std::string wrapped_message(std::string_view message)
     return text + line + "\n";
 }
 
+std::string plural(std::uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 }  // namespace groupstat

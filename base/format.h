@@ -2,6 +2,7 @@
 // %d, %f with optional width and precision (as in "%3.2f"), and %%.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ void append_row(std::string& text, char separator, std::initializer_list<std::st
 // The shortest text that reads back as the same double, in plain digits where they are
 // not many (0.0005, not 5e-04); nan for not-a-number.
 std::string double_text(double value);
+
+// A count and its noun: "1 class", "3 classes".
+std::string plural(std::uint64_t count, const char* one, const char* many);
 
 // A message that may be longer than a line: broken at blanks into lines of at most 80
 // columns, each prefixed with the program's name, the later ones indented, each ended by

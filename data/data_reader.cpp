@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/format.h"
 #include "base/limits.h"
 #include "base/shown_text.h"
 #include "data/field_split.h"
@@ -18,11 +19,6 @@
 namespace groupstat {
 
 namespace {
-
-std::string plural(std::uint64_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 struct reader_state {
     const reading_options& options;
@@ -126,12 +122,9 @@ outcome<reading_counts> finish_reading(reader_state& st, batch& out)
 {
     if (out.stopped() || !out.flush())
         return *out.stopped();
-    if (st.messages > limits::skip_messages)
-        tell(st, std::to_string(st.messages - limits::skip_messages) + " more bad values were skipped");
-    if (st.counts.blank_lines > 0)
-        tell(st, plural(st.counts.blank_lines, "blank line", "blank lines") + " skipped");
-    if (st.counts.comment_lines > 0)
-        tell(st, plural(st.counts.comment_lines, "comment line", "comment lines") + " skipped");
+    const std::uint64_t more = st.messages > limits::skip_messages ? st.messages - limits::skip_messages : 0;
+    for (const std::string& text : closing_counts(more, st.counts.blank_lines, st.counts.comment_lines))
+        tell(st, text);
     return st.counts;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "base/format.h"
 #include "base/limits.h"
 #include "base/shown_text.h"
 #include "data/data_reader.h"
@@ -162,6 +163,18 @@ std::string_view trimmed(std::string_view text)
     while (!text.empty() && is_blank(text.back()))
         text.remove_suffix(1);
     return text;
+}
+
+std::vector<std::string> closing_counts(std::uint64_t more, std::uint64_t blank_lines, std::uint64_t comment_lines)
+{
+    std::vector<std::string> texts;
+    if (more > 0)
+        texts.push_back(std::to_string(more) + " more bad values were skipped");
+    if (blank_lines > 0)
+        texts.push_back(plural(blank_lines, "blank line", "blank lines") + " skipped");
+    if (comment_lines > 0)
+        texts.push_back(plural(comment_lines, "comment line", "comment lines") + " skipped");
+    return texts;
 }
 
 std::string shown_value(std::string_view text)

@@ -2,6 +2,7 @@
 // trimmed values, the hint on a delimiter, why a value is no number, a header's columns.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ const char* refused_as(std::string_view text, bool decimal_comma);
 // The header's names for a message about `name`: all of a few, else the closest of how
 // many ("; its columns are 'a', 'b'").
 std::string columns_named(const std::vector<std::string_view>& names, std::string_view name);
+
+// What a reading says at its end: how many bad values went unmentioned (`more`), and how
+// many blank and comment lines it skipped, each where there were any.
+std::vector<std::string> closing_counts(std::uint64_t more, std::uint64_t blank_lines, std::uint64_t comment_lines);
 
 // A-Z as a-z.
 char lower(char c);

@@ -2,9 +2,11 @@
 
 #include <charconv>
 
+#include "base/format.h"
 #include "base/limits.h"
 
 #include "data/collector_state.h"
+#include "data/field_split.h"
 
 namespace groupstat {
 
@@ -210,15 +212,8 @@ void merge_notes(reading_notes& into, const reading_notes& from)
 std::vector<std::string> note_texts(const reading_notes& n)
 {
     std::vector<std::string> texts = n.skipped;
-    const auto plural = [](std::uint64_t count, const char* one, const char* many) {
-        return std::to_string(count) + " " + (count == 1 ? one : many);
-    };
-    if (n.more > 0)
-        texts.push_back(std::to_string(n.more) + " more bad values were skipped");
-    if (n.blank_lines > 0)
-        texts.push_back(plural(n.blank_lines, "blank line", "blank lines") + " skipped");
-    if (n.comment_lines > 0)
-        texts.push_back(plural(n.comment_lines, "comment line", "comment lines") + " skipped");
+    for (std::string& text : closing_counts(n.more, n.blank_lines, n.comment_lines))
+        texts.push_back(std::move(text));
     texts.insert(texts.end(), n.others.begin(), n.others.end());
     return texts;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <istream>
 
+#include "base/format.h"
 #include "base/limits.h"
 #include "base/powers_of_ten.h"
 #include "data/field_split.h"
@@ -15,11 +16,6 @@ namespace groupstat {
 bool operator==(const field_ref& a, const field_ref& b) { return a.number == b.number && a.name == b.name; }
 
 namespace {
-
-std::string plural(std::uint64_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 struct record_reading {
     record_reading(const reading_options& o, const record_layout& l, resolved_layout& r, const message_sink& n)
@@ -255,12 +251,9 @@ std::optional<run_error> field_beyond(const record_reading& r)
 
 void tell_counts(const record_reading& r)
 {
-    if (r.messages > limits::skip_messages)
-        tell(r, std::to_string(r.messages - limits::skip_messages) + " more bad values were skipped");
-    if (r.counts.blank_lines > 0)
-        tell(r, plural(r.counts.blank_lines, "blank line", "blank lines") + " skipped");
-    if (r.counts.comment_lines > 0)
-        tell(r, plural(r.counts.comment_lines, "comment line", "comment lines") + " skipped");
+    const std::uint64_t more = r.messages > limits::skip_messages ? r.messages - limits::skip_messages : 0;
+    for (const std::string& text : closing_counts(more, r.counts.blank_lines, r.counts.comment_lines))
+        tell(r, text);
 }
 
 }  // namespace

@@ -11,11 +11,6 @@ namespace groupstat {
 
 namespace {
 
-std::string plural(std::uint64_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 void note_undefined(std::vector<data_note>& out, const data_table& t, const std::string& prefix)
 {
     if (std::isnan(t.s2))

@@ -18,11 +18,6 @@ namespace groupstat {
 
 namespace {
 
-std::string plural(std::uint64_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 }  // namespace
 
 outcome<class_plan> plan_for(const run_options& options)

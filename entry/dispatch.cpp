@@ -154,10 +154,9 @@ int dispatch(console& con, const run_options& options, const run_result& r)
         report(con, "could not write to standard output");
         return 1;
     }
-    if (table_count(r.set) > 0)
-        return dispatch_many(con, options, r);
+    const bool many = table_count(r.set) > 0;
     std::optional<run_error> picture;
-    const bool written = write_form(con, options, r, picture);
+    const bool written = many ? write_many_form(con, options, r, picture) : write_form(con, options, r, picture);
     output_flush(con);
     if (!written || !output_ok(con)) {
         report(con, "could not write to standard output");
@@ -165,7 +164,10 @@ int dispatch(console& con, const run_options& options, const run_result& r)
     }
     if (picture)
         report(con, picture->message);
-    write_notes(con, options, r);
+    if (many)
+        write_many_notes(con, options, r);
+    else
+        write_notes(con, options, r);
     if (r.figures.first_fault != nullptr) {
         report_fault(con, r.figures.first_fault);
         return 3;

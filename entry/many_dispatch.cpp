@@ -69,7 +69,9 @@ bool picture_after_output(console& con, const run_options& options, const run_re
 
 // The form, then the picture; at a terminal the picture is written once the first page
 // shows, before any key is awaited.
-bool write_form(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)
+}  // namespace
+
+bool write_many_form(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)
 {
     console_fresh_line(con);
     end_dialogue(con);
@@ -85,7 +87,7 @@ bool write_form(console& con, const run_options& options, const run_result& r, s
     return written && output_ok(con);
 }
 
-void write_notes(console& con, const run_options& options, const run_result& r)
+void write_many_notes(console& con, const run_options& options, const run_result& r)
 {
     // The notes of the first tables that have any; of a great many, a count of the rest.
     std::size_t told = 0, untold = 0;
@@ -103,23 +105,6 @@ void write_notes(console& con, const run_options& options, const run_result& r)
         report(con, std::to_string(untold) + " more tables have notes; --json gives every table's counts and figures");
     for (const std::string& note : r.set_notes)
         report(con, note);
-}
-
-}  // namespace
-
-int dispatch_many(console& con, const run_options& options, const run_result& r)
-{
-    std::optional<run_error> picture;
-    const bool written = write_form(con, options, r, picture);
-    output_flush(con);
-    if (!written || !output_ok(con)) {
-        report(con, "could not write to standard output");
-        return 1;
-    }
-    if (picture)
-        report(con, picture->message);
-    write_notes(con, options, r);
-    return picture ? picture->status : 0;
 }
 
 }  // namespace groupstat

@@ -2,13 +2,20 @@
 // the JSON, a sheet section per table, the small multiples, then the notes per table.
 #pragma once
 
+#include <optional>
+
+#include "base/outcome.h"
 #include "console/console.h"
 #include "entry/options.h"
 #include "entry/run_result.h"
 
 namespace groupstat {
 
-// The exit status, as dispatch gives it.
-int dispatch_many(console& con, const run_options& options, const run_result& r);
+// The form, then the picture (at a terminal, once the first page shows); false when
+// standard output did not take the form.
+bool write_many_form(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture);
+
+// The notes of every table, of a great many a count, then those on what the set left out.
+void write_many_notes(console& con, const run_options& options, const run_result& r);
 
 }  // namespace groupstat

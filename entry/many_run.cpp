@@ -25,11 +25,6 @@ namespace groupstat {
 
 namespace {
 
-std::string plural(std::uint64_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // What the run reads of every FILE, and what the first FILE's header settled.
 struct many_reading {
     const run_options& options;

@@ -255,11 +255,6 @@ std::vector<sheet_figure> figure_lines(const data_table& t, const data_sums& s)
     return lines;
 }
 
-std::string plural(std::uint64_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::vector<std::string> notes(const data_table& t)
 {
     std::vector<std::string> text;
