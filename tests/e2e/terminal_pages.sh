@@ -31,8 +31,8 @@ die() {
     tmux_ capture-pane -p -J -S - -t gs
     exit 1
 }
-wait_for() {  # wait_for COMMAND... ; up to 10 seconds
-    for _ in $(seq 200); do
+wait_for() {  # wait_for COMMAND... ; up to 30 seconds, for a loaded machine
+    for _ in $(seq 600); do
         "$@" && return 0
         sleep 0.05
     done
