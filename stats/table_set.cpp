@@ -1,16 +1,19 @@
 #include "stats/table_set.h"
 
+#include "base/shown_text.h"
+
 namespace groupstat {
 
 std::size_t table_count(const table_set& s) { return s.make ? s.count : s.tables.size(); }
 
 keyed_table table_at(const table_set& s, std::size_t i) { return s.make ? s.make(i) : s.tables[i]; }
 
+// Keys and column names come from the data: shown so that no byte of theirs drives a terminal.
 std::string table_heading(const table_set& s, const keyed_table& t)
 {
     std::string text;
     for (std::size_t k = 0; k < s.key_names.size() && k < t.keys.size(); ++k)
-        text.append(text.empty() ? "" : " ").append(s.key_names[k]).append("=").append(t.keys[k]);
+        text.append(text.empty() ? "" : " ").append(shown_text(s.key_names[k])).append("=").append(shown_text(t.keys[k]));
     return text;
 }
 
