@@ -56,6 +56,8 @@ inline constexpr std::uint64_t weighted_total = std::uint64_t{1} << 62;
 
 // The input is read this much at a time: large reads, within the cache.
 inline constexpr std::size_t read_block = std::size_t{1} << 20;
+// Of a record read as fields, the most bytes held: the fields read must end within them.
+inline constexpr std::size_t held_line = std::size_t{1} << 23;
 // What a helper thread counts at a time, and what one line hand-out gives at most.
 inline constexpr std::size_t parallel_block = std::size_t{256} * 1024;
 // Helper threads at most: more stop paying for themselves at this block size.

@@ -289,9 +289,9 @@ field_reading start_fields(const reading_options& options)
 
 // A blank line, or a comment before the header or the first record: counted and skipped.
 // The first line that is neither decides the delimiter when it is to be found.
-bool skipped_line(field_reading& fr, reading_counts& counts, std::string_view line)
+bool skipped_line(field_reading& fr, reading_counts& counts, std::string_view line, bool cut)
 {
-    if (blank_line(line, fr.splitter.delimiter)) {
+    if (!cut && blank_line(line, fr.splitter.delimiter)) {
         ++counts.blank_lines;
         return true;
     }
@@ -356,11 +356,23 @@ outcome<reading_counts> read_fields(line_reader& lines, const reading_options& o
     batch out(sinks.take);
     std::string_view line;
     while (next_line(lines, line)) {
-        if (skipped_line(fr, st.counts, line))
+        const bool cut = lines.cut;
+        if (skipped_line(fr, st.counts, line, cut)) {
+            if (cut)
+                skip_rest(lines);
             continue;
+        }
         const std::uint64_t number = lines.number;
-        if (!split(fr.splitter, line, lines))
-            return run_error{options.input_name + ":" + std::to_string(number) + ": a quoted field is not closed", 1};
+        // Past the header, only the fields up to the one read are kept.
+        if (!fr.header_wanted)
+            fr.splitter.kept_fields = static_cast<std::size_t>(fr.resolved.field);
+        if (const split_end end = split(fr.splitter, line, lines); end != split_end::whole)
+            return run_error{
+                options.input_name + ":" + std::to_string(number) + ": " +
+                    (end == split_end::open_quote ? "a quoted field is not closed" : too_long_text(fr.splitter)),
+                1};
+        if (cut)
+            line = {};  // gone with the rest of the line; only the fields are left
         if (fr.header_wanted) {
             if (std::optional<run_error> error = take_header(fr, line, number))
                 return *error;

@@ -9,6 +9,7 @@
 #include "base/shown_text.h"
 #include "data/data_reader.h"
 #include "data/number_text.h"
+#include "data/piece_split.h"
 
 namespace groupstat {
 
@@ -40,67 +41,6 @@ void split_at_delimiter(field_splitter& s, std::string_view line)
             return;
         start = at + 1;
     }
-}
-
-// A record with quotes, read a character at a time.
-struct quoted_scan {
-    std::string joined;  // the record's lines, joined with their line breaks
-    std::size_t k = 0;   // the next character
-    std::string field;   // the field's text so far, its quotes undoubled
-    bool in_quotes = false;
-};
-
-// A quote opens a field only at its start (blanks aside); within quotes a doubled quote
-// stands for one, and a lone one closes them.
-void take_character(field_splitter& s, quoted_scan& q)
-{
-    const char c = q.joined[q.k++];
-    if (q.in_quotes) {
-        if (c == '"' && q.k < q.joined.size() && q.joined[q.k] == '"') {
-            q.field += '"';
-            ++q.k;
-        } else if (c == '"') {
-            q.in_quotes = false;
-        } else {
-            q.field += c;
-        }
-    } else if (c == '"' && trimmed(q.field).empty()) {
-        q.in_quotes = true;
-        q.field.clear();
-    } else if (c == s.delimiter) {
-        s.quoted.push_back(q.field);
-        q.field.clear();
-    } else {
-        q.field += c;
-    }
-}
-
-// Copies each field's text, reading on while a quote is open; false when one is still
-// open at the end of the input.
-bool split_quoted(field_splitter& s, std::string_view line, line_reader& lines)
-{
-    s.quoted.reserve(16);
-    quoted_scan q;
-    q.joined = line;
-    for (;;) {
-        if (q.k < q.joined.size()) {
-            take_character(s, q);
-            continue;
-        }
-        if (!q.in_quotes)
-            break;
-        std::string_view more;
-        if (!next_line(lines, more))
-            return false;
-        q.joined += '\n';
-        q.joined += more;
-        q.field += '\n';
-        ++q.k;
-    }
-    s.quoted.push_back(q.field);
-    for (const std::string& f : s.quoted)
-        s.fields.emplace_back(f);
-    return true;
 }
 
 // How far apart two names are: the edits (a character put in, left out or changed, case
@@ -189,17 +129,30 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 bool quotes_with(char delimiter) { return delimiter == ',' || delimiter == ';' || delimiter == '\t'; }
 
-bool split(field_splitter& s, std::string_view line, line_reader& lines)
+split_end split(field_splitter& s, std::string_view line, line_reader& lines)
 {
     s.fields.clear();
     s.quoted.clear();
+    if (lines.cut || (s.quotes && line.find('"') != std::string_view::npos)) {
+        s.quoted.reserve(16);
+        const split_end end = split_in_pieces(s, line, lines);
+        for (const std::string& f : s.quoted)
+            s.fields.emplace_back(f);
+        return end;
+    }
     if (s.delimiter == 0)
         split_at_blanks(s, line);
-    else if (!s.quotes || line.find('"') == std::string_view::npos)
-        split_at_delimiter(s, line);
     else
-        return split_quoted(s, line, lines);
-    return true;
+        split_at_delimiter(s, line);
+    return split_end::whole;
+}
+
+std::string too_long_text(const field_splitter& s)
+{
+    const std::string most = std::to_string(limits::held_line >> 20) + " MiB";
+    if (s.kept_fields == static_cast<std::size_t>(-1))
+        return "the line is longer than " + most + ", more than a header is read";
+    return "field " + std::to_string(s.kept_fields) + " ends past the first " + most + " of its line";
 }
 
 // For a line read as fields split at blanks that holds another delimiter, what -d would

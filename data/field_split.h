@@ -26,15 +26,25 @@ std::string shown_value(std::string_view text);
 struct field_splitter {
     char delimiter = 0;
     bool quotes = false;
+    // The fields the reading reads: a record's later ones are not kept, so a line too long
+    // to hold is read all the same where these end within limits::held_line bytes.
+    std::size_t kept_fields = static_cast<std::size_t>(-1);
     std::vector<std::string> quoted;
     std::vector<std::string_view> fields;
 };
 
 bool quotes_with(char delimiter);
 
-// The record's fields into `s.fields`; false when a quote is still open at the end of
-// the input.
-bool split(field_splitter& s, std::string_view line, line_reader& lines);
+// How a record's split ended: whole, at the end of the input within quotes, or with the
+// fields to keep running past limits::held_line bytes.
+enum class split_end { whole, open_quote, too_long };
+
+// The record's fields into `s.fields`.
+split_end split(field_splitter& s, std::string_view line, line_reader& lines);
+
+// Why a record that ended split_end::too_long is not read: "field 3 ends past ...", or of
+// a line whose fields to keep are not yet known (a header), that it is too long.
+std::string too_long_text(const field_splitter& s);
 
 // Nothing but blanks, and none of them the delimiter.
 bool blank_line(std::string_view line, char delimiter);

@@ -85,16 +85,16 @@ void work(const std::stop_token& stop, record_queue& q, const block_reading& how
 }
 
 // Queues blocks while fewer than `most` are held; false once no more are to come this way:
-// at the end, or at a block that holds a quote or is a piece of a line, which is left to
-// the ordinary reading of the rest.
+// at the end, or at a block that holds a quote or a line longer than a block, which is
+// left to the ordinary reading of the rest.
 bool queue_blocks(line_reader& lines, record_queue& q, const table_gathering& g, std::size_t fields, bool quotes,
                   std::size_t most)
 {
     while (q.blocks.size() < most) {
         std::string_view text;
-        if (!next_lines(lines, text, limits::parallel_block))
+        if (!next_whole_lines(lines, text, limits::parallel_block))
             return false;
-        if (text.back() != '\n' || (quotes && std::memchr(text.data(), '"', text.size()) != nullptr)) {
+        if (quotes && std::memchr(text.data(), '"', text.size()) != nullptr) {
             lines.begin -= text.size();
             return false;
         }

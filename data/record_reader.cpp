@@ -110,6 +110,10 @@ std::optional<run_error> settle(record_reading& r, const std::vector<std::string
                                  std::to_string(out.count) + " is also a value field",
                              1};
     }
+    int last = std::max(out.count, *std::max_element(out.values.begin(), out.values.end()));
+    for (int n : out.groups)
+        last = std::max(last, n);
+    r.splitter.kept_fields = static_cast<std::size_t>(last);
     for (int n : out.values)
         out.value_labels.push_back(label_of(n, header));
     for (int n : out.groups)
@@ -118,9 +122,10 @@ std::optional<run_error> settle(record_reading& r, const std::vector<std::string
 }
 
 // A blank line, or a comment before the header or the first record: counted and skipped.
-bool skipped_line(record_reading& r, std::string_view line)
+// Of a line that came cut, only a comment is known from its head.
+bool skipped_line(record_reading& r, std::string_view line, bool cut)
 {
-    if (blank_line(line, r.splitter.delimiter)) {
+    if (!cut && blank_line(line, r.splitter.delimiter)) {
         ++r.counts.blank_lines;
         return true;
     }
@@ -278,17 +283,26 @@ record_session::~record_session() = default;
 std::optional<run_error> record_session::take_line(std::string_view line, std::uint64_t number, line_reader& more)
 {
     record_reading& r = state_->r;
-    if (skipped_line(r, line))
+    const bool cut = more.cut;
+    if (skipped_line(r, line, cut)) {
+        if (cut)
+            skip_rest(more);
         return std::nullopt;
-    if (!split(r.splitter, line, more))
-        return run_error{r.options.input_name + ":" + std::to_string(number) + ": a quoted field is not closed", 1};
+    }
     std::optional<run_error> error;
+    // Without a header the fields are known before the first record is split.
+    if (!r.settled && !r.header_wanted && (error = settle(r, nullptr, number)))
+        return error;
+    const std::string at = r.options.input_name + ":" + std::to_string(number) + ": ";
+    if (const split_end end = split(r.splitter, line, more); end != split_end::whole)
+        return run_error{
+            at + (end == split_end::open_quote ? "a quoted field is not closed" : too_long_text(r.splitter)), 1};
     if (!r.settled)
-        error = settle(r, r.header_wanted ? &r.splitter.fields : nullptr, number);
+        error = settle(r, &r.splitter.fields, number);
     if (!error && r.header_wanted)
         r.header_wanted = false;
     else if (!error)
-        error = take_record(r, line, number, state_->take);
+        error = take_record(r, cut ? std::string_view{} : line, number, state_->take);
     return error;
 }
 

@@ -109,6 +109,7 @@ bool next_lines(line_reader& in, std::string_view& lines, std::size_t most)
 bool next_line(line_reader& in, std::string_view& line)
 {
     start(in);
+    in.cut = false;
     std::size_t searched = in.begin;
     for (;;) {
         const char* start = in.buffer.data() + searched;
@@ -124,6 +125,13 @@ bool next_line(line_reader& in, std::string_view& line)
             return true;
         }
         const std::size_t pending = in.end - in.begin;
+        if (pending >= limits::held_line) {
+            line = std::string_view(in.buffer.data() + in.begin, limits::held_line);
+            in.begin += limits::held_line;
+            in.cut = true;
+            ++in.number;
+            return true;
+        }
         if (!fill(in)) {
             if (pending == 0)
                 return false;
@@ -136,6 +144,56 @@ bool next_line(line_reader& in, std::string_view& line)
             return true;
         }
         searched = in.begin + pending;
+    }
+}
+
+void next_piece(line_reader& in, std::string_view& piece, bool& ended)
+{
+    ended = false;
+    if (in.end - in.begin < 2)
+        fill(in);
+    const std::size_t within = std::min(in.end - in.begin, line_piece);
+    const char* const from = in.buffer.data() + in.begin;
+    const auto* found = static_cast<const char*>(std::memchr(from, '\n', within));
+    if (found != nullptr || in.end == in.begin) {
+        std::size_t length = found != nullptr ? static_cast<std::size_t>(found - from) : 0;
+        in.begin += found != nullptr ? length + 1 : 0;
+        if (length > 0 && from[length - 1] == '\r')
+            --length;
+        piece = std::string_view(from, length);
+        ended = true;
+        return;
+    }
+    // A CR last is kept back: it may be the start of the line's end.
+    std::size_t length = within;
+    if (length > 1 && from[length - 1] == '\r')
+        --length;
+    piece = std::string_view(from, length);
+    in.begin += length;
+}
+
+void skip_rest(line_reader& in)
+{
+    std::string_view piece;
+    for (bool ended = false; !ended;)
+        next_piece(in, piece, ended);
+}
+
+bool next_whole_lines(line_reader& in, std::string_view& lines, std::size_t most)
+{
+    start(in);
+    for (;;) {
+        const std::size_t pending = in.end - in.begin;
+        const char* const from = in.buffer.data() + in.begin;
+        const auto* last = static_cast<const char*>(memrchr(from, '\n', std::min(pending, most)));
+        if (last != nullptr) {
+            const auto length = static_cast<std::size_t>(last - from) + 1;
+            lines = std::string_view(from, length);
+            in.begin += length;
+            return true;
+        }
+        if (pending >= most || !fill(in))
+            return false;
     }
 }
 

@@ -64,5 +64,51 @@ else
     echo "SKIP: the long line: sanitized, or no /usr/bin/time"
 fi
 
+# Records of fields on a 200 MB line: only the fields read are held, alone and by helpers.
+# The second record's quoted last field runs over a line of 100 MB and the next.
+wide_record() { printf 'a,b,c\n'; yes '7,12.5,3' | head -c 200000000 | tr '\n' ','; printf '\n5,6,7\n'; }
+quoted_record() { printf 'a,b,c\n1,2,"'; yes x | head -c 100000000 | tr '\n' ' '; printf '\ny"\n4,q,4\n'; }
+if [ "$sanitized" != ON ] && [ -x /usr/bin/time ]; then
+    printf 'a,b,c\n7,12.5,3\n5,6,7\n' | "$bin" -H -f b -g a --width 1 --tsv >"$tmp/want" 2>/dev/null
+    for threads in 1 4; do
+        for group in "" "-g a"; do
+            # shellcheck disable=SC2086
+            wide_record | GROUPSTAT_THREADS=$threads /usr/bin/time -o "$tmp/rss" -f %M \
+                "$bin" -H -f b $group --width 1 --tsv >"$tmp/out" 2>/dev/null
+            rss=$(tail -n 1 "$tmp/rss")
+            [ "$rss" -le 65536 ] || { echo "FAIL: a 200 MB record, $threads threads $group: $rss KB resident"; fail=1; }
+        done
+        cmp -s "$tmp/out" "$tmp/want" || { echo "FAIL: a 200 MB record, $threads threads: not its fields' figures"; fail=1; }
+        quoted_record | GROUPSTAT_THREADS=$threads /usr/bin/time -o "$tmp/rss" -f %M \
+            "$bin" -H -f b --width 1 --tsv >/dev/null 2>"$tmp/err"
+        rss=$(tail -n 1 "$tmp/rss")
+        grep -q '^groupstat: standard input:4: field 2: .q. is not a number' "$tmp/err" && [ "$rss" -le 65536 ] ||
+            { echo "FAIL: a quoted field over a 100 MB line, $threads threads: $rss KB, $(head -c 200 "$tmp/err")"; fail=1; }
+    done
+else
+    echo "SKIP: the long records: sanitized, or no /usr/bin/time"
+fi
+# A doubled quote across the end of a long line's first piece stands for one quote: the
+# field goes on over the next lines, and the records are those of its first and last line.
+for threads in 1 4; do
+    { printf 'a,b\n1,"'; head -c $((8388608 - 4)) /dev/zero | tr '\0' x; printf '""\n3\n"\n4\n'; } |
+        GROUPSTAT_THREADS=$threads "$bin" -H -f a --tsv --width 1 --table summary >"$tmp/out" 2>/dev/null
+    printf '1\n4\n' | "$bin" --tsv --width 1 --table summary >"$tmp/want" 2>/dev/null
+    cmp -s "$tmp/out" "$tmp/want" || { echo "FAIL: a doubled quote across a line's first piece, $threads threads"; fail=1; }
+done
+# Fields read that end past what a record holds are refused, never cut short.
+too_long() { printf '%b' "$1"; yes 1 | head -c 20000000 | tr -d '\n'; printf '%b' "$2"; }
+while IFS='|' read -r name before after args message; do
+    # shellcheck disable=SC2086
+    too_long "$before" "$after" | "$bin" $args --width 1 --tsv >"$tmp/out" 2>"$tmp/err"
+    status=$?
+    [ $status = 1 ] && [ ! -s "$tmp/out" ] && grep -qF "groupstat: standard input:$message" "$tmp/err" ||
+        { echo "FAIL: $name: status $status, $(head -c 200 "$tmp/err")"; fail=1; }
+done <<'CASES'
+field past the held bytes|a,b\n|,5\n|-H -f b|2: field 2 ends past the first 8 MiB of its line
+the header past them|a,|,b\n1,2\n|-H -f b|1: the line is longer than 8 MiB, more than a header is read
+a key past them|1,|,x\n|-d , -f 1 -g 2|1: field 2 ends past the first 8 MiB of its line
+CASES
+
 [ $fail = 0 ] && echo "limits: all checks passed"
 exit $fail
