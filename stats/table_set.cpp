@@ -13,7 +13,10 @@ std::string table_heading(const table_set& s, const keyed_table& t)
 {
     std::string text;
     for (std::size_t k = 0; k < s.key_names.size() && k < t.keys.size(); ++k)
-        text.append(text.empty() ? "" : " ").append(shown_text(s.key_names[k])).append("=").append(shown_text(t.keys[k]));
+        text.append(text.empty() ? "" : " ")
+            .append(shown_text(s.key_names[k]))
+            .append("=")
+            .append(shown_text(t.keys[k]));
     return text;
 }
 
