@@ -244,12 +244,14 @@ def helpers_read_as_one(tmp, rng):
                      ["-H", "-f", "x", "--skip-bad", "-k", "sturges", "--layout", "rows"],
                      ["-H", "-f", "x", "--skip-bad", "--width", "5", "--svg", os.path.join(tmp, "one.svg"), "--sheet"]):
             alone = subprocess.run([BIN, *args, path], capture_output=True, env={**os.environ, "GROUPSTAT_THREADS": "1"})
-            helped = subprocess.run([BIN, *args, path], capture_output=True, env={**os.environ, "GROUPSTAT_THREADS": "4"})
-            what = f"helpers {os.path.basename(path)} {args[-3:]}"
-            check(what + ": output", alone.stdout == helped.stdout and alone.returncode == helped.returncode == 0,
-                  helped.stderr[:200])
-            check(what + ": messages", alone.stderr == helped.stderr and b":20001: field 2: 'oops'" in alone.stderr,
-                  (alone.stderr[:300], helped.stderr[:300]))
+            for threads in ("2", "3", "8", str(min(os.cpu_count(), 64))):
+                helped = subprocess.run([BIN, *args, path], capture_output=True,
+                                        env={**os.environ, "GROUPSTAT_THREADS": threads})
+                what = f"helpers {threads} {os.path.basename(path)} {args[-3:]}"
+                check(what + ": output", alone.stdout == helped.stdout and alone.returncode == helped.returncode == 0,
+                      helped.stderr[:200])
+                check(what + ": messages", alone.stderr == helped.stderr and b":20001: field 2: 'oops'" in alone.stderr,
+                      (alone.stderr[:300], helped.stderr[:300]))
 
 
 def counts_past_a_table(tmp):

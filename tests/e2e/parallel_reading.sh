@@ -39,20 +39,23 @@ rng.shuffle(mixed)
 open(f"{d}/mixed.txt", "w").write(" ".join(mixed[:1000]) + "\n" + "\n".join(mixed[1000:]) + "\n")
 PY
 
-# same_as_one_reader NAME ARGS...: threads 4 and 1 agree; prints the status
+# same_as_one_reader NAME ARGS...: 2, 3, 8 and the machine's count of threads give what
+# one gives: output, messages, status
 same_as_one_reader() {
-    local name=$1
+    local name=$1 threads
     shift
-    GROUPSTAT_THREADS=4 "$bin" "$@" >"$tmp/out4" 2>"$tmp/err4"
-    local s4=$?
     GROUPSTAT_THREADS=1 "$bin" "$@" >"$tmp/out1" 2>"$tmp/err1"
     local s1=$?
-    if [ "$s4" != "$s1" ] || ! cmp -s "$tmp/out4" "$tmp/out1" || ! cmp -s "$tmp/err4" "$tmp/err1"; then
-        echo "FAIL: $name: threads 4 and 1 differ (status $s4 and $s1)"
-        diff "$tmp/err4" "$tmp/err1" | head -5
-        diff "$tmp/out4" "$tmp/out1" | head -5
-        fail=1
-    fi
+    for threads in 2 3 8 "$(($(nproc) < 64 ? $(nproc) : 64))"; do
+        GROUPSTAT_THREADS=$threads "$bin" "$@" >"$tmp/outn" 2>"$tmp/errn"
+        local sn=$?
+        if [ "$sn" != "$s1" ] || ! cmp -s "$tmp/outn" "$tmp/out1" || ! cmp -s "$tmp/errn" "$tmp/err1"; then
+            echo "FAIL: $name: threads $threads and 1 differ (status $sn and $s1)"
+            diff "$tmp/errn" "$tmp/err1" | head -5
+            diff "$tmp/outn" "$tmp/out1" | head -5
+            fail=1
+        fi
+    done
 }
 
 while IFS='|' read -r name file args; do
