@@ -10,8 +10,8 @@ namespace {
 
 // Where the scan of a record stands.
 struct piece_scan {
-    std::string field;         // the field's text so far, its quotes undoubled
-    bool field_blank = true;   // that text holds nothing but blanks
+    std::string field;        // the field's text so far, its quotes undoubled
+    bool field_blank = true;  // that text holds nothing but blanks
     bool in_quotes = false;
     bool quote_pending = false;  // a quote within quotes, last of its piece: doubled or closing
     std::size_t held = 0;        // bytes kept of the record
