@@ -93,12 +93,12 @@ void count_kept(data_collector& c, data_table& t, const class_finder& f)
         }
         return;
     }
-    for (double v : c.values) {
+    for_each_value(c.values, [&](double v) {
         data_class& k = t.classes[class_of(f, v)];
         ++k.fi;
         if (c.plan.list_largest)
             keep_largest(k.largest, v);
-    }
+    });
 }
 
 // What the figures are computed from exactly and the table's totals keep only as values:

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <string>
 
 #include "base/limits.h"
+#include "data/value_order.h"
 
 namespace groupstat {
 
@@ -19,33 +19,33 @@ struct moments {
     ext m3 = 0;
 };
 
-moments moments_of(const std::deque<double>& values)
+// In the order the values came, as the sums of the moments depend on it.
+moments moments_of(const compact_values& values)
 {
     moments m;
     const ext n = static_cast<ext>(values.size());
-    for (double v : values)
-        m.mean += v;
+    for_each_value(values, [&](double v) { m.mean += v; });
     m.mean /= n;
-    for (double v : values) {
+    for_each_value(values, [&](double v) {
         const ext dv = v - m.mean;
         m.m2 += dv * dv;
         m.m3 += dv * dv * dv;
-    }
+    });
     m.m2 /= n;
     m.m3 /= n;
     return m;
 }
 
 // The p quantile of type 7: x[h] + (h - floor h) (x[h + 1] - x[h]), h = (n - 1) p.
-ext type7(std::deque<double>& values, ext p)
+ext type7(const compact_values& values, ext p)
 {
     const ext h = static_cast<ext>(values.size() - 1) * p;
-    const auto low = static_cast<std::size_t>(std::floor(h));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(low), values.end());
-    const ext below = values[low];
+    const auto low = static_cast<std::uint64_t>(std::floor(h));
+    const order_pair pair = kth_smallest(values, low);
+    const ext below = pair.at;
     if (low + 1 >= values.size())
         return below;
-    const ext above = *std::min_element(values.begin() + static_cast<std::ptrdiff_t>(low) + 1, values.end());
+    const ext above = pair.next;
     return below + (h - static_cast<ext>(low)) * (above - below);
 }
 
@@ -145,11 +145,17 @@ ext tally_at(const value_tally& t, std::uint64_t index)
 
 }  // namespace
 
-int rule_classes(class_rule rule, std::deque<double>& values)
+int rule_classes(class_rule rule, const compact_values& values)
 {
     const ext n = static_cast<ext>(values.size());
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    const ext range = static_cast<ext>(*high) - *low;
+    // The first of the least and the last of the greatest, as std::minmax_element finds.
+    double low = *values.begin();
+    double high = low;
+    for_each_value(values, [&](double v) {
+        low = v < low ? v : low;
+        high = v < high ? high : v;
+    });
+    const ext range = static_cast<ext>(high) - low;
     return rule_k(
         rule, n, range, [&] { return moments_of(values); }, [&](ext p) { return type7(values, p); });
 }

@@ -1,10 +1,10 @@
 // How many classes the named rules give for a set of observations.
 #pragma once
 
-#include <deque>
 #include <optional>
 #include <string_view>
 
+#include "data/compact_values.h"
 #include "stats/data_table.h"
 #include "stats/value_tally.h"
 
@@ -14,11 +14,11 @@ namespace groupstat {
 std::optional<class_rule> rule_named(std::string_view name);
 const char* rule_name(class_rule rule);
 
-// K for the rule over `values` (reordered in passing), at least 1 and at most
+// K for the rule over `values`, at least 1 and at most
 // limits::data_classes: sturges ceil(log2 n + 1), sqrt ceil(sqrt n), rice ceil(2 n^(1/3)),
 // scott ceil(R / (3.5 s n^(-1/3))), fd ceil(R / (2 IQR n^(-1/3))) (scott when the IQR is
 // 0), doane ceil(1 + log2 n + log2(1 + |g1| / sqrt(6 (n - 2) / ((n + 1) (n + 3))))).
-int rule_classes(class_rule rule, std::deque<double>& values);
+int rule_classes(class_rule rule, const compact_values& values);
 
 // The same over the observations a tally counts.
 int rule_classes(class_rule rule, const value_tally& tally);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "base/decimal.h"
 #include "base/limits.h"
 #include "base/outcome.h"
+#include "data/compact_values.h"
 #include "data/exact_sum.h"
 #include "stats/data_table.h"
 #include "stats/value_tally.h"
@@ -48,11 +48,11 @@ struct data_collector {
     std::uint64_t outside = 0;
     std::vector<double> outside_first;
     // By a count or a rule: how many observations have each value while that takes no
-    // more room than the values; after that the values (in blocks, so memory stays at 8
-    // bytes per observation).
+    // more room than the values; after that the values, in input order (as units of the
+    // data's scale in 4 bytes each where they allow, else as doubles).
     bool tallied = true;
     value_tally tally;
-    std::deque<double> values;
+    compact_values values;
     // The common case in 64-bit integers: an exact value of at most `fast_scale` decimals,
     // the scale of the sum so far, as `units` of that scale; by width, in the class
     // floor(units * fast_times / fast_over) when that one is counted already.

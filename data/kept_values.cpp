@@ -14,10 +14,17 @@ constexpr std::size_t tally_room = 1 << 16;
 
 std::size_t tally_most(const data_collector& c) { return std::max<std::size_t>(tally_room, c.n + 1); }
 
+// Each of the tally's observations among the values, smallest first, as tally_expand gives.
+void expand_tally(const value_tally& t, compact_values& values)
+{
+    for (std::size_t i = 0; i < t.counts.size(); ++i)
+        keep_units(values, t.first + static_cast<std::int64_t>(i), t.scale, t.counts[i]);
+}
+
 // From the tally to the values, once it would take more room than they do.
 void untally(data_collector& c)
 {
-    tally_expand(c.tally, c.values);
+    expand_tally(c.tally, c.values);
     c.tally = {};
     c.tallied = false;
 }
@@ -35,7 +42,7 @@ void keep_value(data_collector& c, const decimal& x)
             return;
         untally(c);
     }
-    c.values.push_back(x.value);
+    keep_decimal(c.values, x);
 }
 
 void merge_kept_values(data_collector& into, data_collector& from)
@@ -45,9 +52,9 @@ void merge_kept_values(data_collector& into, data_collector& from)
     if (into.tallied)
         untally(into);
     if (from.tallied)
-        tally_expand(from.tally, into.values);
+        expand_tally(from.tally, into.values);
     else
-        into.values.insert(into.values.end(), from.values.begin(), from.values.end());
+        append_values(into.values, from.values);
 }
 
 int rule_k_of_kept(data_collector& c)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <vector>
 
 #include "base/limits.h"
 #include "data/class_rules.h"
@@ -9,12 +9,20 @@ using namespace groupstat;
 
 namespace {
 
-std::deque<double> one_to(int n)
+std::vector<double> one_to(int n)
 {
-    std::deque<double> values;
+    std::vector<double> values;
     for (int k = 1; k <= n; ++k)
         values.push_back(k);
     return values;
+}
+
+// The values kept as their doubles.
+compact_values kept(const std::vector<double>& values)
+{
+    compact_values v;
+    v.assign(values.begin(), values.end());
+    return v;
 }
 
 }  // namespace
@@ -27,8 +35,8 @@ TEST(ClassRules, GiveTheirFormulasKOnOneToAHundred)
         int k;
     } cases[] = {{"sturges", 8}, {"sqrt", 10}, {"rice", 10}, {"scott", 5}, {"fd", 5}, {"doane", 8}};
     for (const auto& c : cases) {
-        std::deque<double> values = one_to(100);
-        EXPECT_EQ(rule_classes(*rule_named(c.rule), values), c.k) << c.rule;
+        std::vector<double> values = one_to(100);
+        EXPECT_EQ(rule_classes(*rule_named(c.rule), kept(values)), c.k) << c.rule;
     }
 }
 
@@ -41,36 +49,36 @@ TEST(ClassRules, AreAtLeastOneAndAtMostAThousand)
         int equal;
     } cases[] = {{"sturges", 1, 7}, {"sqrt", 1, 8}, {"rice", 2, 8}, {"scott", 1, 1}, {"fd", 1, 1}, {"doane", 1, 7}};
     for (const auto& c : cases) {
-        std::deque<double> single{5};
-        EXPECT_EQ(rule_classes(*rule_named(c.rule), single), c.single) << c.rule;
-        std::deque<double> equal(50, 7.5);
-        EXPECT_EQ(rule_classes(*rule_named(c.rule), equal), c.equal) << c.rule;
+        std::vector<double> single{5};
+        EXPECT_EQ(rule_classes(*rule_named(c.rule), kept(single)), c.single) << c.rule;
+        std::vector<double> equal(50, 7.5);
+        EXPECT_EQ(rule_classes(*rule_named(c.rule), kept(equal)), c.equal) << c.rule;
     }
     // A spread of 2e6 around a narrow middle: Freedman-Diaconis asks for more than fit.
-    std::deque<double> spread;
+    std::vector<double> spread;
     for (int k = 0; k < 1000; ++k)
         spread.push_back(1 + k * 1e-6);
     spread.push_back(-1e6);
     spread.push_back(1e6);
-    EXPECT_EQ(rule_classes(class_rule::fd, spread), limits::data_classes);
+    EXPECT_EQ(rule_classes(class_rule::fd, kept(spread)), limits::data_classes);
 }
 
 TEST(ClassRules, FdIsScottWhenTheQuartilesMeet)
 {
-    std::deque<double> values(20, 3.0);
+    std::vector<double> values(20, 3.0);
     values[0] = 0;
     values[19] = 10;
-    std::deque<double> copy = values;
-    EXPECT_EQ(rule_classes(class_rule::fd, values), rule_classes(class_rule::scott, copy));
+    std::vector<double> copy = values;
+    EXPECT_EQ(rule_classes(class_rule::fd, kept(values)), rule_classes(class_rule::scott, kept(copy)));
 }
 
 TEST(ClassRules, DoaneGrowsWithSkewnessAndIsSturgesBelowThree)
 {
-    std::deque<double> skewed = one_to(100);
+    std::vector<double> skewed = one_to(100);
     skewed.back() = 10000;
-    std::deque<double> flat = one_to(100);
-    EXPECT_GT(rule_classes(class_rule::doane, skewed), rule_classes(class_rule::doane, flat));
-    std::deque<double> two{1, 9};
-    EXPECT_EQ(rule_classes(class_rule::doane, two), 2);
+    std::vector<double> flat = one_to(100);
+    EXPECT_GT(rule_classes(class_rule::doane, kept(skewed)), rule_classes(class_rule::doane, kept(flat)));
+    std::vector<double> two{1, 9};
+    EXPECT_EQ(rule_classes(class_rule::doane, kept(two)), 2);
     EXPECT_FALSE(rule_named("Sturges"));
 }

@@ -273,7 +273,7 @@ TEST(ValueTally, RulesGiveTheSameKFromATallyAsFromTheValues)
 {
     std::mt19937 rng(3);
     for (int round = 0; round < 40; ++round) {
-        std::deque<double> values;
+        compact_values values;
         value_tally t;
         const int n = 1 + static_cast<int>(rng() % 500);
         const int spread = 1 + static_cast<int>(rng() % 300);
@@ -281,12 +281,11 @@ TEST(ValueTally, RulesGiveTheSameKFromATallyAsFromTheValues)
             const std::int64_t units = static_cast<std::int64_t>(rng() % static_cast<unsigned>(spread)) *
                                        (rng() % 4 == 0 ? static_cast<std::int64_t>(rng() % 9) : 1);
             ASSERT_TRUE(tally_add(t, units, 1 << 20));
-            values.push_back(static_cast<double>(units));
+            keep_double(values, static_cast<double>(units));
         }
         for (class_rule r : {class_rule::sturges, class_rule::sqrt, class_rule::rice, class_rule::scott, class_rule::fd,
                              class_rule::doane}) {
-            std::deque<double> copy = values;
-            EXPECT_EQ(rule_classes(r, t), rule_classes(r, copy)) << rule_name(r) << " round " << round;
+            EXPECT_EQ(rule_classes(r, t), rule_classes(r, values)) << rule_name(r) << " round " << round;
         }
     }
 }

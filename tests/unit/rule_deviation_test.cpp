@@ -1,8 +1,6 @@
 // Scott's rule reads the sample standard deviation, of n - 1.
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "data/class_rules.h"
 
 namespace groupstat {
@@ -17,9 +15,9 @@ TEST(RuleDeviation, ScottsRuleTakesTheSampleDeviation)
         int k;
     } cases[] = {{10, 2}, {2, 1}, {31, 3}};
     for (const auto& c : cases) {
-        std::deque<double> values;
+        compact_values values;
         for (int v = 0; v <= c.last; ++v)
-            values.push_back(v);
+            keep_double(values, v);
         EXPECT_EQ(rule_classes(class_rule::scott, values), c.k) << "0.." << c.last;
     }
 }
