@@ -101,7 +101,7 @@ int run_program(int argc, char** argv, std::ostream& out, std::ostream& err)
     if (fd < 0)
         return 2;
     if (!cl.run.name.empty()) {
-        cl.run.input_name = cl.run.name;
+        cl.run.input_name = shown_text(cl.run.name);
         cl.run.reading.input_name = shown_text(cl.run.name);
     }
     if (!picture_apart(cl.run, fd, err) || !other_files_open(cl.run, err)) {

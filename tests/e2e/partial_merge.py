@@ -149,6 +149,9 @@ def refusals(tmp):
     check("--partial takes no output option", p.returncode == 2, p.stderr)
     p = run(["--width", "1", "--name", "heights", "--sheet"], b"1\n2\n")
     check("--name titles the sheet", p.returncode == 0 and b"Worked sheet: heights," in p.stdout, p.stdout[:80])
+    p = run(["--width", "1", "--name", "a\x1bb\x92", "--tsv"], b"")
+    check("--name shown safely in messages", p.returncode == 1 and p.stderr == b"groupstat: a\\x1bb\\xc2\\x92 holds no observations\n",
+          p.stderr)
 
 
 def main():
