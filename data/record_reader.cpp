@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <istream>
+#include <unordered_set>
 
 #include "base/format.h"
 #include "base/limits.h"
@@ -79,11 +80,12 @@ outcome<std::vector<int>> numbers_of(const record_reading& r, const std::vector<
                                      const std::vector<std::string_view>* header, std::uint64_t line)
 {
     std::vector<int> numbers;
+    std::unordered_set<int> seen;
     for (const field_ref& f : refs) {
         const outcome<int> n = number_of(r, f, header, line);
         if (!n.ok())
             return n.error();
-        if (std::find(numbers.begin(), numbers.end(), n.value()) == numbers.end())
+        if (seen.insert(n.value()).second)
             numbers.push_back(n.value());
     }
     return numbers;

@@ -6,6 +6,7 @@
 #include <getopt.h>
 #include <initializer_list>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -335,13 +336,10 @@ bool field_number(std::string_view text, int& number)
 }
 
 // One item of a list of fields: digits are a number, digits-digits a range, anything else
-// a column's name. Each field is kept once, where it first comes.
+// a column's name. A field given twice is dropped later, by keep_first_of_each.
 bool take_field_item(std::string_view item, std::vector<field_ref>& into, bool ranges)
 {
-    const auto add = [&into](field_ref f) {
-        if (std::find(into.begin(), into.end(), f) == into.end())
-            into.push_back(std::move(f));
-    };
+    const auto add = [&into](field_ref f) { into.push_back(std::move(f)); };
     const std::size_t dash = item.find('-');
     int low = 0, high = 0;
     if (ranges && dash != std::string_view::npos && all_digits(item.substr(0, dash)) &&
@@ -376,6 +374,17 @@ bool take_field_list(const char* value, std::vector<field_ref>& into, bool range
             return true;
         text.remove_prefix(comma + 1);
     }
+}
+
+// Each field once, where it first comes, in time linear in the list however long.
+void keep_first_of_each(std::vector<field_ref>& fields)
+{
+    std::set<std::pair<int, std::string_view>> seen;
+    std::vector<field_ref> kept;
+    for (field_ref& f : fields)
+        if (seen.insert({f.number, f.name}).second)
+            kept.push_back(f);
+    fields = std::move(kept);
 }
 
 // --count FIELD: one field, by number or name.
@@ -708,6 +717,8 @@ bool parse_command_line(int argc, char** argv, command_line& cl, std::string& er
         if (!take_option(c % long_flag, optarg, cl, seen, error))
             return false;
     }
+    keep_first_of_each(cl.run.fields);
+    keep_first_of_each(cl.run.groups);
     if (!check_combination(cl, seen, error))
         return false;
     if (!take_files(argc, argv, cl, error))
