@@ -194,6 +194,87 @@ void prepare_class_table(data_collector& c)
     }
 }
 
+// The classes of the width as a run of values counts them: units u at the fast scale
+// are in class (u * fast_times - base) / fast_over of the counts when that is below
+// `limit`, the quotient taken as the product with `inverse`, ceil(2^64 / fast_over)
+// (exact for both below 2^32; 0 for a width of one unit).
+struct width_run {
+    bool usable = false;
+    std::int64_t base = 0;
+    std::uint64_t limit = 0;
+    std::uint64_t inverse = 0;
+};
+
+width_run width_run_of(const data_collector& c)
+{
+    width_run w;
+    constexpr std::uint64_t most = std::numeric_limits<std::uint32_t>::max();
+    const auto over = static_cast<std::uint64_t>(c.fast_over);
+    if (!c.fast || c.plan.kind != plan_kind::width || c.fast_over <= 0 || over > most ||
+        c.counts.size() > most / over || __builtin_mul_overflow(c.first_k64, c.fast_over, &w.base))
+        return w;
+    w.limit = c.counts.size() * over;
+    w.inverse = over == 1 ? 0 : std::numeric_limits<std::uint64_t>::max() / over + 1;
+    w.usable = true;
+    return w;
+}
+
+// The class of x among the counts, and its units; false where it must go another way.
+[[gnu::always_inline]] inline bool width_class(const width_run& w, const decimal& x, int scale, std::int64_t times,
+                                               std::int64_t& units, std::size_t& k)
+{
+    if (x.exact && x.scale == scale)
+        units = x.mantissa;
+    else if (!units_at(x, scale, units))
+        return false;
+    std::int64_t scaled = 0;
+    std::int64_t from = 0;
+    if (__builtin_mul_overflow(units, times, &scaled) || __builtin_sub_overflow(scaled, w.base, &from) ||
+        static_cast<std::uint64_t>(from) >= w.limit)
+        return false;
+    const auto u = static_cast<std::uint64_t>(from);
+    k = static_cast<std::size_t>(w.inverse == 0 ? u : static_cast<std::uint64_t>((uint128{w.inverse} * u) >> 64));
+    return true;
+}
+
+// The observations from `at` counted in the classes of the width, the totals kept in
+// locals (the counts could alias the collector's own), up to the first that must go
+// another way; where that one is, or `end`.
+const observation* count_width_run(data_collector& c, const width_run& w, const observation* at,
+                                   const observation* const end)
+{
+    std::uint64_t* const counts = c.counts.data();
+    const bool listing = c.plan.list_largest;
+    const int scale = c.fast_scale;
+    const std::int64_t times = c.fast_times;
+    std::int64_t low = c.smallest_units, high = c.biggest_units;
+    const observation *lowest = nullptr, *highest = nullptr;
+    int128 sum = 0;
+    const observation* const first = at;
+    for (std::int64_t units = 0; at != end; ++at) {
+        std::size_t k = 0;
+        if (!width_class(w, at->value, scale, times, units, k))
+            break;
+        ++counts[k];
+        if (listing)
+            keep_largest(c.largest[k], at->value.value);
+        lowest = units < low ? at : lowest;
+        low = std::min(low, units);
+        highest = units > high ? at : highest;
+        high = std::max(high, units);
+        sum += units;
+    }
+    c.n += static_cast<std::uint64_t>(at - first);
+    c.sum.units += sum;
+    c.smallest_units = low;
+    c.biggest_units = high;
+    if (lowest != nullptr)
+        c.smallest = lowest->value;
+    if (highest != nullptr)
+        c.biggest = highest->value;
+    return at;
+}
+
 }  // namespace
 
 void prepare_fast(data_collector& c)
@@ -217,12 +298,23 @@ void prepare_fast(data_collector& c)
 void collect_all(data_collector& c, std::span<const observation> xs)
 {
     prepare_class_table(c);
-    for (const observation& o : xs) {
-        if (c.fast && collect_fast(c, o.value))
+    width_run w = width_run_of(c);
+    const observation* at = xs.data();
+    const observation* const end = at + xs.size();
+    while (at != end) {
+        if (w.usable) {
+            at = count_width_run(c, w, at, end);
+            if (at == end)
+                break;
+        } else if (c.fast && collect_fast(c, at->value)) {
+            ++at;
             continue;
-        collect(c, o.value);
+        }
+        collect(c, at->value);
+        ++at;
         prepare_fast(c);
         prepare_class_table(c);
+        w = width_run_of(c);
     }
 }
 
