@@ -101,55 +101,13 @@ bool count_fast(data_collector& c, std::int64_t units, double v)
     return true;
 }
 
-// The class between the breaks of units from fast_low to fast_high: the inner breaks at or
-// below them, looked up or found by a search without a branch on the comparisons.
-std::size_t break_class_fast(const data_collector& c, std::int64_t units)
-{
-    if (!c.fast_class.empty()) {
-        // floor(n / d) = floor(n ceil(2^64 / d) / 2^64) for n and d of 32 bits, d above 1.
-        const auto from_low = static_cast<std::uint64_t>(units - c.fast_low);
-        const auto steps = c.fast_step == 1 ? from_low : (uint128{c.fast_step_inverse} * from_low) >> 64;
-        return c.fast_class[static_cast<std::size_t>(steps)];
-    }
-    const std::int64_t* first = c.fast_inner.data();
-    std::size_t n = c.fast_inner.size();
-    if (n == 0)
-        return 0;
-    while (n > 1) {
-        const std::size_t half = n / 2;
-        first = first[half] <= units ? first + half : first;
-        n -= half;
-    }
-    return static_cast<std::size_t>(first - c.fast_inner.data()) + (*first <= units ? 1 : 0);
-}
-
-// Counted in its class between the breaks; false, noted as outside, where it lies in none.
-bool count_between_fast(data_collector& c, std::int64_t units, double v)
-{
-    if (units < c.fast_low || units > c.fast_high) {
-        note_outside(c.outside_first, v);
-        ++c.outside;
-        return false;
-    }
-    const std::size_t j = break_class_fast(c, units);
-    ++c.counts[j];
-    if (c.plan.list_largest)
-        keep_largest(c.largest[j], v);
-    return true;
-}
-
-// The fast way for one value; false when it must go the general way.
+// The fast way for one value of a width or a tally (breaks are counted a run at a time);
+// false when it must go the general way.
 bool collect_fast(data_collector& c, const decimal& x)
 {
     std::int64_t units = 0;
-    if (!units_at(x, c.fast_scale, units))
+    if (!units_at(x, c.fast_scale, units) || !count_fast(c, units, x.value))
         return false;
-    if (c.plan.kind == plan_kind::breaks) {
-        if (!count_between_fast(c, units, x.value))
-            return true;  // outside the breaks: not among the observations
-    } else if (!count_fast(c, units, x.value)) {
-        return false;
-    }
     if (units < c.smallest_units) {
         c.smallest_units = units;
         c.smallest = x;
@@ -194,84 +152,168 @@ void prepare_class_table(data_collector& c)
     }
 }
 
-// The classes of the width as a run of values counts them: units u at the fast scale
-// are in class (u * fast_times - base) / fast_over of the counts when that is below
-// `limit`, the quotient taken as the product with `inverse`, ceil(2^64 / fast_over)
-// (exact for both below 2^32; 0 for a width of one unit).
-struct width_run {
-    bool usable = false;
+// Where a value of a run goes: into a class, outside the breaks, or the general way.
+enum class run_place { counted, outside, general };
+
+// x in units at `scale`, the common case first.
+[[gnu::always_inline]] inline bool run_units(const decimal& x, int scale, std::int64_t& units)
+{
+    if (x.exact && x.scale == scale) {
+        units = x.mantissa;
+        return true;
+    }
+    return units_at(x, scale, units);
+}
+
+// The classes of the width as a run of values counts them: units u at the fast scale are
+// in class (u * times - base) / fast_over of the counts when that is below `limit`, the
+// quotient taken as the product with `inverse`, ceil(2^64 / fast_over) (exact for both
+// below 2^32; 0 for a width of one unit).
+struct width_classes {
+    int scale = 0;
+    std::int64_t times = 1;
     std::int64_t base = 0;
     std::uint64_t limit = 0;
     std::uint64_t inverse = 0;
+
+    [[gnu::always_inline]] run_place find(const decimal& x, std::int64_t& units, std::size_t& k) const
+    {
+        std::int64_t scaled = 0;
+        std::int64_t from = 0;
+        if (!run_units(x, scale, units) || __builtin_mul_overflow(units, times, &scaled) ||
+            __builtin_sub_overflow(scaled, base, &from) || static_cast<std::uint64_t>(from) >= limit)
+            return run_place::general;
+        const auto u = static_cast<std::uint64_t>(from);
+        k = static_cast<std::size_t>(inverse == 0 ? u : static_cast<std::uint64_t>((uint128{inverse} * u) >> 64));
+        return run_place::counted;
+    }
 };
 
-width_run width_run_of(const data_collector& c)
+// Those of the collector's width, where 32 bits hold the quotients; false where not.
+bool width_classes_of(const data_collector& c, width_classes& w)
 {
-    width_run w;
     constexpr std::uint64_t most = std::numeric_limits<std::uint32_t>::max();
     const auto over = static_cast<std::uint64_t>(c.fast_over);
-    if (!c.fast || c.plan.kind != plan_kind::width || c.fast_over <= 0 || over > most ||
-        c.counts.size() > most / over || __builtin_mul_overflow(c.first_k64, c.fast_over, &w.base))
-        return w;
+    if (c.fast_over <= 0 || over > most || c.counts.size() > most / over ||
+        __builtin_mul_overflow(c.first_k64, c.fast_over, &w.base))
+        return false;
+    w.scale = c.fast_scale;
+    w.times = c.fast_times;
     w.limit = c.counts.size() * over;
     w.inverse = over == 1 ? 0 : std::numeric_limits<std::uint64_t>::max() / over + 1;
-    w.usable = true;
-    return w;
-}
-
-// The class of x among the counts, and its units; false where it must go another way.
-[[gnu::always_inline]] inline bool width_class(const width_run& w, const decimal& x, int scale, std::int64_t times,
-                                               std::int64_t& units, std::size_t& k)
-{
-    if (x.exact && x.scale == scale)
-        units = x.mantissa;
-    else if (!units_at(x, scale, units))
-        return false;
-    std::int64_t scaled = 0;
-    std::int64_t from = 0;
-    if (__builtin_mul_overflow(units, times, &scaled) || __builtin_sub_overflow(scaled, w.base, &from) ||
-        static_cast<std::uint64_t>(from) >= w.limit)
-        return false;
-    const auto u = static_cast<std::uint64_t>(from);
-    k = static_cast<std::size_t>(w.inverse == 0 ? u : static_cast<std::uint64_t>((uint128{w.inverse} * u) >> 64));
     return true;
 }
 
-// The observations from `at` counted in the classes of the width, the totals kept in
-// locals (the counts could alias the collector's own), up to the first that must go
-// another way; where that one is, or `end`.
-const observation* count_width_run(data_collector& c, const width_run& w, const observation* at,
-                                   const observation* const end)
+// The classes between the breaks of units from fast_low to fast_high, from copies of the
+// collector's constants (the counts could alias them): the inner breaks at or below them,
+// looked up by steps (floor(n / d) = floor(n ceil(2^64 / d) / 2^64) for n and d of 32
+// bits, d above 1) or found by a search.
+struct break_classes {
+    int scale = 0;
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    const std::uint16_t* table = nullptr;  // by steps from `low`, where there is one
+    std::uint32_t step = 1;
+    std::uint64_t step_inverse = 0;
+    const std::int64_t* inner = nullptr;
+    std::size_t inner_count = 0;
+
+    [[gnu::always_inline]] run_place find(const decimal& x, std::int64_t& units, std::size_t& k) const
+    {
+        if (!run_units(x, scale, units))
+            return run_place::general;
+        if (units < low || units > high)
+            return run_place::outside;
+        if (table != nullptr) {
+            const auto from_low = static_cast<std::uint64_t>(units - low);
+            k = table[step == 1 ? from_low : static_cast<std::uint64_t>((uint128{step_inverse} * from_low) >> 64)];
+            return run_place::counted;
+        }
+        // A search without a branch on the comparisons.
+        const std::int64_t* first = inner;
+        std::size_t n = inner_count;
+        if (n == 0) {
+            k = 0;
+            return run_place::counted;
+        }
+        while (n > 1) {
+            const std::size_t half = n / 2;
+            first = first[half] <= units ? first + half : first;
+            n -= half;
+        }
+        k = static_cast<std::size_t>(first - inner) + (*first <= units ? 1 : 0);
+        return run_place::counted;
+    }
+};
+
+break_classes break_classes_of(const data_collector& c)
+{
+    return {
+        c.fast_scale, c.fast_low,          c.fast_high,         c.fast_class.empty() ? nullptr : c.fast_class.data(),
+        c.fast_step,  c.fast_step_inverse, c.fast_inner.data(), c.fast_inner.size()};
+}
+
+// The observations from `at` counted in their classes as collect_fast counts them, the
+// totals kept in locals, up to the first that must go the general way; where that one is,
+// or `end`. Made for lists of the largest values and for none, as the loop without them
+// keeps everything in registers.
+template <bool listing, class Classes>
+const observation* count_run(data_collector& c, const Classes& classes, const observation* at,
+                             const observation* const end)
 {
     std::uint64_t* const counts = c.counts.data();
-    const bool listing = c.plan.list_largest;
-    const int scale = c.fast_scale;
-    const std::int64_t times = c.fast_times;
     std::int64_t low = c.smallest_units, high = c.biggest_units;
     const observation *lowest = nullptr, *highest = nullptr;
     int128 sum = 0;
-    const observation* const first = at;
+    std::uint64_t n = 0;
     for (std::int64_t units = 0; at != end; ++at) {
         std::size_t k = 0;
-        if (!width_class(w, at->value, scale, times, units, k))
+        const run_place place = classes.find(at->value, units, k);
+        if (place == run_place::general)
             break;
+        if (place == run_place::outside) {
+            note_outside(c.outside_first, at->value.value);
+            ++c.outside;
+            continue;
+        }
         ++counts[k];
-        if (listing)
+        if constexpr (listing)
             keep_largest(c.largest[k], at->value.value);
         lowest = units < low ? at : lowest;
         low = std::min(low, units);
         highest = units > high ? at : highest;
         high = std::max(high, units);
         sum += units;
+        ++n;
     }
-    c.n += static_cast<std::uint64_t>(at - first);
+    c.n += n;
     c.sum.units += sum;
     c.smallest_units = low;
     c.biggest_units = high;
-    if (lowest != nullptr)
-        c.smallest = lowest->value;
-    if (highest != nullptr)
-        c.biggest = highest->value;
+    c.smallest = lowest != nullptr ? lowest->value : c.smallest;
+    c.biggest = highest != nullptr ? highest->value : c.biggest;
+    return at;
+}
+
+template <class Classes>
+const observation* count_run(data_collector& c, const Classes& classes, const observation* at,
+                             const observation* const end)
+{
+    return c.plan.list_largest ? count_run<true>(c, classes, at, end) : count_run<false>(c, classes, at, end);
+}
+
+// The observations from `at` on that the fast way takes, a run at a time where the
+// classes are a width or breaks, else one by one; where the first it does not take is.
+const observation* collect_run(data_collector& c, const observation* at, const observation* const end)
+{
+    if (!c.fast)
+        return at;
+    if (width_classes w; c.plan.kind == plan_kind::width && width_classes_of(c, w))
+        return count_run(c, w, at, end);
+    if (c.plan.kind == plan_kind::breaks)
+        return count_run(c, break_classes_of(c), at, end);
+    while (at != end && collect_fast(c, at->value))
+        ++at;
     return at;
 }
 
@@ -298,23 +340,13 @@ void prepare_fast(data_collector& c)
 void collect_all(data_collector& c, std::span<const observation> xs)
 {
     prepare_class_table(c);
-    width_run w = width_run_of(c);
     const observation* at = xs.data();
     const observation* const end = at + xs.size();
-    while (at != end) {
-        if (w.usable) {
-            at = count_width_run(c, w, at, end);
-            if (at == end)
-                break;
-        } else if (c.fast && collect_fast(c, at->value)) {
-            ++at;
-            continue;
-        }
+    while ((at = collect_run(c, at, end)) != end) {
         collect(c, at->value);
         ++at;
         prepare_fast(c);
         prepare_class_table(c);
-        w = width_run_of(c);
     }
 }
 
