@@ -256,16 +256,16 @@ break_classes break_classes_of(const data_collector& c)
 // The observations from `at` counted in their classes as collect_fast counts them, the
 // totals kept in locals, up to the first that must go the general way; where that one is,
 // or `end`. Made for lists of the largest values and for none, as the loop without them
-// keeps everything in registers.
+// keeps everything in registers; `classes` is a copy, which the counts cannot alias.
 template <bool listing, class Classes>
-const observation* count_run(data_collector& c, const Classes& classes, const observation* at,
+const observation* count_run(data_collector& c, const Classes classes, const observation* at,
                              const observation* const end)
 {
     std::uint64_t* const counts = c.counts.data();
     std::int64_t low = c.smallest_units, high = c.biggest_units;
-    const observation *lowest = nullptr, *highest = nullptr;
-    int128 sum = 0;
-    std::uint64_t n = 0;
+    std::int64_t sum = 0;  // what is not in c.sum yet, while 64 bits hold it
+    const observation* const first = at;
+    std::uint64_t outside = 0;
     for (std::int64_t units = 0; at != end; ++at) {
         std::size_t k = 0;
         const run_place place = classes.find(at->value, units, k);
@@ -273,30 +273,37 @@ const observation* count_run(data_collector& c, const Classes& classes, const ob
             break;
         if (place == run_place::outside) {
             note_outside(c.outside_first, at->value.value);
-            ++c.outside;
+            ++outside;
             continue;
         }
         ++counts[k];
         if constexpr (listing)
             keep_largest(c.largest[k], at->value.value);
-        lowest = units < low ? at : lowest;
-        low = std::min(low, units);
-        highest = units > high ? at : highest;
-        high = std::max(high, units);
-        sum += units;
-        ++n;
+        if (units < low) [[unlikely]] {
+            c.smallest = at->value;
+            low = units;
+        }
+        if (units > high) [[unlikely]] {
+            c.biggest = at->value;
+            high = units;
+        }
+        std::int64_t more = 0;
+        if (__builtin_add_overflow(sum, units, &more)) [[unlikely]] {
+            c.sum.units += sum;
+            more = units;
+        }
+        sum = more;
     }
-    c.n += n;
+    c.n += static_cast<std::uint64_t>(at - first) - outside;
+    c.outside += outside;
     c.sum.units += sum;
     c.smallest_units = low;
     c.biggest_units = high;
-    c.smallest = lowest != nullptr ? lowest->value : c.smallest;
-    c.biggest = highest != nullptr ? highest->value : c.biggest;
     return at;
 }
 
 template <class Classes>
-const observation* count_run(data_collector& c, const Classes& classes, const observation* at,
+const observation* count_run(data_collector& c, const Classes classes, const observation* at,
                              const observation* const end)
 {
     return c.plan.list_largest ? count_run<true>(c, classes, at, end) : count_run<false>(c, classes, at, end);

@@ -18,7 +18,8 @@ struct width_case {
     std::string name;
     std::string width;
     int decimals;     // of most of the data
-    long long units;  // the values' spread either side of 0, in units of the data
+    long long units;  // the values' spread either side of the centre, in units of the data
+    long long centre = 0;
 };
 
 class FastWidth : public testing::TestWithParam<width_case> {};
@@ -34,10 +35,11 @@ std::vector<observation> values_for(const width_case& k, std::mt19937& rng)
         int d = k.decimals;
         if (rng() % 50 == 0)
             m *= 40;
+        m += k.centre;
         if (rng() % 20 == 0 && d > 0) {
             m /= 10;
             --d;
-        } else if (rng() % 20 == 0) {
+        } else if (rng() % 20 == 0 && k.centre == 0) {
             m = m * 10 + static_cast<long long>(rng() % 10);
             ++d;
         }
@@ -72,15 +74,16 @@ TEST_P(FastWidth, CountsWhatOneValueAtATimeCounts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, FastWidth,
-                         testing::Values(width_case{"one, tenths", "1", 1, 900},
-                                         width_case{"a width of one unit", "0.1", 1, 300},
-                                         width_case{"a quarter, tenths", "0.25", 1, 900},
-                                         width_case{"finer than the data", "0.001", 1, 50},
-                                         width_case{"seven, whole numbers", "7", 0, 5000},
-                                         width_case{"wide, negative and positive", "2.5", 3, 9000000},
-                                         width_case{"beyond 32 bits", "100000000000", 1, 1000000000}),
-                         case_name{});
+INSTANTIATE_TEST_SUITE_P(
+    Widths, FastWidth,
+    testing::Values(width_case{"one, tenths", "1", 1, 900}, width_case{"a width of one unit", "0.1", 1, 300},
+                    width_case{"a quarter, tenths", "0.25", 1, 900}, width_case{"finer than the data", "0.001", 1, 50},
+                    width_case{"seven, whole numbers", "7", 0, 5000},
+                    width_case{"wide, negative and positive", "2.5", 3, 9000000},
+                    width_case{"beyond 32 bits", "100000000000", 1, 1000000000},
+                    width_case{"sums past 64 bits", "1", 0, 1000, 4000000000000000000},
+                    width_case{"sums past 64 bits, negative", "0.5", 0, 1000, -4000000000000000000}),
+    case_name{});
 
 }  // namespace
 }  // namespace groupstat
