@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "base/format.h"
@@ -30,17 +32,42 @@ void split_at_blanks(field_splitter& s, std::string_view line)
     }
 }
 
-// The fields between delimiters, as they stand.
+// The bytes of `word` (eight of a line, the first the lowest) that equal the byte
+// `spread` repeats, as the top bit of each: exact for every byte, as no sum carries into
+// the next.
+std::uint64_t delimiter_bits(std::uint64_t word, std::uint64_t spread)
+{
+    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7f;
+    const std::uint64_t x = word ^ spread;
+    return ~(((x & low7) + low7) | x) & ~low7;
+}
+
+// The fields between delimiters, as they stand: eight bytes at a time where their order
+// in a word allows it, the rest one at a time.
 void split_at_delimiter(field_splitter& s, std::string_view line)
 {
+    const char* const text = line.data();
+    const std::size_t size = line.size();
     std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = line.find(s.delimiter, start);
-        s.fields.push_back(line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos)
-            return;
-        start = at + 1;
+    std::size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t spread = 0x0101010101010101 * static_cast<unsigned char>(s.delimiter);
+        for (; k + 8 <= size; k += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text + k, sizeof word);
+            for (std::uint64_t bits = delimiter_bits(word, spread); bits != 0; bits &= bits - 1) {
+                const std::size_t at = k + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+                s.fields.emplace_back(text + start, at - start);
+                start = at + 1;
+            }
+        }
     }
+    for (; k < size; ++k)
+        if (text[k] == s.delimiter) {
+            s.fields.emplace_back(text + start, k - start);
+            start = k + 1;
+        }
+    s.fields.emplace_back(text + start, size - start);
 }
 
 // How far apart two names are: the edits (a character put in, left out or changed, case

@@ -55,6 +55,15 @@ struct number_parts {
     return static_cast<int>(k - start);
 }
 
+// Digits from `p` on, added to `mantissa`; where they end. Unsigned, so that a long run
+// wraps instead of overflowing: parse_plain does not take one of more than 15 digits.
+[[gnu::always_inline]] inline const char* plain_digits(const char* p, const char* end, std::uint64_t& mantissa)
+{
+    for (unsigned digit = 0; p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+        mantissa = mantissa * 10 + digit;
+    return p;
+}
+
 // The exponent after an e or E at `k`, when there is one there; false when it has no
 // digits.
 [[gnu::always_inline]] inline bool take_exponent(std::string_view text, std::size_t& k, long& exponent)
@@ -176,7 +185,45 @@ bool is_missing(std::string_view text)
            equal_ignoring_case(text, "nan") || equal_ignoring_case(text, "null");
 }
 
+bool parse_plain(std::string_view text, char point, decimal& d)
+{
+    constexpr std::ptrdiff_t most_digits = 15;  // all that quick() takes
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    p += negative ? 1 : 0;
+    const char* const whole = p;
+    std::uint64_t mantissa = 0;
+    p = plain_digits(p, end, mantissa);
+    std::ptrdiff_t digits = p - whole;
+    const bool has_whole = digits > 0;
+    std::ptrdiff_t scale = 0;
+    if (p != end && *p == point) {
+        const char* const fraction = ++p;
+        p = plain_digits(p, end, mantissa);
+        scale = p - fraction;
+        digits += scale;
+    }
+    if (p != end || !has_whole || p[-1] == point || digits > most_digits)
+        return false;
+    // As quick_decimal has it: the quotient of the magnitude, then the sign (-0 is -0.0).
+    const double magnitude = static_cast<double>(mantissa) / powers_of_ten_double[scale];
+    d.mantissa = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
+    d.value = negative ? -magnitude : magnitude;
+    d.scale = static_cast<int>(scale);
+    d.exact = true;
+    return true;
+}
+
 std::optional<decimal> parse_decimal(std::string_view text, bool decimal_comma)
+{
+    decimal d;
+    if (parse_plain(text, decimal_comma ? ',' : '.', d))
+        return d;
+    return parse_decimal_fully(text, decimal_comma);
+}
+
+std::optional<decimal> parse_decimal_fully(std::string_view text, bool decimal_comma)
 {
     const std::optional<number_parts> n = read_parts(text, decimal_comma ? ',' : '.');
     if (!n)

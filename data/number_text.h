@@ -13,6 +13,15 @@ namespace groupstat {
 // is no number.
 std::optional<decimal> parse_decimal(std::string_view text, bool decimal_comma);
 
+// The plain form alone, the common case, read the quick way: an optional minus, digits,
+// and an optional point (`point`) with digits after it, at most 15 digits in all, into
+// `d` as parse_decimal gives it; false, `d` untouched, for any other text.
+bool parse_plain(std::string_view text, char point, decimal& d);
+
+// What parse_decimal gives, every form read the one general way: what parse_plain is
+// checked against.
+std::optional<decimal> parse_decimal_fully(std::string_view text, bool decimal_comma);
+
 // Why parse_decimal refused a text, for its message: an infinity (inf or infinity in any
 // case, signed or not), the form of a number beyond what a double holds (1e400, 1e-400),
 // or anything else.

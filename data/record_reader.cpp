@@ -348,7 +348,43 @@ outcome<record_counts> read_records(std::istream& in, const reading_options& opt
 
 namespace {
 
-// One line of a plain block into `take`: false where it needs the ordinary way.
+// Field `f` (from 1) of the record, trimmed; empty where the record ends before it. Most
+// fields have no blank at either end.
+std::string_view plain_field(const field_splitter& s, int f)
+{
+    const auto i = static_cast<std::size_t>(f - 1);
+    if (i >= s.fields.size())
+        return {};
+    const std::string_view t = s.fields[i];
+    const auto shows = [](char c) { return static_cast<unsigned char>(c) > ' '; };
+    return !t.empty() && shows(t.front()) && shows(t.back()) ? t : trimmed(t);
+}
+
+// The record's value fields into `values`, one for each: false where one is neither a
+// number nor missing. A plain number is read the quick way, any other the general way.
+bool plain_values(const field_splitter& s, const plain_reading& p, std::vector<record_value>& values)
+{
+    const char point = p.decimal_comma ? ',' : '.';
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const std::string_view t = plain_field(s, p.layout.values[k]);
+        record_value& v = values[k];
+        v.state = value_state::number;
+        if (parse_plain(t, point, v.value))
+            continue;
+        if (is_missing(t)) {
+            v = {};
+            continue;
+        }
+        const auto d = parse_decimal(t, p.decimal_comma);
+        if (!d)
+            return false;
+        v.value = *d;
+    }
+    return true;
+}
+
+// One line of a plain block into `take`: false where it needs the ordinary way. `values`
+// holds one for each value field.
 bool take_plain_line(field_splitter& s, const plain_reading& p, std::string_view line, std::uint64_t number,
                      const record_sink& take, plain_counts& counts, std::vector<record_value>& values,
                      std::vector<std::string_view>& keys)
@@ -361,30 +397,18 @@ bool take_plain_line(field_splitter& s, const plain_reading& p, std::string_view
     (void)split(s, line, none);
     ++counts.records;
     counts.widest = std::max(counts.widest, s.fields.size());
-    const auto text = [&s](int f) {
-        const auto i = static_cast<std::size_t>(f - 1);
-        return i < s.fields.size() ? trimmed(s.fields[i]) : std::string_view{};
-    };
     std::uint64_t weight = 1;
     if (p.layout.count != 0) {
-        const std::optional<std::uint64_t> w = weight_of(text(p.layout.count), p.decimal_comma);
+        const std::optional<std::uint64_t> w = weight_of(plain_field(s, p.layout.count), p.decimal_comma);
         if (!w)
             return false;
         weight = *w;
     }
-    values.assign(p.layout.values.size(), {});
-    for (std::size_t k = 0; k < p.layout.values.size(); ++k) {
-        const std::string_view t = text(p.layout.values[k]);
-        if (is_missing(t))
-            continue;
-        const auto d = parse_decimal(t, p.decimal_comma);
-        if (!d)
-            return false;
-        values[k] = {value_state::number, *d};
-    }
+    if (!plain_values(s, p, values))
+        return false;
     keys.clear();
     for (const int g : p.layout.groups) {
-        const std::string_view t = text(g);
+        const std::string_view t = plain_field(s, g);
         keys.push_back(is_missing(t) ? std::string_view(missing_key) : t);
     }
     return !take(record{number, values, keys, weight});
@@ -397,7 +421,7 @@ bool take_plain_records(std::string_view text, const plain_reading& p, std::uint
 {
     field_splitter s;
     s.delimiter = p.delimiter;
-    std::vector<record_value> values;
+    std::vector<record_value> values(p.layout.values.size());
     std::vector<std::string_view> keys;
     std::uint64_t number = first_line;
     while (!text.empty()) {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <random>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "case_name.h"
+#include "collector_held.h"
 #include "data/data_collect.h"
 #include "data/number_text.h"
 
@@ -38,26 +38,6 @@ long long floor_units(const decimal& b, int decimals)
         m = m / 10 - (m % 10 < 0 ? 1 : 0);
     const int128 most = 9000000000000000000;
     return static_cast<long long>(std::clamp(m, -most, most));
-}
-
-// Everything a collector holds that a table is made of.
-std::string held(const data_collector& c)
-{
-    std::ostringstream out;
-    out.precision(17);
-    out << "n " << c.n << " sum " << static_cast<double>(sum_value(c.sum)) << " at " << c.sum.scale << " exact "
-        << c.sum.exact << " from " << c.smallest.value << " to " << c.biggest.value << " decimals " << c.max_scale
-        << " outside " << c.outside << ":";
-    for (const double v : c.outside_first)
-        out << " " << v;
-    for (std::size_t j = 0; j < c.counts.size(); ++j) {
-        out << " [" << c.counts[j];
-        if (j < c.largest.size())
-            for (const double v : c.largest[j])
-                out << " " << v;
-        out << "]";
-    }
-    return out.str();
 }
 
 struct breaks_case {
