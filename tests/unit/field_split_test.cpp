@@ -39,7 +39,7 @@ TEST(SplitAtDelimiter, FindsEveryDelimiter)
             field_splitter s;
             s.delimiter = delimiter;
             line_reader none{};
-            ASSERT_TRUE(split(s, line, none));
+            ASSERT_EQ(split(s, line, none), split_end::whole);
             EXPECT_EQ(s.fields, fields_of(line, delimiter)) << "'" << line << "'";
         }
     }
