@@ -3,6 +3,7 @@
 // with their code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
@@ -27,6 +28,16 @@ std::string numbered(std::size_t bytes)
         text += std::to_string(k) + '\n';
     text.resize(bytes);
     return text;
+}
+
+// Whether `got` is `want`, else where they part (a diff of megabytes would swamp the log).
+testing::AssertionResult same_bytes(const std::string& got, const std::string& want)
+{
+    if (got == want)
+        return testing::AssertionSuccess();
+    const auto parted = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    return testing::AssertionFailure() << got.size() << " bytes, not " << want.size() << "; they part at byte "
+                                       << (parted.first - got.begin());
 }
 
 std::string gzipped(const std::string& plain)
@@ -92,13 +103,15 @@ struct pipe_case {
     bool gzip = false;
 };
 
+void PrintTo(const pipe_case& c, std::ostream* os) { *os << c.name; }
+
 class PipeReading : public testing::TestWithParam<pipe_case> {};
 
 TEST_P(PipeReading, GivesEveryByteOnceInOrder)
 {
     const pipe_case& c = GetParam();
     const std::string plain = numbered(c.bytes);
-    EXPECT_EQ(through_pipe(c.gzip ? gzipped(plain) : plain, c.pieces, c.first, c.most), plain);
+    EXPECT_TRUE(same_bytes(through_pipe(c.gzip ? gzipped(plain) : plain, c.pieces, c.first, c.most), plain));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,7 +136,7 @@ TEST(InputBuffer, ReadsAFileInLargeReads)
     ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
     {
         input_buffer buffer(fd);
-        EXPECT_EQ(read_all(buffer, 5, 1 << 20), plain);
+        EXPECT_TRUE(same_bytes(read_all(buffer, 5, 1 << 20), plain));
     }
     close(fd);
 }
