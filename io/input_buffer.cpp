@@ -1,8 +1,13 @@
 #include "io/input_buffer.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
 #include <ios>
 #include <span>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -32,9 +37,66 @@ void refill(packed_input& in, int fd)
     in.read_all = in.end == 0;
 }
 
+// The most a pipe is widened to: a writer may run this far ahead of the reader.
+constexpr long pipe_bytes = 1L << 20;
+
+// Lets a pipe hold up to pipe_bytes, within what the system allows, so that its writer
+// blocks less often and each read takes more. Left as it is where that is refused.
+void widen_pipe(int fd)
+{
+#ifdef F_SETPIPE_SZ
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode))
+        return;
+    long allowed = pipe_bytes;
+    std::ifstream("/proc/sys/fs/pipe-max-size") >> allowed;
+    const long wanted = std::min(allowed, pipe_bytes);
+    if (fcntl(fd, F_GETPIPE_SZ) < wanted)
+        (void)fcntl(fd, F_SETPIPE_SZ, static_cast<int>(wanted));
+#else
+    (void)fd;
+#endif
+}
+
 }  // namespace
 
-input_buffer::input_buffer(int fd) : fd_(fd), terminal_(isatty(fd) == 1), sniff_(!terminal_) {}
+input_buffer::input_buffer(int fd) : fd_(fd), terminal_(isatty(fd) == 1), sniff_(!terminal_)
+{
+    if (!terminal_)
+        widen_pipe(fd);
+}
+
+// Whether the next `wanted` bytes may be read straight into the caller's memory: plain
+// input past its first block, not at a terminal, and a read of at least a block.
+bool input_buffer::reads_straight(std::streamsize wanted) const
+{
+    return !ended_ && !sniff_ && !terminal_ && !packed_.decoder &&
+           wanted >= static_cast<std::streamsize>(sizeof block_);
+}
+
+// Up to `most` bytes, fewer only at the end of the input: those at hand first, then
+// large reads straight into `into` where the input allows, else a block at a time.
+std::streamsize input_buffer::xsgetn(char* into, std::streamsize most)
+{
+    std::streamsize got = 0;
+    while (got < most) {
+        if (const std::streamsize held = egptr() - gptr(); held > 0) {
+            const std::streamsize take = std::min(held, most - got);
+            std::memcpy(into + got, gptr(), static_cast<std::size_t>(take));
+            gbump(static_cast<int>(take));
+            got += take;
+        } else if (reads_straight(most - got)) {
+            const std::size_t n = read_some(fd_, into + got, static_cast<std::size_t>(most - got));
+            ended_ = n == 0;
+            if (ended_)
+                break;
+            got += static_cast<std::streamsize>(n);
+        } else if (traits_type::eq_int_type(underflow(), traits_type::eof())) {
+            break;
+        }
+    }
+    return got;
+}
 
 input_buffer::int_type input_buffer::underflow()
 {

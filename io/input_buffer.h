@@ -26,6 +26,8 @@ struct packed_input {
 // system's error code, corrupt or truncated compressed input one carrying a
 // decompress_fault. At a terminal every block read is told to `on_echo`'s function: the
 // terminal has echoed it, ending a line or not. A terminal is never compressed.
+// A pipe is widened to hold up to a megabyte, and a large sgetn of plain input reads
+// straight into the caller's memory.
 class input_buffer : public std::streambuf {
 public:
     explicit input_buffer(int fd);
@@ -33,8 +35,10 @@ public:
 
 protected:
     int_type underflow() override;
+    std::streamsize xsgetn(char* into, std::streamsize most) override;
 
 private:
+    bool reads_straight(std::streamsize wanted) const;
     std::size_t sniff(std::size_t n);
     int_type decoded_underflow();
 
