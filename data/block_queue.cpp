@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/limits.h"
+
 namespace groupstat {
 
 namespace {
@@ -191,10 +193,26 @@ file_blocks_end unread(const file_block& b)
 
 }  // namespace
 
+namespace {
+
+// Blocks of at most `f.block` bytes, and smaller where a file is too small to give every
+// helper a few, down to what a block handed in holds.
+file_blocks sized(const file_blocks& f, unsigned threads)
+{
+    file_blocks s = f;
+    const std::uint64_t share = (f.end - f.begin) / (std::uint64_t{4} * std::max(threads, 1U));
+    s.block =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(share, std::min(limits::parallel_block, f.block), f.block));
+    return s;
+}
+
+}  // namespace
+
 file_blocks_end work_file_blocks(block_plan& plan, const file_blocks& f)
 {
-    const std::uint64_t count = block_count(f);
-    block_queue q = make_queue(plan, &f, count);
+    const file_blocks blocks = sized(f, plan.threads);
+    const std::uint64_t count = block_count(blocks);
+    block_queue q = make_queue(plan, &blocks, count);
     for (unsigned s = 0; s < q.window; ++s)
         q.slots[s].turn.store(1);  // round 0 may be read at once
     crew c(q);

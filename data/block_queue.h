@@ -54,7 +54,8 @@ struct file_blocks_end {
     int error = 0;
 };
 
-// The blocks of `f`, each read and worked by a helper and merged in turn.
+// The blocks of `f`, each read and worked by a helper and merged in turn: of `f.block`
+// bytes, or fewer where the file is too small to give every helper a few.
 file_blocks_end work_file_blocks(block_plan& plan, const file_blocks& f);
 
 // Why the blocks of the input named `input_name` could not be read: it shrank while it

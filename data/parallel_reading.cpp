@@ -46,6 +46,7 @@ void count_block(counted_block& b, std::string_view text, const class_plan& plan
 struct token_reading {
     token_session& session;
     data_collector& collector;
+    class_plan plan;  // the collector's, kept apart from it as the reading thread merges into it
     std::vector<counted_block> blocks;
 };
 
@@ -55,7 +56,7 @@ block_plan plan_blocks(token_reading& r, unsigned threads, const reading_options
 {
     r.blocks.resize(threads + 1);
     const block_work work = [&r, &options, unit_decimals](std::size_t slot, std::string_view text) {
-        count_block(r.blocks[slot], text, r.collector.plan, options, unit_decimals);
+        count_block(r.blocks[slot], text, r.plan, options, unit_decimals);
     };
     const block_merge merge = [&r](std::size_t slot, const file_block& b, bool worked) {
         counted_block& c = r.blocks[slot];
@@ -148,7 +149,7 @@ outcome<reading_counts> read_in_parallel(std::istream& in, const reading_options
 {
     token_session session(options, sinks);
     line_reader lines = make_line_reader(in.rdbuf());
-    token_reading r{session, collector, {}};
+    token_reading r{session, collector, collector.plan, {}};
     block_plan plan = plan_blocks(r, threads, options, unit_decimals);
     const std::optional<run_error> fault = read_blocks(in, lines, plan, session, options.input_name);
     note_threads(sinks, threads, plan.threads);

@@ -28,14 +28,14 @@ struct gathered_block {
 struct block_reading {
     const plain_reading& plain;
     const sink_maker& make_sink;
-    const table_gathering& g;
-    bool quotes;  // a quote may begin a field
+    class_plan plan;  // the gathering's, kept apart from it as the reading thread merges into it
+    bool quotes;      // a quote may begin a field
 };
 
 void read_block(gathered_block& b, std::string_view text, const block_reading& how)
 {
     try {
-        b.gathered = start_gathering(how.g.plan, how.plain.layout.values.size());
+        b.gathered = start_gathering(how.plan, how.plain.layout.values.size());
         b.counts = plain_counts{};
         b.plain = b.many_groups = false;
         b.quoted = how.quotes && std::memchr(text.data(), '"', text.size()) != nullptr;
@@ -175,7 +175,7 @@ outcome<record_counts> read_records_in_parallel(std::istream& in, const reading_
     if (std::optional<run_error> error = settled())
         return *error;
     const plain_reading plain{session.delimiter(), options.decimal_comma, resolved};
-    const block_reading how{plain, make_sink, g, session.quotes()};
+    const block_reading how{plain, make_sink, g.plan, session.quotes()};
     record_reading r{g, session, 0, std::nullopt, {}};
     block_plan plan = plan_blocks(r, threads, how);
     if (const std::optional<file_blocks> f = rest_of_file(in, lines, limits::file_block)) {
