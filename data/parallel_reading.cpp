@@ -2,45 +2,37 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
-#include <stop_token>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "base/limits.h"
 #include "base/shown_text.h"
+#include "data/block_queue.h"
+#include "io/file_blocks.h"
 #include "io/line_reader.h"
 
 namespace groupstat {
 
 namespace {
 
-// A block of whole lines and what a worker made of it.
-struct block {
-    std::string text;
+// What a helper made of a block of whole lines.
+struct counted_block {
     data_collector counted;
     std::uint64_t lines = 0;
-    bool started = false;
-    bool done = false;
     bool plain = false;  // counted; else to be read the ordinary way
 };
 
-struct work_queue {
-    std::mutex mutex;
-    std::condition_variable_any changed;
-    std::deque<block> blocks;  // in input order; the front is merged next
-};
-
-void count_block(block& b, const reading_options& options, int unit_decimals)
+void count_block(counted_block& b, std::string_view text, const class_plan& plan, const reading_options& options,
+                 int unit_decimals)
 {
     try {
+        b.counted = make_collector(plan);
+        b.lines = 0;
         const char point = options.decimal_comma ? ',' : '.';
-        b.plain = take_plain_lines(b.text, point, unit_decimals, b.lines,
+        b.plain = take_plain_lines(text, point, unit_decimals, b.lines,
                                    [&](std::span<const observation> xs) -> std::optional<run_error> {
                                        collect_all(b.counted, xs);
                                        return std::nullopt;
@@ -50,70 +42,77 @@ void count_block(block& b, const reading_options& options, int unit_decimals)
     }
 }
 
-void work(const std::stop_token& stop, work_queue& q, const reading_options& options, int unit_decimals)
+// The reading thread's own, and what the helpers made of the blocks in each slot.
+struct token_reading {
+    token_session& session;
+    data_collector& collector;
+    class_plan plan;  // the collector's, kept apart from it as the reading thread merges into it
+    std::vector<counted_block> blocks;
+};
+
+// Each block counted by a helper, and merged into the collector at its turn, or read the
+// ordinary way where it is not plain or would not merge exactly.
+block_plan plan_blocks(token_reading& r, unsigned threads, const reading_options& options, int unit_decimals)
 {
-    std::unique_lock lock(q.mutex);
-    for (;;) {
-        block* next = nullptr;
-        const bool woken = q.changed.wait(lock, stop, [&] {
-            for (block& b : q.blocks)
-                if (!b.started) {
-                    next = &b;
-                    return true;
-                }
-            return false;
-        });
-        if (!woken)
-            return;
-        next->started = true;
-        lock.unlock();
-        count_block(*next, options, unit_decimals);
-        lock.lock();
-        next->done = true;
-        q.changed.notify_all();
-    }
+    r.blocks.resize(threads + 1);
+    const block_work work = [&r, &options, unit_decimals](std::size_t slot, std::string_view text) {
+        count_block(r.blocks[slot], text, r.plan, options, unit_decimals);
+    };
+    const block_merge merge = [&r](std::size_t slot, const file_block& b, bool worked) {
+        counted_block& c = r.blocks[slot];
+        if (worked && c.plain && merge_into(r.collector, c.counted)) {
+            r.session.skip_lines(c.lines);
+            return merge_step::go_on;
+        }
+        return r.session.take(b.text) ? merge_step::go_on : merge_step::stop;
+    };
+    return block_plan{threads, work, merge};
 }
 
-// Queues blocks of the input while fewer than `most` are held; false once it has ended.
-// `in_line` says whether the last block queued ended within a line (a piece of a long
-// one): the block after it, which goes on with that line, is read the ordinary way, as it
-// may be the rest of a comment.
-bool queue_blocks(line_reader& lines, work_queue& q, const class_plan& plan, std::size_t most, bool& in_line)
+// The blocks of `lines` as they come. One that goes on with a line the block before ended
+// within (a piece of a long one) is read the ordinary way, as it may be the rest of a
+// comment.
+void work_lines(block_plan& plan, line_reader& lines, bool in_line)
 {
-    while (q.blocks.size() < most) {
-        std::string_view text;
+    (void)work_given_blocks(plan, [&lines, &in_line](std::string_view& text, bool& alone) {
         if (!next_lines(lines, text, limits::parallel_block))
             return false;
-        const std::lock_guard lock(q.mutex);
-        block& b = q.blocks.emplace_back();
-        b.text.assign(text);
-        b.counted = make_collector(plan);
-        b.started = b.done = in_line;
+        alone = in_line;
         in_line = text.back() != '\n';
-        q.changed.notify_all();
-    }
-    return true;
-}
-
-// The first block, once a worker is done with it, taken out of the queue.
-block first_done(work_queue& q)
-{
-    std::unique_lock lock(q.mutex);
-    q.changed.wait(lock, [&] { return q.blocks.front().done; });
-    block first = std::move(q.blocks.front());
-    q.blocks.pop_front();
-    return first;
-}
-
-// A block's counts merged into `collector`, or the block read the ordinary way where they
-// are not plain or would not merge exactly. False once the reading has stopped.
-bool merge_block(block& b, data_collector& collector, token_session& session)
-{
-    if (b.plain && merge_into(collector, b.counted)) {
-        session.skip_lines(b.lines);
         return true;
-    }
-    return session.take(b.text);
+    });
+}
+
+// The rest of a regular file: its blocks, each read by a helper, then what they leave (a
+// long line, or what the file grew by) as `work_lines` reads it.
+std::optional<run_error> work_file(block_plan& plan, const file_blocks& f, const std::string& input_name)
+{
+    const file_blocks_end end = work_file_blocks(plan, f);
+    if (end.how == file_blocks_end::stopped)
+        return std::nullopt;
+    if (std::optional<run_error> fault = file_fault(end, input_name))
+        return fault;
+    file_rest rest(f.fd, end.rest);
+    line_reader lines = make_line_reader(&rest);
+    lines.started = true;  // a byte-order mark counts only at the input's start
+    work_lines(plan, lines, false);
+    return std::nullopt;
+}
+
+// The first block the ordinary way, then the rest: of a regular file, by blocks the
+// helpers read themselves; else as `lines` gives them.
+std::optional<run_error> read_blocks(std::istream& in, line_reader& lines, block_plan& plan, token_session& session,
+                                     const std::string& input_name)
+{
+    std::string_view text;
+    if (!next_lines(lines, text, limits::parallel_block) || !session.take(text))
+        return std::nullopt;
+    const bool in_line = text.back() != '\n';
+    if (!in_line)
+        if (const std::optional<file_blocks> f = rest_of_file(in, lines, limits::file_block))
+            return work_file(plan, *f, input_name);
+    work_lines(plan, lines, in_line);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -135,21 +134,6 @@ outcome<unsigned> reading_threads()
 
 namespace {
 
-// Starts helpers while there are blocks for them, up to `threads`. Where the system
-// refuses a thread, `threads` becomes the number that started and reading goes on.
-void start_workers(std::vector<std::jthread>& workers, unsigned& threads, work_queue& q, const reading_options& options,
-                   int unit_decimals)
-{
-    while (workers.size() < threads && workers.size() < q.blocks.size()) {
-        try {
-            workers.emplace_back(work, std::ref(q), std::cref(options), unit_decimals);
-        } catch (const std::system_error&) {
-            threads = static_cast<unsigned>(workers.size());
-            return;
-        }
-    }
-}
-
 // Where GROUPSTAT_THREADS asked for more helpers than the system started, says so.
 void note_threads(const reading_sinks& sinks, unsigned asked, unsigned started)
 {
@@ -165,33 +149,12 @@ outcome<reading_counts> read_in_parallel(std::istream& in, const reading_options
 {
     token_session session(options, sinks);
     line_reader lines = make_line_reader(in.rdbuf());
-    work_queue q;  // outlives the workers, which are joined first
-    std::vector<std::jthread> workers;
-    const std::size_t most_waiting = threads + 1;  // blocks held at once, for the memory
-    const unsigned asked = threads;
-    bool more = true;
-    bool in_line = false;
-    for (;;) {
-        // Hand out blocks while there is room, then merge the first when it is done.
-        more = more && queue_blocks(lines, q, collector.plan, most_waiting, in_line);
-        if (q.blocks.empty())
-            break;
-        // Input of one block, or blocks no helper could be started for, are read alone.
-        if (workers.empty() && (q.blocks.size() == 1 || threads == 0)) {
-            const bool going = session.take(q.blocks.front().text);
-            q.blocks.pop_front();
-            if (!going)
-                break;
-            continue;
-        }
-        start_workers(workers, threads, q, options, unit_decimals);
-        if (workers.empty())
-            continue;
-        block first = first_done(q);
-        if (!merge_block(first, collector, session))
-            break;
-    }
-    note_threads(sinks, asked, threads);
+    token_reading r{session, collector, collector.plan, {}};
+    block_plan plan = plan_blocks(r, threads, options, unit_decimals);
+    const std::optional<run_error> fault = read_blocks(in, lines, plan, session, options.input_name);
+    note_threads(sinks, threads, plan.threads);
+    if (fault)
+        return *fault;
     return session.finish();
 }
 

@@ -1,51 +1,46 @@
 #include "data/parallel_records.h"
 
-#include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
+#include <optional>
 #include <sstream>
-#include <stop_token>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/limits.h"
+#include "data/block_queue.h"
+#include "io/file_blocks.h"
 #include "io/line_reader.h"
 
 namespace groupstat {
 
 namespace {
 
-// A block of whole lines and what a worker made of it.
-struct record_block {
-    std::string text;
-    std::uint64_t first_line = 0;
+// What a helper made of a block of whole lines.
+struct gathered_block {
     table_gathering gathered;
     plain_counts counts;
-    bool started = false;
-    bool done = false;
     bool plain = false;        // gathered; else to be read the ordinary way
+    bool quoted = false;       // it holds a quote: it and the rest go to one reader
     bool many_groups = false;  // it made more groups than helpers are for
 };
 
-struct record_queue {
-    std::mutex mutex;
-    std::condition_variable_any changed;
-    std::deque<record_block> blocks;  // in input order; the front is merged next
-};
-
-// What every worker reads with.
+// What every helper reads with.
 struct block_reading {
     const plain_reading& plain;
     const sink_maker& make_sink;
+    class_plan plan;  // the gathering's, kept apart from it as the reading thread merges into it
+    bool quotes;      // a quote may begin a field
 };
 
-void read_block(record_block& b, const block_reading& how)
+void read_block(gathered_block& b, std::string_view text, const block_reading& how)
 {
     try {
+        b.gathered = start_gathering(how.plan, how.plain.layout.values.size());
+        b.counts = plain_counts{};
+        b.plain = b.many_groups = false;
+        b.quoted = how.quotes && std::memchr(text.data(), '"', text.size()) != nullptr;
+        if (b.quoted)
+            return;
         const record_sink gather = how.make_sink(b.gathered);
         const record_sink sink = [&b, &gather](const record& r) -> std::optional<run_error> {
             if (b.gathered.groups.size() > limits::block_groups) {
@@ -54,128 +49,109 @@ void read_block(record_block& b, const block_reading& how)
             }
             return gather(r);
         };
-        b.plain = take_plain_records(b.text, how.plain, b.first_line, sink, b.counts);
+        // The line numbers only name lines in messages, and a block that needs one is
+        // read again the ordinary way, numbered as it stands.
+        b.plain = take_plain_records(text, how.plain, 1, sink, b.counts);
     } catch (...) {
         b.plain = false;  // out of memory, say: the ordinary way reports it
     }
 }
 
-void work(const std::stop_token& stop, record_queue& q, const block_reading& how)
+// The reading thread's own, and what the helpers made of the blocks in each slot.
+struct record_reading {
+    table_gathering& g;
+    record_session& session;
+    std::uint64_t line = 0;  // the last line merged
+    std::optional<run_error> error;
+    std::vector<gathered_block> blocks;
+};
+
+// A block's lines the ordinary way, numbered as they stand in the input.
+std::optional<run_error> read_ordinarily(std::string_view block, record_reading& r)
 {
-    std::unique_lock lock(q.mutex);
-    for (;;) {
-        record_block* next = nullptr;
-        const bool woken = q.changed.wait(lock, stop, [&] {
-            for (record_block& b : q.blocks)
-                if (!b.started) {
-                    next = &b;
-                    return true;
-                }
-            return false;
-        });
-        if (!woken)
-            return;
-        next->started = true;
-        lock.unlock();
-        read_block(*next, how);
-        lock.lock();
-        next->done = true;
-        q.changed.notify_all();
-    }
+    std::stringbuf text{std::string(block)};
+    line_reader lines = make_line_reader(&text);
+    lines.started = true;  // a byte-order mark counts only at the input's start
+    for (std::string_view line; next_line(lines, line);)
+        if (std::optional<run_error> error = r.session.take_line(line, r.line + lines.number, lines))
+            return error;
+    r.line += lines.number;
+    return std::nullopt;
 }
 
-// Queues blocks while fewer than `most` are held; false once no more are to come this way:
-// at the end, or at a block that holds a quote or a line longer than a block, which is
-// left to the ordinary reading of the rest.
-bool queue_blocks(line_reader& lines, record_queue& q, const table_gathering& g, std::size_t fields, bool quotes,
-                  std::size_t most)
+// A block merged into the gathering, or read the ordinary way where it is not plain or
+// would not merge exactly.
+merge_step merge_block(record_reading& r, gathered_block& b, std::string_view text, bool worked)
 {
-    while (q.blocks.size() < most) {
-        std::string_view text;
+    if (worked && b.quoted)
+        return merge_step::rest_here;
+    if (worked && b.plain && merge_gathering(r.g, b.gathered)) {
+        r.session.add_plain(b.counts);
+        r.line += b.counts.lines;
+    } else if ((r.error = read_ordinarily(text, r))) {
+        return merge_step::stop;
+    }
+    return worked && b.many_groups ? merge_step::rest_after : merge_step::go_on;
+}
+
+block_plan plan_blocks(record_reading& r, unsigned threads, const block_reading& how)
+{
+    r.blocks.resize(threads + 1);
+    const block_work work = [&r, &how](std::size_t slot, std::string_view text) {
+        read_block(r.blocks[slot], text, how);
+    };
+    const block_merge merge = [&r](std::size_t slot, const file_block& b, bool worked) {
+        return merge_block(r, r.blocks[slot], b.text, worked);
+    };
+    return block_plan{threads, work, merge};
+}
+
+// The blocks of `lines` while they come whole and without quotes; false once a merge has
+// stopped the reading. What is left is for one reader, `lines` numbered on.
+bool work_lines(block_plan& plan, line_reader& lines, record_reading& r, bool quotes)
+{
+    r.line = lines.number;
+    const bool read = work_given_blocks(plan, [&lines, quotes](std::string_view& text, bool&) {
         if (!next_whole_lines(lines, text, limits::parallel_block))
             return false;
         if (quotes && std::memchr(text.data(), '"', text.size()) != nullptr) {
             lines.begin -= text.size();
             return false;
         }
-        const std::lock_guard lock(q.mutex);
-        record_block& b = q.blocks.emplace_back();
-        b.text.assign(text);
-        b.first_line = lines.number + 1;
-        lines.number += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
-        b.gathered = start_gathering(g.plan, fields);
-        q.changed.notify_all();
-    }
-    return true;
+        return true;
+    });
+    lines.number = r.line;
+    return read;
 }
 
-record_block first_done(record_queue& q)
+// The records of `lines` one by one.
+outcome<record_counts> read_rest(line_reader& lines, record_session& session)
 {
-    std::unique_lock lock(q.mutex);
-    q.changed.wait(lock, [&] { return q.blocks.front().done; });
-    record_block first = std::move(q.blocks.front());
-    q.blocks.pop_front();
-    return first;
-}
-
-// A block's lines the ordinary way, numbered as they stand in the input.
-std::optional<run_error> read_ordinarily(const record_block& b, record_session& session)
-{
-    std::stringbuf text(b.text);
-    line_reader lines = make_line_reader(&text);
-    lines.started = true;  // a byte-order mark counts only at the input's start
     for (std::string_view line; next_line(lines, line);)
-        if (std::optional<run_error> error = session.take_line(line, b.first_line - 1 + lines.number, lines))
-            return error;
-    return std::nullopt;
+        if (std::optional<run_error> error = session.take_line(line, lines.number, lines))
+            return *error;
+    return session.finish();
 }
 
-// A block merged into `g`, or read the ordinary way where it is not plain or would not
-// merge exactly.
-std::optional<run_error> merge_block(record_block& b, table_gathering& g, record_session& session)
+// The rest of a regular file: its blocks, each read by a helper, then what they leave (a
+// long line, or what the file grew by) as `work_lines` reads it, or where a block holds a
+// quote or makes many groups, the rest by one reader.
+outcome<record_counts> read_file(block_plan& plan, const file_blocks& f, record_reading& r, bool quotes,
+                                 const std::string& input_name)
 {
-    if (b.plain && merge_gathering(g, b.gathered)) {
-        session.add_plain(b.counts);
-        return std::nullopt;
-    }
-    return read_ordinarily(b, session);
-}
-
-void start_workers(std::vector<std::jthread>& workers, unsigned threads, record_queue& q, const block_reading& how)
-{
-    while (workers.size() < threads && workers.size() < q.blocks.size()) {
-        try {
-            workers.emplace_back(work, std::ref(q), std::cref(how));
-        } catch (const std::system_error&) {
-            return;
-        }
-    }
-}
-
-// The blocks of the input while they come whole and without quotes, each merged at its turn.
-std::optional<run_error> read_blocks(line_reader& lines, table_gathering& g, record_session& session,
-                                     const block_reading& how, unsigned threads)
-{
-    record_queue q;  // outlives the workers, which are joined first
-    std::vector<std::jthread> workers;
-    bool more = true;
-    for (;;) {
-        more = more && queue_blocks(lines, q, g, how.plain.layout.values.size(), session.quotes(), threads + 1);
-        if (q.blocks.empty())
-            return std::nullopt;
-        start_workers(workers, threads, q, how);
-        if (workers.empty()) {
-            // No helper could start: each block the ordinary way.
-            if (std::optional<run_error> error = read_ordinarily(q.blocks.front(), session))
-                return error;
-            q.blocks.pop_front();
-            continue;
-        }
-        record_block first = first_done(q);
-        more = more && !first.many_groups;
-        if (std::optional<run_error> error = merge_block(first, g, session))
-            return error;
-    }
+    const file_blocks_end end = work_file_blocks(plan, f);
+    if (end.how == file_blocks_end::stopped)
+        return *r.error;
+    if (std::optional<run_error> fault = file_fault(end, input_name))
+        return *fault;
+    file_rest rest(f.fd, end.rest);
+    line_reader lines = make_line_reader(&rest);
+    lines.started = true;
+    lines.number = r.line;
+    const bool blocks = end.how == file_blocks_end::ended || end.how == file_blocks_end::long_line;
+    if (blocks && !work_lines(plan, lines, r, quotes))
+        return *r.error;
+    return read_rest(lines, r.session);
 }
 
 }  // namespace
@@ -194,18 +170,21 @@ outcome<record_counts> read_records_in_parallel(std::istream& in, const reading_
     while (!session.reading_records() && next_line(lines, line))
         if (std::optional<run_error> error = session.take_line(line, lines.number, lines))
             return *error;
-    if (session.reading_records() && threads > 1) {
-        if (std::optional<run_error> error = settled())
-            return *error;
-        const plain_reading plain{session.delimiter(), options.decimal_comma, resolved};
-        const block_reading how{plain, make_sink};
-        if (std::optional<run_error> error = read_blocks(lines, g, session, how, threads))
-            return *error;
+    if (!session.reading_records() || threads <= 1)
+        return read_rest(lines, session);
+    if (std::optional<run_error> error = settled())
+        return *error;
+    const plain_reading plain{session.delimiter(), options.decimal_comma, resolved};
+    const block_reading how{plain, make_sink, g.plan, session.quotes()};
+    record_reading r{g, session, 0, std::nullopt, {}};
+    block_plan plan = plan_blocks(r, threads, how);
+    if (const std::optional<file_blocks> f = rest_of_file(in, lines, limits::file_block)) {
+        r.line = lines.number;
+        return read_file(plan, *f, r, how.quotes, options.input_name);
     }
-    while (next_line(lines, line))
-        if (std::optional<run_error> error = session.take_line(line, lines.number, lines))
-            return *error;
-    return session.finish();
+    if (!work_lines(plan, lines, r, how.quotes))
+        return *r.error;
+    return read_rest(lines, session);
 }
 
 }  // namespace groupstat

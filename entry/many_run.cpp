@@ -19,6 +19,7 @@
 #include "data/record_reader.h"
 #include "data/table_gathering.h"
 #include "entry/data_run.h"
+#include "io/file_blocks.h"
 #include "io/input_buffer.h"
 
 namespace groupstat {
@@ -176,6 +177,7 @@ outcome<record_counts> open_and_read(many_reading& m, const std::string& file)
         return run_error{"cannot open '" + shown_text(file) + "': " + std::strerror(errno), 2};
     const auto buffer = std::make_unique<input_buffer>(fd);
     std::istream in(buffer.get());
+    keep_input_fd(in, fd);
     outcome<record_counts> counts = run_error{"", 1};
     try {
         counts = reads_fields(m.options) ? read_file(m, file, in) : read_file_tokens(m, file, in);

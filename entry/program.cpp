@@ -15,6 +15,7 @@
 #include "base/shown_text.h"
 #include "entry/options.h"
 #include "entry/run.h"
+#include "io/file_blocks.h"
 #include "io/input_buffer.h"
 #include "io/output_file.h"
 
@@ -112,6 +113,7 @@ int run_program(int argc, char** argv, std::ostream& out, std::ostream& err)
     // The input's block lives on the heap: the program also runs on a small stack.
     const auto buffer = std::make_unique<input_buffer>(fd);
     std::istream in(buffer.get());
+    keep_input_fd(in, fd);
     const terminals tty{isatty(fd) == 1, isatty(STDOUT_FILENO) == 1, isatty(STDERR_FILENO) == 1};
     const int status = run(cl.run, in, out, err, tty);
     if (fd != STDIN_FILENO)
