@@ -60,9 +60,10 @@ inline constexpr std::size_t read_block = std::size_t{1} << 20;
 inline constexpr std::size_t held_line = std::size_t{1} << 23;
 // What a helper thread counts at a time, and what one line hand-out gives at most.
 inline constexpr std::size_t parallel_block = std::size_t{256} * 1024;
-// What a helper reads of a regular file at a time, straight from the file: on 15 cores
-// 4 MB blocks read faster than 1 MB or 16 MB ones, and threads + 1 of them are held.
-inline constexpr std::size_t file_block = std::size_t{4} << 20;
+// What a helper reads of a regular file at a time, straight from the file; threads + 1 of
+// them are held. On 15 cores 1, 2 and 4 MB read within noise of each other (16 MB and
+// 256 KB slower), and 2 MB keeps a run within about 40 MB.
+inline constexpr std::size_t file_block = std::size_t{2} << 20;
 // Helper threads at most: a regular file read by blocks went faster up to the 15 cores
 // measured; past that the reading thread's merges may come to hold the helpers back.
 inline constexpr unsigned reading_threads = 16;
