@@ -6,9 +6,16 @@ namespace groupstat {
 
 namespace {
 
-char* row_cells(screen_type& s, int row) { return s.cell[(s.top + row - 1) % screen_rows]; }
+// top and row - 1 are both below screen_rows: one subtraction wraps their sum.
+int ring_index(const screen_type& s, int row)
+{
+    const int index = s.top + row - 1;
+    return index < screen_rows ? index : index - screen_rows;
+}
 
-const char* row_cells(const screen_type& s, int row) { return s.cell[(s.top + row - 1) % screen_rows]; }
+char* row_cells(screen_type& s, int row) { return s.cell[ring_index(s, row)]; }
+
+const char* row_cells(const screen_type& s, int row) { return s.cell[ring_index(s, row)]; }
 
 void next_row(screen_type& s)
 {
@@ -18,7 +25,7 @@ void next_row(screen_type& s)
         return;
     }
     ++s.scrolled;
-    s.top = (s.top + 1) % screen_rows;
+    s.top = s.top + 1 < screen_rows ? s.top + 1 : 0;
     std::memset(row_cells(s, screen_rows), ' ', screen_cols);
 }
 
