@@ -138,21 +138,47 @@ int digits_value(std::uint64_t bytes, int count)
     return static_cast<int>(static_cast<std::uint32_t>(v));
 }
 
-// The digits at q, up to six (more can only be too many): read eight bytes at a time
-// where the block has them. Returns where they end.
-const char* scan_digits(const char* q, const char* end, int& magnitude)
+// A number read off eight bytes, and how many of them it took with its sign; none took
+// no bytes.
+struct short_number {
+    int16 value = 0;
+    int length = 0;
+};
+
+// A sign, one to six digits and a separator in the first of eight bytes (more digits
+// can only be too many): the number they spell when it is in range.
+short_number number_in(std::uint64_t bytes)
 {
-    if (end - q >= 8) {
-        const std::uint64_t bytes = eight_bytes(q);
-        const int count = std::min(leading_digits(bytes), 6);
-        magnitude = count == 0 ? 0 : digits_value(bytes, count);
-        return q + count;
-    }
+    const auto first = static_cast<char>(bytes & 0xff);
+    const bool negative = first == '-';
+    const int sign = negative || first == '+' ? 1 : 0;
+    bytes >>= 8 * sign;  // a zero byte comes in at the top: no digit, no separator
+    const int count = leading_digits(bytes);
+    if (count == 0 || count > 6 || !is_separator(static_cast<char>(bytes >> (8 * count))))
+        return {};
+    const int magnitude = digits_value(bytes, count);
+    const int value = negative ? -magnitude : magnitude;
+    if (value < -32768 || value > 32767)
+        return {};
+    return {static_cast<int16>(value), sign + count};
+}
+
+// The same, byte by byte, near the end of the block's bytes.
+short_number number_before(const char* q, const char* end)
+{
+    const char* const start = q;
+    const bool negative = *q == '-';
+    if (negative || *q == '+')
+        ++q;
+    const char* const digits = q;
     const char* const limit = end - q > 6 ? q + 6 : end;
-    magnitude = 0;
+    int magnitude = 0;
     for (unsigned digit; q != limit && (digit = static_cast<unsigned>(*q - '0')) < 10; ++q)
         magnitude = magnitude * 10 + static_cast<int>(digit);
-    return q;
+    const int value = negative ? -magnitude : magnitude;
+    if (q == digits || q == end || !is_separator(*q) || value < -32768 || value > 32767)
+        return {};
+    return {static_cast<int16>(value), static_cast<int>(q - start)};
 }
 
 // A short number that ends inside the block, read straight off; false, with only the
@@ -166,17 +192,11 @@ bool take_short_number(token_reader& in, int16& number)
     in.next = q;
     if (q == end)
         return false;
-    const bool negative = *q == '-';
-    if (negative || *q == '+')
-        ++q;
-    const char* const digits = q;
-    int magnitude = 0;
-    q = scan_digits(q, end, magnitude);
-    const int value = negative ? -magnitude : magnitude;
-    if (q == digits || q == end || !is_separator(*q) || value < -32768 || value > 32767)
+    const short_number n = end - q >= 8 ? number_in(eight_bytes(q)) : number_before(q, end);
+    if (n.length == 0)
         return false;
-    in.next = q;
-    number = static_cast<int16>(value);
+    in.next = q + n.length;
+    number = n.value;
     return true;
 }
 
