@@ -1,14 +1,22 @@
 #include "console/screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace groupstat {
 
 namespace {
 
-char* row_cells(screen_type& s, int row) { return s.cell[(s.top + row - 1) % screen_rows]; }
+// top and row - 1 are both below screen_rows: one subtraction wraps their sum.
+int ring_index(const screen_type& s, int row)
+{
+    const int index = s.top + row - 1;
+    return index < screen_rows ? index : index - screen_rows;
+}
 
-const char* row_cells(const screen_type& s, int row) { return s.cell[(s.top + row - 1) % screen_rows]; }
+char* row_cells(screen_type& s, int row) { return s.cell[ring_index(s, row)]; }
+
+const char* row_cells(const screen_type& s, int row) { return s.cell[ring_index(s, row)]; }
 
 void next_row(screen_type& s)
 {
@@ -18,8 +26,9 @@ void next_row(screen_type& s)
         return;
     }
     ++s.scrolled;
-    s.top = (s.top + 1) % screen_rows;
+    s.top = s.top + 1 < screen_rows ? s.top + 1 : 0;
     std::memset(row_cells(s, screen_rows), ' ', screen_cols);
+    s.written[ring_index(s, screen_rows)] = 0;
 }
 
 }  // namespace
@@ -27,6 +36,7 @@ void next_row(screen_type& s)
 void screen_clear(screen_type& s)
 {
     std::memset(s.cell, ' ', sizeof s.cell);
+    std::fill_n(s.written, screen_rows, 0);
     s.top = 0;
     s.col = 1;
     s.row = 1;
@@ -48,12 +58,12 @@ namespace {
 // Text that reaches column 80 or holds line breaks, a character at a time.
 [[gnu::noinline]] void write_wrapping(screen_type& s, std::string_view text)
 {
-    char* row = row_cells(s, s.row);
+    int ring = ring_index(s, s.row);
     bool wrapped = false;  // this write reached column 80 and went on to the next row
     for (char c : text) {
         if (c == '\n') {
             next_row(s);
-            row = row_cells(s, s.row);
+            ring = ring_index(s, s.row);
             wrapped = false;
             continue;
         }
@@ -61,15 +71,16 @@ namespace {
             ++s.wrapped;
             wrapped = false;
         }
-        char& cell = row[s.col - 1];
+        char& cell = s.cell[ring][s.col - 1];
         if (cell != ' ' && c != ' ')
             ++s.overwritten;
         cell = c;
+        s.written[ring] = std::max(s.written[ring], s.col);
         if (s.col < screen_cols) {
             ++s.col;
         } else {
             next_row(s);
-            row = row_cells(s, s.row);
+            ring = ring_index(s, s.row);
             wrapped = true;
         }
     }
@@ -81,15 +92,23 @@ void screen_write(screen_type& s, std::string_view text)
 {
     // The common case, text without a line break that stays inside the row, goes straight in.
     if (text.size() < static_cast<std::size_t>(screen_cols) - static_cast<std::size_t>(s.col) + 1) {
-        char* cell = row_cells(s, s.row) + s.col - 1;
-        int overwritten = 0;
+        const int ring = ring_index(s, s.row);
+        char* cell = s.cell[ring] + s.col - 1;
         std::size_t k = 0;
-        for (; k < text.size() && text[k] != '\n'; ++k) {
-            overwritten += cell[k] != ' ' && text[k] != ' ';
-            cell[k] = text[k];
+        if (s.col > s.written[ring]) {
+            // Past the row's text: only blanks to write over.
+            for (; k < text.size() && text[k] != '\n'; ++k)
+                cell[k] = text[k];
+        } else {
+            int overwritten = 0;
+            for (; k < text.size() && text[k] != '\n'; ++k) {
+                overwritten += cell[k] != ' ' && text[k] != ' ';
+                cell[k] = text[k];
+            }
+            s.overwritten += overwritten;
         }
-        s.overwritten += overwritten;
         s.col += static_cast<int>(k);
+        s.written[ring] = std::max(s.written[ring], s.col - 1);
         if (k == text.size())
             return;
         text.remove_prefix(k);

@@ -16,6 +16,9 @@ struct screen_type {
     // Rows kept as a ring, so scrolling moves the top rather than the text: row r (1-based)
     // is cell[(top + r - 1) % screen_rows].
     char cell[screen_rows][screen_cols];
+    // How many columns of each stored row, from the left, may hold text: cells past them
+    // are blank, so text written there cannot cover any.
+    int written[screen_rows];
     int top;
     int col;  // 1-based
     int row;  // 1-based

@@ -17,41 +17,48 @@ std::uint32_t key(int value, int16 freq)
     return static_cast<std::uint32_t>(value + 32768) << 16 | static_cast<std::uint16_t>(freq);
 }
 
-// A class holding a good share of its range: its keys are read off from the top of the
-// range, where data_slot says which values belong to it, already in order.
-bool keys_from_range(const std::vector<int16>& data_slot, const baze_type& b, std::uint32_t* keys)
+// A class holding a good share of its range is ordered in place, from the top of the
+// range down: each of its values has its count put in its data_slot, negated to mark it
+// (no other slot is negative), then the lists are written over in order and the marks
+// cleared.
+bool ordered_from_range(std::vector<int16>& data_slot, baze_type& b)
 {
     const int range = int32{b.to} - b.from + 1;
     if (b.ndata < 2 || range > 4 * b.ndata)
         return false;
+    int16* const slot_of = data_slot.data() + 32768;
+    for (int j = 0; j < b.ndata; ++j)
+        slot_of[b.data[j]] = static_cast<int16>(-b.freq[j]);
     int n = 0;
-    for (int v = b.to; v >= b.from; --v) {
-        const int offset = v + 32768;
-        const int slot = data_slot[static_cast<std::size_t>(offset)];
-        // A value filed in an earlier, overlapping class has its slot there.
-        if (slot != 0 && slot <= b.ndata && b.data[slot - 1] == v)
-            keys[n++] = key(v, b.freq[slot - 1]);
+    for (int v = b.to; n < b.ndata; --v)
+        if (slot_of[v] < 0) {
+            b.data[n] = static_cast<int16>(v);
+            b.freq[n++] = static_cast<int16>(-slot_of[v]);
+            slot_of[v] = 0;
+        }
+    return true;
+}
+
+// Any other class: its values and counts sorted together as keys.
+void ordered_by_sorting(baze_type& b)
+{
+    std::vector<std::uint32_t> keys(static_cast<std::size_t>(b.ndata));
+    for (int j = 0; j < b.ndata; ++j)
+        keys[j] = key(b.data[j], b.freq[j]);
+    std::sort(keys.begin(), keys.end(), std::greater<>());
+    for (int j = 0; j < b.ndata; ++j) {
+        b.data[j] = static_cast<int16>(static_cast<int>(keys[j] >> 16) - 32768);
+        b.freq[j] = static_cast<int16>(keys[j] & 0xffff);
     }
-    return n == b.ndata;
 }
 
 }  // namespace
 
-void sort_data(const std::vector<int16>& data_slot)
+void sort_data(std::vector<int16>& data_slot)
 {
-    static std::uint32_t keys[max_data];
-    for (int i = 0; i < x.nbaze; ++i) {
-        baze_type& b = x.baze[i];
-        if (!keys_from_range(data_slot, b, keys)) {
-            for (int j = 0; j < b.ndata; ++j)
-                keys[j] = key(b.data[j], b.freq[j]);
-            std::sort(keys, keys + b.ndata, std::greater<>());
-        }
-        for (int j = 0; j < b.ndata; ++j) {
-            b.data[j] = static_cast<int16>(static_cast<int>(keys[j] >> 16) - 32768);
-            b.freq[j] = static_cast<int16>(keys[j] & 0xffff);
-        }
-    }
+    for (int i = 0; i < x.nbaze; ++i)
+        if (!ordered_from_range(data_slot, x.baze[i]))
+            ordered_by_sorting(x.baze[i]);
 }
 
 void compute_xi(int16 i)

@@ -8,8 +8,9 @@
 namespace groupstat {
 
 // Orders every class's values, largest first, each count moving with its value;
-// `data_slot` is the run's index of where each value stands in its class's list.
-void sort_data(const std::vector<int16>& data_slot);
+// `data_slot` is the run's index of where each value stands in its class's list, and is
+// used up: the slots of a class ordered from it are cleared.
+void sort_data(std::vector<int16>& data_slot);
 
 void compute_xi(int16 i);  // midpoint, truncated toward zero
 void compute_fi(int16 i);  // observations filed in the class

@@ -11,7 +11,7 @@ namespace groupstat {
 namespace {
 
 struct computing {
-    const dialogue_run& run;
+    dialogue_run& run;
     fault_handling faults;
     dialogue_figures figures;
 
@@ -53,7 +53,7 @@ void compute_columns(computing& c)
 
 }  // namespace
 
-dialogue_figures compute_dialogue(const dialogue_run& run, fault_handling faults)
+dialogue_figures compute_dialogue(dialogue_run& run, fault_handling faults)
 {
     computing c{run, faults, {}};
     dialogue_figures& f = c.figures;

@@ -12,8 +12,9 @@ namespace groupstat {
 // it undefined, and goes on.
 enum class fault_handling { end_run, hold };
 
-// Fills the record's columns and figures. The square root's domain errors go to the run's
-// console, held runs writing only those a plain run would have written.
-dialogue_figures compute_dialogue(const dialogue_run& run, fault_handling faults);
+// Fills the record's columns and figures, using up the run's data_slot. The square root's
+// domain errors go to the run's console, held runs writing only those a plain run would
+// have written.
+dialogue_figures compute_dialogue(dialogue_run& run, fault_handling faults);
 
 }  // namespace groupstat

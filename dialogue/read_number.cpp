@@ -1,7 +1,10 @@
 #include "dialogue/read_number.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 
 #include "base/limits.h"
@@ -14,8 +17,15 @@ namespace {
 
 constexpr std::size_t shown_length = limits::shown_token;
 
-// Blank, tab, line feed, vertical tab, form feed, carriage return.
-bool is_separator(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// Blank, tab, line feed, vertical tab, form feed, carriage return: the bits of a mask
+// indexed by the byte, tested without a branch for each.
+bool is_separator(char c)
+{
+    constexpr std::uint64_t separators =
+        1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\v' | 1ULL << '\f' | 1ULL << '\r';
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && (separators >> byte & 1) != 0;
+}
 
 // Takes the bytes the source holds, reading once if it holds none. False at the end of
 // input, which the source remembers.
@@ -95,6 +105,103 @@ token token_of(const scanned_token& t)
 
 token_reader::token_reader(std::istream& in) : source(in.rdbuf()), next(block), end(block) {}
 
+namespace {
+
+// Eight bytes from p, the first in the lowest.
+std::uint64_t eight_bytes(const char* p)
+{
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, p, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big)
+        bytes = __builtin_bswap64(bytes);
+    return bytes;
+}
+
+// How many of the eight bytes, from the first, are decimal digits. A byte's top bit is
+// set in the mask when it is below '0' or above '9'; bytes past the first such one may
+// be marked wrongly, which does not matter.
+int leading_digits(std::uint64_t bytes)
+{
+    const std::uint64_t not_digit = ((bytes + 0x4646464646464646) | (bytes - 0x3030303030303030)) & 0x8080808080808080;
+    return not_digit == 0 ? 8 : std::countr_zero(not_digit) / 8;
+}
+
+// The number the first `count` bytes spell, 1 to 8 decimal digits: moved to the top, so
+// zeros lead them, and combined in pairs, fours and eights.
+int digits_value(std::uint64_t bytes, int count)
+{
+    std::uint64_t v = (bytes - 0x3030303030303030) << (8 * (8 - count));
+    v = v * 10 + (v >> 8);
+    v = ((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32)) +
+         ((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))) >>
+        32;
+    return static_cast<int>(static_cast<std::uint32_t>(v));
+}
+
+// A number read off eight bytes, and how many of them it took with its sign; none took
+// no bytes.
+struct short_number {
+    int16 value = 0;
+    int length = 0;
+};
+
+// A sign, one to six digits and a separator in the first of eight bytes (more digits
+// can only be too many): the number they spell when it is in range.
+short_number number_in(std::uint64_t bytes)
+{
+    const auto first = static_cast<char>(bytes & 0xff);
+    const bool negative = first == '-';
+    const int sign = negative || first == '+' ? 1 : 0;
+    bytes >>= 8 * sign;  // a zero byte comes in at the top: no digit, no separator
+    const int count = leading_digits(bytes);
+    if (count == 0 || count > 6 || !is_separator(static_cast<char>(bytes >> (8 * count))))
+        return {};
+    const int magnitude = digits_value(bytes, count);
+    const int value = negative ? -magnitude : magnitude;
+    if (value < -32768 || value > 32767)
+        return {};
+    return {static_cast<int16>(value), sign + count};
+}
+
+// The same, byte by byte, near the end of the block's bytes.
+short_number number_before(const char* q, const char* end)
+{
+    const char* const start = q;
+    const bool negative = *q == '-';
+    if (negative || *q == '+')
+        ++q;
+    const char* const digits = q;
+    const char* const limit = end - q > 6 ? q + 6 : end;
+    int magnitude = 0;
+    for (unsigned digit; q != limit && (digit = static_cast<unsigned>(*q - '0')) < 10; ++q)
+        magnitude = magnitude * 10 + static_cast<int>(digit);
+    const int value = negative ? -magnitude : magnitude;
+    if (q == digits || q == end || !is_separator(*q) || value < -32768 || value > 32767)
+        return {};
+    return {static_cast<int16>(value), static_cast<int>(q - start)};
+}
+
+// A short number that ends inside the block, read straight off; false, with only the
+// separators before it taken, for anything else (the end of the block included).
+bool take_short_number(token_reader& in, int16& number)
+{
+    const char* q = in.next;
+    const char* const end = in.end;
+    while (q != end && is_separator(*q))
+        ++q;
+    in.next = q;
+    if (q == end)
+        return false;
+    const short_number n = end - q >= 8 ? number_in(eight_bytes(q)) : number_before(q, end);
+    if (n.length == 0)
+        return false;
+    in.next = q + n.length;
+    number = n.value;
+    return true;
+}
+
+}  // namespace
+
 token next_token(token_reader& in)
 {
     for (;;) {
@@ -104,26 +211,8 @@ token next_token(token_reader& in)
             break;
         ++in.next;
     }
-
-    // Most tokens are short numbers that end inside the block: read those straight off.
-    {
-        const char* q = in.next;
-        const char* const end = in.end;
-        const bool negative = *q == '-';
-        if (negative || *q == '+')
-            ++q;
-        const char* const digits = q;
-        const char* const limit = end - q > 6 ? q + 6 : end;  // six digits can only be too many
-        int magnitude = 0;
-        for (unsigned digit; q != limit && (digit = static_cast<unsigned>(*q - '0')) < 10; ++q)
-            magnitude = magnitude * 10 + static_cast<int>(digit);
-        const int value = negative ? -magnitude : magnitude;
-        if (q != digits && q != end && is_separator(*q) && value >= -32768 && value <= 32767) {
-            in.next = q;
-            return {token_kind::number, static_cast<int16>(value), {}};
-        }
-    }
-
+    if (int16 number = 0; take_short_number(in, number))
+        return {token_kind::number, number, {}};
     return scan_token(in);
 }
 
@@ -193,10 +282,13 @@ void report_skipped_more(dialogue_run& run)
     skipped_more = 0;
 }
 
-int16 read_number(dialogue_run& run, token_reader& in, std::string_view prompt, const wanted& what)
+namespace {
+
+// Past the short numbers of the common case: refills, long or bad tokens and the end.
+[[gnu::noinline]] int16 read_number_slowly(dialogue_run& run, token_reader& in, std::string_view prompt,
+                                           const wanted& what)
 {
     for (;;) {
-        console_flush(run.con);
         token t = next_token(in);
         if (t.kind == token_kind::number)
             return t.value;
@@ -206,7 +298,18 @@ int16 read_number(dialogue_run& run, token_reader& in, std::string_view prompt, 
         }
         if (skip_bad_token(run, t))
             cputs(run.con, prompt);
+        console_flush(run.con);
     }
+}
+
+}  // namespace
+
+int16 read_number(dialogue_run& run, token_reader& in, std::string_view prompt, const wanted& what)
+{
+    console_flush(run.con);
+    if (int16 number = 0; take_short_number(in, number))
+        return number;
+    return read_number_slowly(run, in, prompt, what);
 }
 
 }  // namespace groupstat

@@ -1,6 +1,7 @@
 #include "dialogue/record.h"
 
 #include <algorithm>
+#include <span>
 
 namespace groupstat {
 
@@ -8,8 +9,10 @@ tesu_type x;
 
 void reset_record()
 {
-    // Nothing past ndata is written.
-    for (baze_type& b : x.baze) {
+    // Only the first nbaze classes are written, and nothing past ndata: the pages of the
+    // others are not even read, so a run maps only the pages it uses.
+    const int classes = std::clamp<int>(x.nbaze, 0, max_baze);
+    for (baze_type& b : std::span(x.baze, static_cast<std::size_t>(classes))) {
         const int used = std::clamp<int>(b.ndata, 0, max_data);
         std::fill_n(b.data, used, 0);
         std::fill_n(b.freq, used, 0);

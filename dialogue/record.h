@@ -7,8 +7,8 @@ namespace groupstat {
 
 extern tesu_type x;
 
-// Puts the record back as at process start. Only what the last run filled is cleared: a
-// run touches a small part of the 2.6 MB record.
+// Puts the record back as at process start. Only what the last run filled is cleared, its
+// nbaze classes up to their ndata: a run touches a small part of the 2.6 MB record.
 void reset_record();
 
 }  // namespace groupstat

@@ -63,4 +63,39 @@ TEST(Columns, ValuesAreListedLargestFirstWithTheirCounts)
     EXPECT_EQ(class_counts(0), (std::vector<int16>{1, 1, 3, 2}));
 }
 
+struct order_case {
+    const char* name;
+    const char* input;
+    std::vector<std::vector<int16>> values;  // of each class, largest first
+    std::vector<std::vector<int16>> counts;
+};
+
+// Classes that fill much of their range are read off it, the others sorted; overlapping
+// classes each keep only the values filed in them.
+const order_case order_cases[] = {
+    {"dense", "8 1 0 9  4 9 0 4 7 9 1 4", {{9, 7, 4, 1, 0}}, {{2, 1, 3, 1, 1}}},
+    {"dense overlapping", "9 2 0 5 3 8  5 3 8 4 6 3 0 6 8", {{5, 4, 3, 0}, {8, 6}}, {{1, 1, 2, 1}, {2, 2}}},
+    {"dense within a sparse one",
+     "8 2 -100 100 0 3  3 2 90 1 -100 2 0 3",
+     {{90, 3, 2, 1, 0, -100}, {}},
+     {{1, 2, 2, 1, 1, 1}, {}}},
+    {"dense below a dense overlapping one", "5 2 5 9 0 7  6 7 1 2 6", {{7, 6}, {2, 1}}, {{1, 2}, {1, 1}}},
+    {"dense over a sorted one", "6 2 2 100 0 5  3 50 4 0 1 1", {{50, 4, 3}, {1, 0}}, {{1, 1, 1}, {2, 1}}},
+    {"at both ends of the values",
+     "8 2 -32768 -32766 32765 32767  -32766 -32768 -32768 -32767 -32766 32767 32765 32767",
+     {{-32766, -32767, -32768}, {32767, 32765}},
+     {{2, 1, 2}, {2, 1}}},
+};
+
+TEST(Columns, EachClassListsItsOwnValuesLargestFirst)
+{
+    for (const order_case& c : order_cases) {
+        run_with(c.input);
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            EXPECT_EQ(class_values(static_cast<int>(i)), c.values[i]) << c.name << ", class " << i;
+            EXPECT_EQ(class_counts(static_cast<int>(i)), c.counts[i]) << c.name << ", class " << i;
+        }
+    }
+}
+
 }  // namespace

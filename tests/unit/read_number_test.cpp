@@ -24,20 +24,28 @@ const good_case good_cases[] = {
     {"007 -0 +0", {7, 0, 0}},
     {"  1\t2\r\n3\n\n  4  ", {1, 2, 3, 4}},
     {"\v5\f6", {5, 6}},
+    {"032767 -032768 +000009", {32767, -32768, 9}},
+    {"0000001 -00000000012", {1, -12}},
+    {"1\t22\n333\v4444\f5555\r6", {1, 22, 333, 4444, 5555, 6}},
 };
+
+// Blanks after the input: a token then has eight bytes after its start in the reader's
+// block, which are read at once, where without them it is read byte by byte.
+const std::string padding(9, ' ');
 
 TEST(NextToken, ReadsEveryGoodForm)
 {
-    for (const good_case& c : good_cases) {
-        std::istringstream source(c.input);
-        token_reader in(source);
-        for (int16 expected : c.numbers) {
-            token t = next_token(in);
-            ASSERT_EQ(t.kind, token_kind::number) << c.input;
-            EXPECT_EQ(t.value, expected) << c.input;
+    for (const good_case& c : good_cases)
+        for (const std::string& input : {std::string(c.input), c.input + padding}) {
+            std::istringstream source(input);
+            token_reader in(source);
+            for (int16 expected : c.numbers) {
+                token t = next_token(in);
+                ASSERT_EQ(t.kind, token_kind::number) << c.input;
+                EXPECT_EQ(t.value, expected) << c.input;
+            }
+            EXPECT_EQ(next_token(in).kind, token_kind::end) << c.input;
         }
-        EXPECT_EQ(next_token(in).kind, token_kind::end) << c.input;
-    }
 }
 
 struct bad_case {
@@ -64,6 +72,13 @@ const bad_case bad_cases[] = {
     {"\xc3\xa9", "\xc3\xa9"},  // printable UTF-8 is shown as it is
     {"\xc3", "\\xc3"},
     {"1\x7f", "1\\x7f"},
+    {"12\x80", "12\\x80"},
+    {"12\xff", "12\\xff"},
+    {"9:", "9:"},  // the bytes either side of the digits
+    {"9/", "9/"},
+    {"1234567", "1234567"},
+    {"-1234567", "-1234567"},
+    {"12345678", "12345678"},
     {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa..."},
     {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},
@@ -72,16 +87,17 @@ const bad_case bad_cases[] = {
 
 TEST(NextToken, RefusesEveryOtherTokenWholeAndGoesOnAfterIt)
 {
-    for (const bad_case& c : bad_cases) {
-        std::istringstream source(std::string(c.input) + " 8");
-        token_reader in(source);
-        token t = next_token(in);
-        EXPECT_EQ(t.kind, token_kind::bad) << c.input;
-        EXPECT_EQ(t.text, c.shown);
-        token after = next_token(in);
-        ASSERT_EQ(after.kind, token_kind::number) << c.input;
-        EXPECT_EQ(after.value, 8);
-    }
+    for (const bad_case& c : bad_cases)
+        for (const std::string& input : {c.input + std::string(" 8"), c.input + std::string(" 8") + padding}) {
+            std::istringstream source(input);
+            token_reader in(source);
+            token t = next_token(in);
+            EXPECT_EQ(t.kind, token_kind::bad) << c.input;
+            EXPECT_EQ(t.text, c.shown);
+            token after = next_token(in);
+            ASSERT_EQ(after.kind, token_kind::number) << c.input;
+            EXPECT_EQ(after.value, 8);
+        }
 }
 
 TEST(NextToken, ReadsTokensThatStraddleTheReadersBlocks)
@@ -169,6 +185,19 @@ TEST_F(ReadNumber, SkipsBadTokensWithAMessageAndShowsThePromptAgain)
               "groupstat: skipped 'abc': not a whole number from -32768 to 32767\n"
               "groupstat: skipped '5.0': not a whole number from -32768 to 32767\n");
     EXPECT_EQ(screen_row(con.screen, 1), "Number? Number?");
+}
+
+TEST_F(ReadNumber, ReadsEveryGoodFormAsNextTokenDoes)
+{
+    for (const good_case& c : good_cases)
+        for (const std::string& input : {std::string(c.input), c.input + padding}) {
+            std::istringstream source(input);
+            token_reader in(source);
+            for (int16 expected : c.numbers)
+                EXPECT_EQ(read_number(run, in, "Number? ", {"the number"}), expected) << c.input;
+            EXPECT_FALSE(tokens_at_hand(in)) << c.input;
+        }
+    EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(ReadNumber, AfterTwentyMessagesBadTokensAreOnlyCounted)

@@ -222,6 +222,45 @@ TEST(Run, EachRunStartsFromAFreshRecord)
     EXPECT_EQ(listed(0), (std::vector<int16>{5, 5, 3}));
 }
 
+// Whether class i holds no values past the first `kept`.
+bool nothing_past(int i, int kept)
+{
+    const baze_type& b = x.baze[i];
+    for (int j = kept; j < max_data; ++j)
+        if (b.data[j] != 0 || b.freq[j] != 0)
+            return false;
+    return true;
+}
+
+// Whether class i has neither bounds nor columns.
+bool blank_columns(int i)
+{
+    const baze_type& b = x.baze[i];
+    return b.ndata == 0 && b.from == 0 && b.to == 0 && b.xi == 0 && b.fi == 0 && b.gi == 0 && b.si == 0;
+}
+
+TEST(Run, ARunWithFewerClassesLeavesNothingOfTheLastOnes)
+{
+    const struct {
+        const char* name;
+        const char* first;
+    } cases[] = {
+        {"three classes", "6 3 0 9 10 19 20 29  1 2 3 12 25 26"},
+        {"ended among the classes", "6 3 0 9 10 19 20"},
+        {"ended among the observations", "6 3 0 9 10 19 20 29  1 2 3 12"},
+        {"too many classes, then three", "6 25 3 0 9 10 19 20 29  1 2 3 12 25 26"},
+    };
+    for (const auto& c : cases) {
+        run_with(c.first);
+        run_result r = run_with("2 1 0 9  5 7");
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(listed(0), (std::vector<int16>{7, 5})) << c.name;
+        EXPECT_TRUE(nothing_past(0, 2)) << c.name;
+        for (int i = 1; i < max_baze; ++i)
+            EXPECT_TRUE(blank_columns(i) && nothing_past(i, 0)) << c.name << ", class " << i;
+    }
+}
+
 }  // namespace
 
 namespace {
