@@ -78,8 +78,10 @@ outcome<reading_counts> collect_input(console& con, const run_options& options, 
     const outcome<unsigned> threads = reading_threads();
     if (!threads.ok())
         return threads.error();
-    if (reads_tokens(reading) && threads.value() > 1 && !console_input_is_terminal(con))
-        return read_in_parallel(in, reading, collector, unit_decimals, sinks, threads.value());
+    // One thread reads plain blocks the fast way too, with no helper beside it.
+    if (reads_tokens(reading) && !console_input_is_terminal(con))
+        return read_in_parallel(in, reading, collector, unit_decimals, sinks,
+                                threads.value() > 1 ? threads.value() : 0);
     return read_data(in, reading, sinks);
 }
 
