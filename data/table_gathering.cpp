@@ -27,6 +27,9 @@ const std::string& joined_keys(table_gathering& g, std::span<const std::string_v
 
 gathered_group& group_of(table_gathering& g, std::span<const std::string_view> keys)
 {
+    // Without keys there is one group: no key to join or look up for every record.
+    if (keys.empty() && g.groups.size() == 1)
+        return g.groups.front();
     const std::string& joined = joined_keys(g, keys);
     if (const auto found = g.index.find(joined); found != g.index.end())
         return g.groups[found->second];
