@@ -38,7 +38,7 @@ void read_block(gathered_block& b, std::string_view text, const block_reading& h
         b.gathered = start_gathering(how.plan, how.plain.layout.values.size());
         b.counts = plain_counts{};
         b.plain = b.many_groups = false;
-        b.quoted = how.quotes && std::memchr(text.data(), '"', text.size()) != nullptr;
+        b.quoted = how.quotes && text.find('"') != std::string_view::npos;
         if (b.quoted)
             return;
         const record_sink gather = how.make_sink(b.gathered);
