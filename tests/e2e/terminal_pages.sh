@@ -31,8 +31,9 @@ die() {
     tmux_ capture-pane -p -J -S - -t gs
     exit 1
 }
-wait_for() {  # wait_for COMMAND... ; up to 30 seconds, for a loaded machine
-    for _ in $(seq 600); do
+wait_for() {  # wait_for COMMAND... ; up to 60 seconds by the clock, for a loaded machine
+    local until=$((SECONDS + 60))
+    while [ $SECONDS -lt $until ]; do
         "$@" && return 0
         sleep 0.05
     done
@@ -55,12 +56,16 @@ type_line() {
     tmux_ send-keys -t gs Enter
 }
 
-start_shell() {  # start_shell COLUMNS ROWS
-    tmux_ kill-server 2>/dev/null
-    rm -f "$dir/before" "$dir/after" "$dir/status"
-    tmux_ new-session -d -s gs -x "$1" -y "$2" -c "$dir" \
-        "env D='$dir' PS1='\$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
-    wait_for prompt_back || die "no shell prompt"
+start_shell() {  # start_shell COLUMNS ROWS; a server that dies while it starts is started again
+    local tries
+    for tries in 1 2 3; do
+        tmux_ kill-server 2>/dev/null
+        rm -f "$dir/before" "$dir/after" "$dir/status"
+        tmux_ new-session -d -s gs -x "$1" -y "$2" -c "$dir" \
+            "env D='$dir' PS1='\$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
+        wait_for prompt_back && break
+        [ "$tries" = 3 ] && die "no shell prompt"
+    done
     type_line 'stty -g >$D/before'
     wait_for file_written before || die "the shell did not run a command"
     type_line 'clear'
