@@ -50,6 +50,9 @@ inline constexpr int export_digits = 17;
 
 // The field number --field takes at most: far beyond any real file's columns.
 inline constexpr int field_number = 1000000;
+// The fields --field and --group-by may name in all: each value field is a table of its
+// own in every group, so far more would only run the memory out.
+inline constexpr std::size_t named_fields = 10000;
 // The observations a table may count with --count's weights: n, every fi and gi stay
 // exact in 64 bits with room to spare.
 inline constexpr std::uint64_t weighted_total = std::uint64_t{1} << 62;

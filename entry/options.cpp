@@ -719,6 +719,11 @@ bool parse_command_line(int argc, char** argv, command_line& cl, std::string& er
     }
     keep_first_of_each(cl.run.fields);
     keep_first_of_each(cl.run.groups);
+    if (const std::size_t named = cl.run.fields.size() + cl.run.groups.size(); named > limits::named_fields) {
+        error = std::to_string(named) + " fields named; --field and --group-by take at most " +
+                std::to_string(limits::named_fields);
+        return false;
+    }
     if (!check_combination(cl, seen, error))
         return false;
     if (!take_files(argc, argv, cl, error))

@@ -190,6 +190,7 @@ def bad_input(tmp):
         (["-H", "-f", "x", "--count", "c"], 1, "b.csv:3: field 2: count '-1' is not a whole number from 0"),
         (["-H", "-f", "x", "--count", "c", "--skip-bad"], 0, "3 records with a bad count skipped"),
         (["-f", "x", "-g", "g"], 2, "names a column, which needs --header"),
+        (["-f", "1-9000", "-g", "9001-10001"], 2, "10001 fields named; --field and --group-by take at most 10000"),
     ]
     for args, status, message in cases:
         got, _, err = run([*args, "-k", "2", "--tsv", path])
