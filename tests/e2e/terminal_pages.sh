@@ -51,6 +51,10 @@ gs_state() {
     [ -n "$pid" ] && awk '{print $3}' "/proc/$pid/stat" 2>/dev/null
 }
 sleeping() { [ "$(gs_state)" = S ]; }  # waiting, as for a key, not running
+# The terminal taken out of line mode: a key typed now is the program's, not echoed. A
+# loaded machine may leave the program asleep in a write before that.
+keys_taken() { stty -F "$(tmux_ display -p -t gs '#{pane_tty}')" -a 2>/dev/null | grep -q -- '-icanon'; }
+ready() { sleeping && keys_taken; }
 type_line() {
     tmux_ send-keys -t gs -l "$1"
     tmux_ send-keys -t gs Enter
@@ -83,7 +87,7 @@ press() {  # press KEY PAGE: the key, then page PAGE is shown, waiting for the n
     tmux_ send-keys -t gs "$1"
     wait_for on_page "$2" || die "$1 did not show page $2 of $count"
     sleep 0.2
-    wait_for sleeping
+    wait_for ready
     check "waiting for a key after $1" S "$(gs_state)"
 }
 
@@ -98,7 +102,7 @@ count=$(row 1 | sed 's/.*(1 of \([0-9]*\))$/\1/')
 first_heading=$(row 1)
 check "the help on row 27" "PgDn/n next  PgUp/p previous  Home/End first/last  Enter/space/q quit" "$(row 27)"
 [ "$written" = - ] || check "$written written before any key" yes "$(file_written "$written" && echo yes)"
-wait_for sleeping
+wait_for ready
 check "waiting for a key at page 1" S "$(gs_state)"
 press n 2
 [ "$(row 1 | sed 's/(.*//')" != "$(echo "$first_heading" | sed 's/(.*//')" ] || {
@@ -130,6 +134,7 @@ check "the prompt on the line below the help" '$ echo $? >$D/status; stty -g >$D
 start_shell 80 30
 type_line "$command"
 wait_for on_page 1 || die "no page 1 before the signal"
+wait_for ready
 press n 2
 kill -TERM "$(gs_pid)"
 finish
