@@ -213,6 +213,15 @@ def screens_and_sheets(tmp):
           "column2=a\\x01\\x1b[2J: S2" in err and "\x1b" not in out + err, (out[:80], err))
 
 
+def fields_given_twice(tmp):
+    # A field given twice, by number or by name, is one field: the run of one table.
+    path = write(tmp, "t.csv", "g,v\na,1\na,2\nb,3\n")
+    _, want, _ = run(["-H", "-f", "v", "--width", "1", "--tsv", path])
+    for args in (["-f", "2,2", "-f", "2"], ["-f", "v", "-f", "v,v"]):
+        status, out, err = run(["-H", *args, "--width", "1", "--tsv", path])
+        check(f"fields given twice {args}", status == 0 and out == want, (status, out[:80], err))
+
+
 def pictures(tmp):
     path = write(tmp, "p.csv", "g,v\n" + "".join(f"{k},{k + j}\n" for k in range(25) for j in range(3)))
     svg = os.path.join(tmp, "p.svg")
@@ -278,6 +287,7 @@ def main():
         json_against_tsv(tmp, rng)
         bad_input(tmp)
         screens_and_sheets(tmp)
+        fields_given_twice(tmp)
         pictures(tmp)
         helpers_read_as_one(tmp, rng)
         counts_past_a_table(tmp)
