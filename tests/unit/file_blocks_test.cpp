@@ -86,6 +86,9 @@ TEST(FileBlocks, AFileThatShrankIsTold)
     EXPECT_EQ(read_file_block(f, 3, buffer).state, block_read::whole);
     EXPECT_EQ(read_file_block(f, 4, buffer).state, block_read::shrank);
     EXPECT_EQ(read_file_block(f, 9, buffer).state, block_read::shrank);
+    // Cut a few bytes before a block's end: most of it is there, and it is still told.
+    ASSERT_EQ(truncate(file.path.c_str(), 390), 0);
+    EXPECT_EQ(read_file_block(f, 3, buffer).state, block_read::shrank);
 }
 
 TEST(FileBlocks, ALineLongerThanABlockMayHoldIsLeftToAnotherReading)
