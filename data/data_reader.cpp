@@ -367,10 +367,8 @@ outcome<reading_counts> read_fields(line_reader& lines, const reading_options& o
         if (!fr.header_wanted)
             fr.splitter.kept_fields = static_cast<std::size_t>(fr.resolved.field);
         if (const split_end end = split(fr.splitter, line, lines); end != split_end::whole)
-            return run_error{
-                options.input_name + ":" + std::to_string(number) + ": " +
-                    (end == split_end::open_quote ? "a quoted field is not closed" : too_long_text(fr.splitter)),
-                1};
+            return run_error{options.input_name + ":" + std::to_string(number) + ": " + split_failure(fr.splitter, end),
+                             1};
         if (cut)
             line = {};  // gone with the rest of the line; only the fields are left
         if (fr.header_wanted) {

@@ -174,8 +174,10 @@ split_end split(field_splitter& s, std::string_view line, line_reader& lines)
     return split_end::whole;
 }
 
-std::string too_long_text(const field_splitter& s)
+std::string split_failure(const field_splitter& s, split_end end)
 {
+    if (end == split_end::open_quote)
+        return "a quoted field is not closed";
     const std::string most = std::to_string(limits::held_line >> 20) + " MiB";
     if (s.kept_fields == static_cast<std::size_t>(-1))
         return "the line is longer than " + most + ", more than a header is read";

@@ -42,9 +42,10 @@ enum class split_end { whole, open_quote, too_long };
 // The record's fields into `s.fields`.
 split_end split(field_splitter& s, std::string_view line, line_reader& lines);
 
-// Why a record that ended split_end::too_long is not read: "field 3 ends past ...", or of
-// a line whose fields to keep are not yet known (a header), that it is too long.
-std::string too_long_text(const field_splitter& s);
+// Why a record whose split did not end whole is not read: a quote still open, or "field 3
+// ends past ...", or of a line whose fields to keep are not yet known (a header), that it
+// is too long.
+std::string split_failure(const field_splitter& s, split_end end);
 
 // Nothing but blanks, and none of them the delimiter.
 bool blank_line(std::string_view line, char delimiter);

@@ -295,10 +295,9 @@ std::optional<run_error> record_session::take_line(std::string_view line, std::u
     // Without a header the fields are known before the first record is split.
     if (!r.settled && !r.header_wanted && (error = settle(r, nullptr, number)))
         return error;
-    const std::string at = r.options.input_name + ":" + std::to_string(number) + ": ";
     if (const split_end end = split(r.splitter, line, more); end != split_end::whole)
-        return run_error{
-            at + (end == split_end::open_quote ? "a quoted field is not closed" : too_long_text(r.splitter)), 1};
+        return run_error{r.options.input_name + ":" + std::to_string(number) + ": " + split_failure(r.splitter, end),
+                         1};
     if (!r.settled)
         error = settle(r, &r.splitter.fields, number);
     if (!error && r.header_wanted)
