@@ -69,7 +69,7 @@ std::size_t piece_end(const line_reader& in, std::size_t from, std::size_t most)
 
 line_reader make_line_reader(std::streambuf* source)
 {
-    line_reader in{source, std::vector<char>(limits::read_block)};
+    line_reader in{source, byte_buffer(limits::read_block)};
     return in;
 }
 

@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_buffer.h"
+
 namespace groupstat {
 
 struct line_reader {
     std::streambuf* source;
-    std::vector<char> buffer;  // bytes read and not yet handed out: begin..end
+    byte_buffer buffer;  // bytes read and not yet handed out: begin..end
     std::size_t begin = 0;
     std::size_t end = 0;
     bool ended = false;
