@@ -196,4 +196,63 @@ int rule_classes(class_rule rule, const value_tally& tally)
     return rule_k(rule, n, range, moments_fn, quantile);
 }
 
+bool rule_reads_size_only(class_rule rule)
+{
+    return rule == class_rule::sturges || rule == class_rule::sqrt || rule == class_rule::rice;
+}
+
+int rule_classes_of_size(class_rule rule, std::uint64_t n)
+{
+    const auto unread = [] { return moments{}; };
+    return rule_k(rule, static_cast<ext>(n), 0, unread, [](ext) { return ext{0}; });
+}
+
+namespace {
+
+// The places type7 reads for p: floor((n - 1) p) and the one after it.
+std::uint64_t type7_place(std::uint64_t n, ext p)
+{
+    return static_cast<std::uint64_t>(std::floor(static_cast<ext>(n - 1) * p));
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> quantile_places(std::uint64_t n)
+{
+    std::vector<std::uint64_t> places;
+    for (const ext p : {0.25L, 0.75L}) {
+        const std::uint64_t low = type7_place(n, p);
+        places.push_back(low);
+        if (low + 1 < n)
+            places.push_back(low + 1);
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return places;
+}
+
+std::optional<int> rule_classes_of_places(class_rule rule, std::uint64_t n, double low, double high,
+                                          const std::function<double(std::uint64_t)>& value_at)
+{
+    bool needs_moments = false;
+    const auto unread = [&needs_moments] {
+        needs_moments = true;
+        return moments{};
+    };
+    // As type7 reads them from kept values.
+    const auto quantile = [&](ext p) {
+        const ext h = static_cast<ext>(n - 1) * p;
+        const std::uint64_t place = type7_place(n, p);
+        const ext below = value_at(place);
+        if (place + 1 >= n)
+            return below;
+        const ext above = value_at(place + 1);
+        return below + (h - static_cast<ext>(place)) * (above - below);
+    };
+    const int k = rule_k(rule, static_cast<ext>(n), static_cast<ext>(high) - low, unread, quantile);
+    if (needs_moments)
+        return std::nullopt;
+    return k;
+}
+
 }  // namespace groupstat

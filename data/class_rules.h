@@ -1,8 +1,11 @@
 // How many classes the named rules give for a set of observations.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "data/compact_values.h"
 #include "stats/data_table.h"
@@ -22,5 +25,17 @@ int rule_classes(class_rule rule, const compact_values& values);
 
 // The same over the observations a tally counts.
 int rule_classes(class_rule rule, const value_tally& tally);
+
+// Whether the rule reads only how many observations there are (sturges, sqrt, rice), and
+// its K for `n` of them.
+bool rule_reads_size_only(class_rule rule);
+int rule_classes_of_size(class_rule rule, std::uint64_t n);
+
+// The places in order whose values the rule's quantiles read (fd's), and its K from the
+// values found there, `value_at` giving each; none where the rule would need the
+// moments too (fd's IQR 0).
+std::vector<std::uint64_t> quantile_places(std::uint64_t n);
+std::optional<int> rule_classes_of_places(class_rule rule, std::uint64_t n, double low, double high,
+                                          const std::function<double(std::uint64_t)>& value_at);
 
 }  // namespace groupstat

@@ -71,7 +71,8 @@ data_collector make_collector(const class_plan& plan)
     c.plan = plan;
     if (plan.kind == plan_kind::breaks) {
         c.counts.assign(plan.breaks.size() - 1, 0);
-        c.largest.assign(plan.breaks.size() - 1, {});
+        if (plan.list_largest)
+            c.largest.assign(plan.breaks.size() - 1, {});
     }
     return c;
 }

@@ -12,13 +12,12 @@
 #include "data/class_rules.h"
 #include "data/data_figures.h"
 #include "data/parallel_reading.h"
+#include "data/second_reading.h"
+#include "entry/reading_again.h"
+#include "io/file_blocks.h"
 #include "output/sheet_numbers.h"
 
 namespace groupstat {
-
-namespace {
-
-}  // namespace
 
 outcome<class_plan> plan_for(const run_options& options)
 {
@@ -85,31 +84,43 @@ outcome<reading_counts> collect_input(console& con, const run_options& options, 
     return read_data(in, reading, sinks);
 }
 
+run_error no_observations(const run_options& options, const data_collector& collector, const reading_counts& c)
+{
+    std::string message = collector.outside > 0 ? options.input_name + " holds no observation between the breaks"
+                                                : options.input_name + " holds no observations";
+    if (c.missing > 0)
+        message += "\n" + plural(c.missing, "missing value", "missing values") + " skipped";
+    return run_error{message, 1};
+}
+
 namespace {
+
+outcome<data_table> read_once(console& con, const run_options& options, std::istream& in, const class_plan& plan)
+{
+    data_collector collector = make_collector(plan);
+    const outcome<reading_counts> counts = collect_input(con, options, in, collector);
+    if (!counts.ok())
+        return counts.error();
+    if (collector.n == 0)
+        return no_observations(options, collector, counts.value());
+    outcome<data_table> finished = finish_collecting(collector);
+    if (finished.ok()) {
+        finished.value().missing = counts.value().missing;
+        finished.value().bad = counts.value().bad;
+    }
+    return finished;
+}
 
 outcome<data_table> read_table(console& con, const run_options& options, std::istream& in)
 {
     const outcome<class_plan> plan = plan_for(options);
     if (!plan.ok())
         return plan.error();
-    data_collector collector = make_collector(plan.value());
-    const outcome<reading_counts> counts = collect_input(con, options, in, collector);
-    if (!counts.ok())
-        return counts.error();
-    const reading_counts& c = counts.value();
-    if (collector.n == 0) {
-        std::string message = collector.outside > 0 ? options.input_name + " holds no observation between the breaks"
-                                                    : options.input_name + " holds no observations";
-        if (c.missing > 0)
-            message += "\n" + plural(c.missing, "missing value", "missing values") + " skipped";
-        return run_error{message, 1};
-    }
-    outcome<data_table> finished = finish_collecting(collector);
-    if (finished.ok()) {
-        finished.value().missing = c.missing;
-        finished.value().bad = c.bad;
-    }
-    return finished;
+    // A regular file is read again rather than keeping its values.
+    if (reads_again(plan.value()) && !console_input_is_terminal(con))
+        if (const std::optional<file_origin> origin = origin_of(in))
+            return read_again_and_again(con, options, in, *origin, plan.value());
+    return read_once(con, options, in, plan.value());
 }
 
 std::string decimal_text(const decimal& v) { return v.exact ? exact_text(v.mantissa, v.scale) : double_text(v.value); }

@@ -21,6 +21,9 @@ outcome<class_plan> plan_for(const run_options& options);
 outcome<reading_counts> collect_input(console& con, const run_options& options, std::istream& in,
                                       data_collector& collector, const message_sink& note = {});
 
+// The error of a reading that found no observations.
+run_error no_observations(const run_options& options, const data_collector& collector, const reading_counts& c);
+
 // An unusable input or classes that do not fit are the run's error.
 outcome<run_result> read_data_run(console& con, const run_options& options, std::istream& in);
 

@@ -40,11 +40,11 @@ std::int64_t read_at(int fd, char* into, std::size_t most, std::uint64_t offset)
     return static_cast<std::int64_t>(got);
 }
 
-// Whether the file's first bytes are those of a compressed format, or could yet be.
-bool compressed(int fd)
+// Whether the file's first bytes from `at` are those of a compressed format, or could yet be.
+bool compressed(int fd, std::uint64_t at = 0)
 {
     char start[8];
-    const std::int64_t got = read_at(fd, start, sizeof start, 0);
+    const std::int64_t got = read_at(fd, start, sizeof start, at);
     if (got < 0)
         return true;
     const sniffed s = sniff_compression({start, static_cast<std::size_t>(got)});
@@ -85,6 +85,26 @@ std::optional<file_blocks> rest_of_file(std::istream& in, const line_reader& lin
     if (begin > size || !holds(fd, begin, pending))
         return std::nullopt;
     return file_blocks{fd, begin, size, block};
+}
+
+std::optional<file_origin> origin_of(std::istream& in)
+{
+    const int fd = kept_input_fd(in);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || in.rdbuf()->in_avail() != 0)
+        return std::nullopt;
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0 || compressed(fd, static_cast<std::uint64_t>(at)))
+        return std::nullopt;
+    return file_origin{fd, static_cast<std::uint64_t>(at), static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec,
+                       st.st_mtim.tv_nsec};
+}
+
+bool unchanged_since(const file_origin& o)
+{
+    struct stat st {};
+    return fstat(o.fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == o.size &&
+           st.st_mtim.tv_sec == o.changed_s && st.st_mtim.tv_nsec == o.changed_ns;
 }
 
 std::uint64_t block_count(const file_blocks& f) { return (f.end - f.begin + f.block - 1) / f.block; }

@@ -1,0 +1,120 @@
+#include "entry/reading_again.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <malloc.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "data/class_rules.h"
+#include "data/rank_search.h"
+#include "data/second_reading.h"
+#include "entry/data_run.h"
+#include "io/input_buffer.h"
+
+namespace groupstat {
+
+namespace {
+
+run_error changed(const run_options& options)
+{
+    return run_error{options.reading.input_name + ": the file changed while it was read", 1};
+}
+
+// The file once more from its origin into `collector`, telling nothing it told before.
+outcome<reading_counts> read_once_more(console& con, const run_options& options, const file_origin& origin,
+                                       data_collector& collector)
+{
+    // What the reading before freed goes back to the system, so that readings one after
+    // another take no more room than one.
+    (void)malloc_trim(0);
+    if (lseek(origin.fd, static_cast<off_t>(origin.offset), SEEK_SET) < 0)
+        return run_error{options.reading.input_name + ": " + std::strerror(errno), 1};
+    const auto buffer = std::make_unique<input_buffer>(origin.fd);
+    std::istream in(buffer.get());
+    keep_input_fd(in, origin.fd);
+    outcome<reading_counts> counts = collect_input(con, options, in, collector, [](std::string_view) {});
+    if (!unchanged_since(origin))
+        return changed(options);
+    return counts;
+}
+
+bool same_stretches(const rank_search& a, const rank_search& b)
+{
+    return std::equal(
+        a.sought.begin(), a.sought.end(), b.sought.begin(), b.sought.end(),
+        [](const ranked_stretch& x, const ranked_stretch& y) { return x.low == y.low && x.high == y.high; });
+}
+
+// fd's K from its quartiles, each found by readings between breaks; none where its IQR
+// is 0 and it would need the moments.
+outcome<std::optional<int>> fd_classes(console& con, const run_options& options, const file_origin& origin,
+                                       const data_collector& first, const class_plan& plan, int decimals)
+{
+    rank_search s = start_rank_search(first, decimals, quantile_places(first.n));
+    while (!ranks_found(s)) {
+        const class_plan reading = rank_reading_plan(s, plan);
+        data_collector counted = make_collector(reading);
+        const outcome<reading_counts> read = read_once_more(con, options, origin, counted);
+        if (!read.ok())
+            return read.error();
+        const outcome<data_table> t = finish_collecting(counted);
+        const rank_search before = s;
+        if (t.ok())
+            narrow_ranks(s, reading, t.value());
+        if (!t.ok() || same_stretches(before, s) || counted.n + counted.outside != first.n)
+            return changed(options);
+    }
+    return rule_classes_of_places(plan.rule, first.n, first.smallest.value, first.biggest.value,
+                                  [&s](std::uint64_t place) { return ranked_value(s, place); });
+}
+
+// The K asked, where the values allow reading them again for it.
+outcome<std::optional<int>> asked_classes(console& con, const run_options& options, const file_origin& origin,
+                                          const data_collector& first, const class_plan& plan,
+                                          std::optional<int> decimals)
+{
+    if (!decimals)
+        return std::optional<int>{};
+    if (plan.kind == plan_kind::rule && plan.rule == class_rule::fd)
+        return fd_classes(con, options, origin, first, plan, *decimals);
+    return std::optional<int>{asked_of_size(first, plan)};
+}
+
+}  // namespace
+
+outcome<data_table> read_again_and_again(console& con, const run_options& options, std::istream& in,
+                                         const file_origin& origin, const class_plan& plan)
+{
+    data_collector first = make_collector(first_reading_plan(plan));
+    const outcome<reading_counts> counts = collect_input(con, options, in, first);
+    if (!counts.ok())
+        return counts.error();
+    if (first.n == 0)
+        return no_observations(options, first, counts.value());
+    const std::optional<int> decimals = reading_decimals(first);
+    const outcome<std::optional<int>> k = asked_classes(con, options, origin, first, plan, decimals);
+    if (!k.ok())
+        return k.error();
+    const std::optional<class_plan> by_width =
+        k.value() ? counting_plan(first, plan, *decimals, *k.value()) : std::nullopt;
+    data_collector last = make_collector(by_width ? *by_width : plan);
+    const outcome<reading_counts> again = read_once_more(con, options, origin, last);
+    if (!again.ok())
+        return again.error();
+    if (!same_reading(first, last))
+        return changed(options);
+    outcome<data_table> finished = finish_collecting(last);
+    if (finished.ok()) {
+        if (by_width)
+            as_counted(finished.value(), plan, *k.value());
+        finished.value().missing = counts.value().missing;
+        finished.value().bad = counts.value().bad;
+    }
+    return finished;
+}
+
+}  // namespace groupstat

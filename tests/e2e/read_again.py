@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""A count or a rule (sturges, sqrt, rice, fd) over a regular FILE, which is read again
+rather than keeping its values, gives what the same bytes from a pipe give (standard
+output, standard error, status), at 1 and 3 threads, in every output form, whether its
+values allow reading them again (exact, within 2^50 units) or not; fd's quartiles are
+found in readings of their own, scott keeps the values as ever. A FILE that grows while it
+is read again ends with a message naming it and status 1.
+usage: read_again.py BINARY
+"""
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import time
+
+BIN = sys.argv[1]
+failures = []
+rng = random.Random(5)
+
+
+def make_files(d):
+    files = {
+        "spread.txt": [f"{rng.gauss(0, 100):.{rng.choice([0, 1, 2])}f}" for _ in range(60_000)],
+        "negative.txt": [f"{-rng.randrange(1, 10**6) / 1000}" for _ in range(30_000)],
+        "ties.txt": [str(rng.choice([1, 2, 2, 2, 2, 3])) for _ in range(2_000)],  # fd's IQR is 0
+        "one.txt": ["5"],
+        "two.txt": ["5", "-3.25"],
+        "wide.txt": [str(rng.randrange(0, 10**15)) for _ in range(20_000)],  # past 2^50 units
+        "inexact.txt": ["1234567890123456789012345", "1", "0.5"],
+        "skewed.txt": [f"{rng.expovariate(1) ** 4:.6f}" for _ in range(40_000)],
+        "missing.txt": ["1.5", "NA", "2.25", "", "oops", "3", "# a comment", "4.5"] * 500,
+    }
+    for name, lines in files.items():
+        with open(os.path.join(d, name), "w") as f:
+            f.write("\n".join(lines) + "\n")
+    return sorted(files)
+
+
+RULES = [["-k", "fd"], ["-k", "sturges"], ["-k", "sqrt"], ["-k", "rice"], ["-k", "4"], ["-k", "scott"]]
+FORMS = [["--tsv"], [], ["--json"], ["--sheet"], ["--unit", "0.001", "--tsv"]]
+
+
+def run(args, stdin, threads, data=None):
+    env = dict(os.environ, GROUPSTAT_THREADS=str(threads))
+    done = subprocess.run([BIN, *args], stdin=stdin, input=data, capture_output=True, env=env)
+    return done.returncode, done.stdout, done.stderr
+
+
+def same_as_a_pipe(d, names):
+    for name in names:
+        path = os.path.join(d, name)
+        with open(path, "rb") as f:
+            data = f.read()
+        skip = ["--skip-bad"] if name == "missing.txt" else []
+        for rule in RULES:
+            for form in FORMS:
+                args = [*rule, *form, *skip]
+                piped = run(args, None, 1, data)
+                for threads in (1, 3):
+                    with open(path, "rb") as f:
+                        got = run(args, f, threads)
+                    if got != piped:
+                        failures.append(f"{name} {' '.join(args)}, {threads} threads: the file gives status "
+                                        f"{got[0]} {got[2][:200]!r}, a pipe {piped[0]} {piped[2][:200]!r}")
+        # Past a first line the shell read, the rest of the file is what is read again.
+        command = 'IFS= read -r first; exec "$0" "$@"'
+        with open(path, "rb") as f:
+            got = subprocess.run(["sh", "-c", command, BIN, "-k", "fd", "--tsv", *skip], stdin=f, capture_output=True)
+        rest = data.split(b"\n", 1)[1]
+        piped = run(["-k", "fd", "--tsv", *skip], None, 1, rest)
+        if (got.returncode, got.stdout, got.stderr) != piped:
+            failures.append(f"{name}: standard input past a line is not the rest from a pipe")
+
+
+def bytes_read(pid):
+    try:
+        with open(f"/proc/{pid}/io") as f:
+            for line in f:
+                if line.startswith("rchar:"):
+                    return int(line.split()[1])
+    except OSError:
+        return None
+    return None
+
+
+def grown_round(path, size):
+    """One run whose FILE grows once its second reading is under way: True passed, None
+    when it could not be caught there, a message when it failed."""
+    env = dict(os.environ, GROUPSTAT_THREADS="2")
+    proc = subprocess.Popen([BIN, "-k", "sturges", "--tsv", path], env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 30
+    while proc.poll() is None and (bytes_read(proc.pid) or 0) < size * 21 // 20 and time.monotonic() < deadline:
+        time.sleep(0.0005)
+    before = bytes_read(proc.pid)
+    with open(path, "ab") as f:
+        f.write(b"1000\n")
+    after = bytes_read(proc.pid)
+    out, err = proc.communicate()
+    if before is None or after is None or after > size * 19 // 10:
+        return None
+    expected = f"groupstat: {path}: the file changed while it was read\n".encode()
+    if proc.returncode == 1 and err == expected and out == b"":
+        return True
+    return f"status {proc.returncode}, {err[:300]!r}, {len(out)} bytes out"
+
+
+def grown_while_read_again(d):
+    path = os.path.join(d, "grows.txt")
+    body = b"12.3\n45.6\n" * 12_000_000
+    for _ in range(8):
+        with open(path, "wb") as f:
+            f.write(body)
+        result = grown_round(path, len(body))
+        if result is True:
+            return
+        if result is not None:
+            failures.append(f"a file grown while read again: {result}")
+            return
+    failures.append("a file grown while read again: no run could be caught in its second reading, in 8 rounds")
+
+
+def main():
+    with tempfile.TemporaryDirectory() as d:
+        names = make_files(d)
+        same_as_a_pipe(d, names)
+        grown_while_read_again(d)
+    for failure in failures:
+        print("FAIL:", failure)
+    if not failures:
+        print("read again: every rule agrees with a pipe, and a file grown meanwhile is told")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
