@@ -6,7 +6,7 @@
 #include <getopt.h>
 #include <initializer_list>
 #include <iterator>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -379,11 +379,23 @@ bool take_field_list(const char* value, std::vector<field_ref>& into, bool range
 // Each field once, where it first comes, in time linear in the list however long.
 void keep_first_of_each(std::vector<field_ref>& fields)
 {
-    std::set<std::pair<int, std::string_view>> seen;
+    std::vector<bool> numbers_seen;
+    std::unordered_set<std::string_view> names_seen;
     std::vector<field_ref> kept;
-    for (field_ref& f : fields)
-        if (seen.insert({f.number, f.name}).second)
+    for (const field_ref& f : fields) {
+        bool first = false;
+        if (f.name.empty()) {
+            const auto k = static_cast<std::size_t>(f.number);
+            if (numbers_seen.size() <= k)
+                numbers_seen.resize(std::max(k + 1, numbers_seen.size() * 2));
+            first = !numbers_seen[k];
+            numbers_seen[k] = true;
+        } else {
+            first = names_seen.insert(f.name).second;
+        }
+        if (first)
             kept.push_back(f);
+    }
     fields = std::move(kept);
 }
 
