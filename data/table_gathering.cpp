@@ -7,6 +7,7 @@
 
 #include "base/limits.h"
 #include "data/data_figures.h"
+#include "data/fast_collect.h"
 #include "data/number_text.h"
 
 namespace groupstat {
@@ -157,22 +158,79 @@ table_gathering start_gathering(const class_plan& plan, std::size_t fields)
     return g;
 }
 
+namespace {
+
+// The groups whose values a batching gathering holds, and how many it holds of each field
+// before collecting them: a block's few groups, each in a few kilobytes.
+constexpr std::size_t held_groups = 16;
+constexpr std::size_t held_batch = 64;
+
+// What is held of group k's field f, collected.
+void flush_held(table_gathering& g, std::size_t k, std::size_t f)
+{
+    std::vector<observation>& held = g.held[k * g.fields + f];
+    if (held.empty())
+        return;
+    data_collector& c = g.groups[k].by_field[f];
+    prepare_fast(c);  // a value collected alone since the last batch leaves it unprepared
+    collect_all(c, held);
+    held.clear();
+}
+
+// The values of group k's field f held and not yet collected.
+std::size_t held_count(const table_gathering& g, std::size_t k, std::size_t f)
+{
+    const std::size_t at = k * g.fields + f;
+    return at < g.held.size() ? g.held[at].size() : 0;
+}
+
+// A number of field f of group k into its collector, or held for the next batch.
+void take_number(table_gathering& g, std::size_t k, std::size_t f, const decimal& x, std::uint64_t weight)
+{
+    if (!g.batching || k >= held_groups) {
+        collect_weighted(g.groups[k].by_field[f], x, weight);
+        return;
+    }
+    if (g.held.size() < (k + 1) * g.fields)
+        g.held.resize((k + 1) * g.fields);
+    std::vector<observation>& held = g.held[k * g.fields + f];
+    if (weight != 1) {
+        flush_held(g, k, f);
+        collect_weighted(g.groups[k].by_field[f], x, weight);
+        return;
+    }
+    held.push_back({x, 0});
+    if (held.size() == held_batch)
+        flush_held(g, k, f);
+}
+
+}  // namespace
+
 bool gather(table_gathering& g, std::span<const std::string_view> keys, const record& r)
 {
-    gathered_group& group = group_of(g, keys);
+    const std::size_t k = group_index(g, keys);
+    gathered_group& group = g.groups[k];
     for (std::size_t f = 0; f < r.values.size(); ++f)
-        if (r.values[f].state == value_state::number && group.by_field[f].n + r.weight > limits::weighted_total)
+        if (r.values[f].state == value_state::number &&
+            group.by_field[f].n + held_count(g, k, f) + r.weight > limits::weighted_total)
             return false;
     for (std::size_t f = 0; f < r.values.size(); ++f) {
         const record_value& v = r.values[f];
         if (v.state == value_state::number)
-            collect_weighted(group.by_field[f], v.value, r.weight);
+            take_number(g, k, f, v.value, r.weight);
         else if (v.state == value_state::missing)
             ++group.missing[f];
         else
             ++group.bad[f];
     }
     return true;
+}
+
+void flush_gathering(table_gathering& g)
+{
+    for (std::size_t k = 0; k < g.groups.size() && k * g.fields < g.held.size(); ++k)
+        for (std::size_t f = 0; f < g.fields; ++f)
+            flush_held(g, k, f);
 }
 
 std::size_t group_index(table_gathering& g, std::span<const std::string_view> keys)
@@ -216,6 +274,8 @@ bool sums_merge(table_gathering& into, const table_gathering& from)
 
 bool merge_gathering(table_gathering& into, table_gathering& from)
 {
+    flush_gathering(into);
+    flush_gathering(from);
     if (!sums_merge(into, from))
         return false;
     if (into.fields == 0 && into.groups.empty()) {
@@ -258,6 +318,7 @@ void add_skipped(table_gathering& g, std::span<const std::string_view> keys, std
 outcome<gathered_tables> finish_gathering(table_gathering& g, const std::vector<std::string>& field_labels,
                                           bool sort_groups, bool own_classes)
 {
+    flush_gathering(g);
     auto src = std::make_shared<table_source>();
     src->labels = field_labels;
     const std::vector<std::size_t> groups = group_order(g, sort_groups);
