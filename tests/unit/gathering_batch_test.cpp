@@ -17,10 +17,10 @@ namespace {
 struct batch_case {
     std::string name;
     plan_kind kind;
-    int groups;       // keys g0, g1, ... in turn, at random
+    int groups;  // keys g0, g1, ... in turn, at random
     int records;
-    int weighted;     // one record in this many counts 0 to 3 times (0: none)
-    int missing;      // one value in this many is missing, another as many bad (0: none)
+    int weighted;  // one record in this many counts 0 to 3 times (0: none)
+    int missing;   // one value in this many is missing, another as many bad (0: none)
 };
 
 class_plan plan_of(plan_kind kind)
