@@ -160,48 +160,62 @@ table_gathering start_gathering(const class_plan& plan, std::size_t fields)
 
 namespace {
 
-// The groups whose values a batching gathering holds, and how many it holds of each field
-// before collecting them: a block's few groups, each in a few kilobytes.
+// The groups whose values a batching gathering holds: a block's few groups, each in a few
+// kilobytes a field.
 constexpr std::size_t held_groups = 16;
-constexpr std::size_t held_batch = 64;
 
 // What is held of group k's field f, collected.
 void flush_held(table_gathering& g, std::size_t k, std::size_t f)
 {
-    std::vector<observation>& held = g.held[k * g.fields + f];
-    if (held.empty())
+    table_gathering::held_values& held = g.held[k * g.fields + f];
+    if (held.size == 0)
         return;
     data_collector& c = g.groups[k].by_field[f];
     prepare_fast(c);  // a value collected alone since the last batch leaves it unprepared
-    collect_all(c, held);
-    held.clear();
+    collect_all(c, std::span<const observation>(held.values.data(), held.size));
+    held.size = 0;
 }
 
 // The values of group k's field f held and not yet collected.
 std::size_t held_count(const table_gathering& g, std::size_t k, std::size_t f)
 {
     const std::size_t at = k * g.fields + f;
-    return at < g.held.size() ? g.held[at].size() : 0;
+    return at < g.held.size() ? g.held[at].size : 0;
 }
 
-// A number of field f of group k into its collector, or held for the next batch.
+// A number of field f of group k that counts `weight` times into its collector, after
+// what is held of it.
 void take_number(table_gathering& g, std::size_t k, std::size_t f, const decimal& x, std::uint64_t weight)
 {
-    if (!g.batching || k >= held_groups) {
-        collect_weighted(g.groups[k].by_field[f], x, weight);
-        return;
-    }
+    if (k * g.fields + f < g.held.size())
+        flush_held(g, k, f);
+    collect_weighted(g.groups[k].by_field[f], x, weight);
+}
+
+// A record that counts once, of one of the first groups, held; false, nothing taken, as
+// for gather.
+bool hold_record(table_gathering& g, std::size_t k, const record& r)
+{
     if (g.held.size() < (k + 1) * g.fields)
         g.held.resize((k + 1) * g.fields);
-    std::vector<observation>& held = g.held[k * g.fields + f];
-    if (weight != 1) {
-        flush_held(g, k, f);
-        collect_weighted(g.groups[k].by_field[f], x, weight);
-        return;
+    table_gathering::held_values* const held = g.held.data() + k * g.fields;
+    gathered_group& group = g.groups[k];
+    for (std::size_t f = 0; f < r.values.size(); ++f)
+        if (r.values[f].state == value_state::number && group.by_field[f].n + held[f].size >= limits::weighted_total)
+            return false;
+    for (std::size_t f = 0; f < r.values.size(); ++f) {
+        const record_value& v = r.values[f];
+        if (v.state == value_state::missing) {
+            ++group.missing[f];
+        } else if (v.state == value_state::bad) {
+            ++group.bad[f];
+        } else {
+            held[f].values[held[f].size++] = {v.value, 0};
+            if (held[f].size == held[f].values.size())
+                flush_held(g, k, f);
+        }
     }
-    held.push_back({x, 0});
-    if (held.size() == held_batch)
-        flush_held(g, k, f);
+    return true;
 }
 
 }  // namespace
@@ -209,6 +223,8 @@ void take_number(table_gathering& g, std::size_t k, std::size_t f, const decimal
 bool gather(table_gathering& g, std::span<const std::string_view> keys, const record& r)
 {
     const std::size_t k = group_index(g, keys);
+    if (g.batching && k < held_groups && r.weight == 1)
+        return hold_record(g, k, r);
     gathered_group& group = g.groups[k];
     for (std::size_t f = 0; f < r.values.size(); ++f)
         if (r.values[f].state == value_state::number &&

@@ -2,6 +2,7 @@
 // as the records stream by, then the tables, the groups of a field in classes they share.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,7 +34,11 @@ struct table_gathering {
     // groups are held, per group and field, and collected a batch at a time, as the run
     // of one field collects them; flush_gathering collects what is held.
     bool batching = false;
-    std::vector<std::vector<observation>> held;  // group * fields + field
+    struct held_values {
+        std::array<observation, 64> values;
+        std::size_t size = 0;
+    };
+    std::vector<held_values> held;  // group * fields + field
 };
 
 table_gathering start_gathering(const class_plan& plan, std::size_t fields);
