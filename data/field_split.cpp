@@ -77,7 +77,7 @@ void split_at_delimiter(field_splitter& s, std::string_view line)
 {
     for (; bits != 0 && s.fields.size() < kept; bits &= bits - 1) {
         const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
-        s.fields.emplace_back(text + start, at - start);
+        s.fields.push_back(std::string_view(text + start, at - start));
         start = at + 1;
     }
 }
@@ -198,11 +198,8 @@ std::size_t split_kept(field_splitter& s, std::string_view line, std::size_t kep
     s.fields.clear();
     const char* const text = line.data();
     const std::size_t size = line.size();
-    if (s.delimiter == 0 || std::endian::native != std::endian::little || size < 8) {
-        if (s.delimiter == 0)
-            split_at_blanks(s, line);
-        else
-            split_at_delimiter(s, line);
+    if (s.delimiter == 0) {
+        split_at_blanks(s, line);
         const std::size_t count = s.fields.size();
         s.fields.resize(std::min(count, kept));
         return count;
@@ -211,6 +208,12 @@ std::size_t split_kept(field_splitter& s, std::string_view line, std::size_t kep
     std::size_t start = 0;
     std::size_t count = 1;
     std::size_t k = 0;
+    if (std::endian::native != std::endian::little || size < 8)
+        for (; k < size; ++k)
+            if (text[k] == s.delimiter && count++ <= kept) {
+                s.fields.push_back(std::string_view(text + start, k - start));
+                start = k + 1;
+            }
     for (; k + 8 <= size; k += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, text + k, sizeof word);
@@ -227,7 +230,7 @@ std::size_t split_kept(field_splitter& s, std::string_view line, std::size_t kep
         keep_fields(s, text, bits, size - 8, start, kept);
     }
     if (s.fields.size() < kept)
-        s.fields.emplace_back(text + start, size - start);
+        s.fields.push_back(std::string_view(text + start, size - start));
     return count;
 }
 
