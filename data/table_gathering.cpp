@@ -222,7 +222,8 @@ bool hold_record(table_gathering& g, std::size_t k, const record& r)
 
 bool gather(table_gathering& g, std::span<const std::string_view> keys, const record& r)
 {
-    const std::size_t k = group_index(g, keys);
+    // Without keys there is one group, found here without a call for every record.
+    const std::size_t k = keys.empty() && g.groups.size() == 1 ? 0 : group_index(g, keys);
     if (g.batching && k < held_groups && r.weight == 1)
         return hold_record(g, k, r);
     gathered_group& group = g.groups[k];
