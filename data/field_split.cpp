@@ -70,6 +70,25 @@ void split_at_delimiter(field_splitter& s, std::string_view line)
     s.fields.emplace_back(text + start, size - start);
 }
 
+// The fields of `s.fields` that end at the delimiters `bits` marks in the word at `base`,
+// while fewer than `kept` are there; `start` is where the next begins.
+[[gnu::always_inline]] inline void keep_fields(field_splitter& s, const char* text, std::uint64_t bits,
+                                               std::size_t base, std::size_t& start, std::size_t kept)
+{
+    for (; bits != 0 && s.fields.size() < kept; bits &= bits - 1) {
+        const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+        s.fields.push_back(std::string_view(text + start, at - start));
+        start = at + 1;
+    }
+}
+
+// How many bytes `bits` marks (the top bit of each): the marks summed by one product, as
+// the processor may count bits only slowly.
+std::size_t marked_bytes(std::uint64_t bits)
+{
+    return static_cast<std::size_t>(((bits >> 7) * 0x0101010101010101) >> 56);
+}
+
 // How far apart two names are: the edits (a character put in, left out or changed, case
 // aside) that make one the other, over their first limits::shown_token characters.
 std::size_t edit_distance(std::string_view a, std::string_view b)
@@ -172,6 +191,47 @@ split_end split(field_splitter& s, std::string_view line, line_reader& lines)
     else
         split_at_delimiter(s, line);
     return split_end::whole;
+}
+
+std::size_t split_kept(field_splitter& s, std::string_view line, std::size_t kept)
+{
+    s.fields.clear();
+    const char* const text = line.data();
+    const std::size_t size = line.size();
+    if (s.delimiter == 0) {
+        split_at_blanks(s, line);
+        const std::size_t count = s.fields.size();
+        s.fields.resize(std::min(count, kept));
+        return count;
+    }
+    const std::uint64_t spread = 0x0101010101010101 * static_cast<unsigned char>(s.delimiter);
+    std::size_t start = 0;
+    std::size_t count = 1;
+    std::size_t k = 0;
+    if (std::endian::native != std::endian::little || size < 8)
+        for (; k < size; ++k)
+            if (text[k] == s.delimiter && count++ <= kept) {
+                s.fields.push_back(std::string_view(text + start, k - start));
+                start = k + 1;
+            }
+    for (; k + 8 <= size; k += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + k, sizeof word);
+        const std::uint64_t bits = delimiter_bits(word, spread);
+        count += marked_bytes(bits);
+        keep_fields(s, text, bits, k, start, kept);
+    }
+    if (k < size) {
+        // The line's last eight bytes, those already read left out.
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + size - 8, sizeof word);
+        const std::uint64_t bits = delimiter_bits(word, spread) & (~std::uint64_t{0} << (8 * (k + 8 - size)));
+        count += marked_bytes(bits);
+        keep_fields(s, text, bits, size - 8, start, kept);
+    }
+    if (s.fields.size() < kept)
+        s.fields.push_back(std::string_view(text + start, size - start));
+    return count;
 }
 
 std::string split_failure(const field_splitter& s, split_end end)

@@ -42,6 +42,10 @@ enum class split_end { whole, open_quote, too_long };
 // The record's fields into `s.fields`.
 split_end split(field_splitter& s, std::string_view line, line_reader& lines);
 
+// The first `kept` fields (at least one) of a line without quotes, as `split` has them,
+// into `s.fields`, the rest only counted; how many fields the line holds.
+std::size_t split_kept(field_splitter& s, std::string_view line, std::size_t kept);
+
 // Why a record whose split did not end whole is not read: a quote still open, or "field 3
 // ends past ...", or of a line whose fields to keep are not yet known (a header), that it
 // is too long.

@@ -36,6 +36,7 @@ void read_block(gathered_block& b, std::string_view text, const block_reading& h
 {
     try {
         b.gathered = start_gathering(how.plan, how.plain.layout.values.size());
+        b.gathered.batching = true;
         b.counts = plain_counts{};
         b.plain = b.many_groups = false;
         b.quoted = how.quotes && text.find('"') != std::string_view::npos;
@@ -52,6 +53,8 @@ void read_block(gathered_block& b, std::string_view text, const block_reading& h
         // The line numbers only name lines in messages, and a block that needs one is
         // read again the ordinary way, numbered as it stands.
         b.plain = take_plain_records(text, how.plain, 1, sink, b.counts);
+        if (b.plain)
+            flush_gathering(b.gathered);
     } catch (...) {
         b.plain = false;  // out of memory, say: the ordinary way reports it
     }

@@ -382,20 +382,30 @@ bool plain_values(const field_splitter& s, const plain_reading& p, std::vector<r
     return true;
 }
 
+// The last field the reading reads: a record's fields after it are only counted.
+std::size_t fields_read(const resolved_layout& layout)
+{
+    int last = std::max(layout.count, 1);
+    for (const int f : layout.values)
+        last = std::max(last, f);
+    for (const int f : layout.groups)
+        last = std::max(last, f);
+    return static_cast<std::size_t>(last);
+}
+
 // One line of a plain block into `take`: false where it needs the ordinary way. `values`
 // holds one for each value field.
 bool take_plain_line(field_splitter& s, const plain_reading& p, std::string_view line, std::uint64_t number,
                      const record_sink& take, plain_counts& counts, std::vector<record_value>& values,
                      std::vector<std::string_view>& keys)
 {
-    if (blank_line(line, s.delimiter)) {
+    // A line that begins with what shows is no blank line.
+    if ((line.empty() || is_blank(line.front())) && blank_line(line, s.delimiter)) {
         ++counts.blank_lines;
         return true;
     }
-    line_reader none{};
-    (void)split(s, line, none);
     ++counts.records;
-    counts.widest = std::max(counts.widest, s.fields.size());
+    counts.widest = std::max(counts.widest, split_kept(s, line, s.kept_fields));
     std::uint64_t weight = 1;
     if (p.layout.count != 0) {
         const std::optional<std::uint64_t> w = weight_of(plain_field(s, p.layout.count), p.decimal_comma);
@@ -420,6 +430,7 @@ bool take_plain_records(std::string_view text, const plain_reading& p, std::uint
 {
     field_splitter s;
     s.delimiter = p.delimiter;
+    s.kept_fields = fields_read(p.layout);
     std::vector<record_value> values(p.layout.values.size());
     std::vector<std::string_view> keys;
     std::uint64_t number = first_line;

@@ -7,6 +7,7 @@
 
 #include "base/limits.h"
 #include "data/data_figures.h"
+#include "data/fast_collect.h"
 #include "data/number_text.h"
 
 namespace groupstat {
@@ -157,22 +158,96 @@ table_gathering start_gathering(const class_plan& plan, std::size_t fields)
     return g;
 }
 
+namespace {
+
+// The groups whose values a batching gathering holds: a block's few groups, each in a few
+// kilobytes a field.
+constexpr std::size_t held_groups = 16;
+
+// What is held of group k's field f, collected.
+void flush_held(table_gathering& g, std::size_t k, std::size_t f)
+{
+    table_gathering::held_values& held = g.held[k * g.fields + f];
+    if (held.size == 0)
+        return;
+    data_collector& c = g.groups[k].by_field[f];
+    prepare_fast(c);  // a value collected alone since the last batch leaves it unprepared
+    collect_all(c, std::span<const observation>(held.values.data(), held.size));
+    held.size = 0;
+}
+
+// The values of group k's field f held and not yet collected.
+std::size_t held_count(const table_gathering& g, std::size_t k, std::size_t f)
+{
+    const std::size_t at = k * g.fields + f;
+    return at < g.held.size() ? g.held[at].size : 0;
+}
+
+// A number of field f of group k that counts `weight` times into its collector, after
+// what is held of it.
+void take_number(table_gathering& g, std::size_t k, std::size_t f, const decimal& x, std::uint64_t weight)
+{
+    if (k * g.fields + f < g.held.size())
+        flush_held(g, k, f);
+    collect_weighted(g.groups[k].by_field[f], x, weight);
+}
+
+// A record that counts once, of one of the first groups, held; false, nothing taken, as
+// for gather.
+bool hold_record(table_gathering& g, std::size_t k, const record& r)
+{
+    if (g.held.size() < (k + 1) * g.fields)
+        g.held.resize((k + 1) * g.fields);
+    table_gathering::held_values* const held = g.held.data() + k * g.fields;
+    gathered_group& group = g.groups[k];
+    for (std::size_t f = 0; f < r.values.size(); ++f)
+        if (r.values[f].state == value_state::number && group.by_field[f].n + held[f].size >= limits::weighted_total)
+            return false;
+    for (std::size_t f = 0; f < r.values.size(); ++f) {
+        const record_value& v = r.values[f];
+        if (v.state == value_state::missing) {
+            ++group.missing[f];
+        } else if (v.state == value_state::bad) {
+            ++group.bad[f];
+        } else {
+            held[f].values[held[f].size++] = {v.value, 0};
+            if (held[f].size == held[f].values.size())
+                flush_held(g, k, f);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool gather(table_gathering& g, std::span<const std::string_view> keys, const record& r)
 {
-    gathered_group& group = group_of(g, keys);
+    // Without keys there is one group, found here without a call for every record.
+    const std::size_t k = keys.empty() && g.groups.size() == 1 ? 0 : group_index(g, keys);
+    if (g.batching && k < held_groups && r.weight == 1)
+        return hold_record(g, k, r);
+    gathered_group& group = g.groups[k];
     for (std::size_t f = 0; f < r.values.size(); ++f)
-        if (r.values[f].state == value_state::number && group.by_field[f].n + r.weight > limits::weighted_total)
+        if (r.values[f].state == value_state::number &&
+            group.by_field[f].n + held_count(g, k, f) + r.weight > limits::weighted_total)
             return false;
     for (std::size_t f = 0; f < r.values.size(); ++f) {
         const record_value& v = r.values[f];
         if (v.state == value_state::number)
-            collect_weighted(group.by_field[f], v.value, r.weight);
+            take_number(g, k, f, v.value, r.weight);
         else if (v.state == value_state::missing)
             ++group.missing[f];
         else
             ++group.bad[f];
     }
     return true;
+}
+
+void flush_gathering(table_gathering& g)
+{
+    for (std::size_t k = 0; k < g.groups.size() && k * g.fields < g.held.size(); ++k)
+        for (std::size_t f = 0; f < g.fields; ++f)
+            flush_held(g, k, f);
 }
 
 std::size_t group_index(table_gathering& g, std::span<const std::string_view> keys)
@@ -216,6 +291,8 @@ bool sums_merge(table_gathering& into, const table_gathering& from)
 
 bool merge_gathering(table_gathering& into, table_gathering& from)
 {
+    flush_gathering(into);
+    flush_gathering(from);
     if (!sums_merge(into, from))
         return false;
     if (into.fields == 0 && into.groups.empty()) {
@@ -258,6 +335,7 @@ void add_skipped(table_gathering& g, std::span<const std::string_view> keys, std
 outcome<gathered_tables> finish_gathering(table_gathering& g, const std::vector<std::string>& field_labels,
                                           bool sort_groups, bool own_classes)
 {
+    flush_gathering(g);
     auto src = std::make_shared<table_source>();
     src->labels = field_labels;
     const std::vector<std::size_t> groups = group_order(g, sort_groups);

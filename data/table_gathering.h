@@ -2,6 +2,7 @@
 // as the records stream by, then the tables, the groups of a field in classes they share.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -29,6 +30,15 @@ struct table_gathering {
     std::unordered_map<std::string, std::size_t> index;
     std::vector<gathered_group> groups;
     std::string joined;  // the keys of the record at hand, joined, in a buffer kept for every record
+    // Where set (a helper's block), the values that count once of the first held_groups
+    // groups are held, per group and field, and collected a batch at a time, as the run
+    // of one field collects them; flush_gathering collects what is held.
+    bool batching = false;
+    struct held_values {
+        std::array<observation, 64> values;
+        std::size_t size = 0;
+    };
+    std::vector<held_values> held;  // group * fields + field
 };
 
 table_gathering start_gathering(const class_plan& plan, std::size_t fields);
@@ -36,6 +46,9 @@ table_gathering start_gathering(const class_plan& plan, std::size_t fields);
 // One record's values into the collectors of the group its keys name; false, nothing
 // taken, where its count would take a table past limits::weighted_total observations.
 bool gather(table_gathering& g, std::span<const std::string_view> keys, const record& r);
+
+// What a batching gathering holds, collected into its collectors.
+void flush_gathering(table_gathering& g);
 
 // What `from` gathered from the records after those of `into`, merged into it: its groups'
 // collectors into those of the same keys, its new groups after. False, with nothing merged,

@@ -45,5 +45,28 @@ TEST(SplitAtDelimiter, FindsEveryDelimiter)
     }
 }
 
+// The same lines split keeping a few fields: those first fields as they are, and the
+// count of all of them.
+TEST(SplitKept, KeepsTheFirstFieldsAndCountsAll)
+{
+    std::mt19937 rng(5);
+    for (const char delimiter : {',', ';', '\t', '|'}) {
+        const std::string bytes = std::string(1, delimiter) + "a1 \"\xac\xbc-" + static_cast<char>(delimiter ^ 1) +
+                                  static_cast<char>(delimiter ^ 0x80);
+        for (int i = 0; i < 20000; ++i) {
+            std::string line;
+            for (unsigned n = rng() % 40; n > 0; --n)
+                line += bytes[rng() % bytes.size()];
+            const std::size_t kept = 1 + rng() % 6;
+            std::vector<std::string_view> all = fields_of(line, delimiter);
+            field_splitter s;
+            s.delimiter = delimiter;
+            ASSERT_EQ(split_kept(s, line, kept), all.size()) << "'" << line << "'";
+            all.resize(std::min(all.size(), kept));
+            EXPECT_EQ(s.fields, all) << "'" << line << "' keeping " << kept;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace groupstat
