@@ -1,6 +1,8 @@
 #include "output/result_screen.h"
 
-#include <charconv>
+#include <array>
+#include <cstring>
+#include <span>
 #include <string_view>
 
 #include "console/console.h"
@@ -10,6 +12,87 @@ namespace groupstat {
 
 namespace {
 
+// A value's decimal text, left in eight bytes so it is copied as one word.
+struct value_text {
+    char text[8];
+    std::size_t length;
+};
+
+// "00" to "99", two characters each.
+constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t k = 0; k < 100; ++k) {
+        pairs[2 * k] = static_cast<char>('0' + k / 10);
+        pairs[2 * k + 1] = static_cast<char>('0' + k % 10);
+    }
+    return pairs;
+}();
+
+// The text of a value from -32768 to 32767: its five digits laid down whole, then copied
+// from the first that is not a leading zero.
+value_text text_of(int value)
+{
+    const std::size_t magnitude = static_cast<std::size_t>(value < 0 ? -value : value);
+    char five[16] = {static_cast<char>('0' + magnitude / 10000)};
+    std::memcpy(five + 1, &digit_pairs[magnitude / 100 % 100 * 2], 2);
+    std::memcpy(five + 3, &digit_pairs[magnitude % 100 * 2], 2);
+    const std::size_t digits = magnitude < 10      ? 1
+                               : magnitude < 100   ? 2
+                               : magnitude < 1000  ? 3
+                               : magnitude < 10000 ? 4
+                                                   : 5;
+    value_text t{{'-'}, (value < 0 ? 1U : 0U) + digits};
+    std::memcpy(t.text + (value < 0 ? 1 : 0), five + 5 - digits, sizeof t.text - 1);
+    return t;
+}
+
+// Values listed where the cursor cannot go (below the last row, or in a column right of
+// the screen) are written one after another at the cursor: gathered, and written a block
+// at a time.
+struct gathered_values {
+    char text[4096 + sizeof(value_text::text)];
+    unsigned char lengths[1024];
+    std::size_t size = 0;
+    std::size_t count = 0;
+};
+
+void write_gathered(console& con, gathered_values& g)
+{
+    if (g.count == 0)
+        return;
+    cputs_pieces(con, std::string_view(g.text, g.size), std::span(g.lengths, g.count));
+    g.size = 0;
+    g.count = 0;
+}
+
+void gather(console& con, gathered_values& g, const value_text& value)
+{
+    if (g.size > sizeof g.text - sizeof value.text || g.count == sizeof g.lengths)
+        write_gathered(con, g);
+    std::memcpy(g.text + g.size, value.text, sizeof value.text);
+    g.size += value.length;
+    g.lengths[g.count++] = static_cast<unsigned char>(value.length);
+}
+
+// A class's values, each as often as it was seen, one per row from row y down.
+void print_values(console& con, const baze_type& b, int col, int& y)
+{
+    gathered_values g;
+    for (int j = 0; j < b.ndata; ++j) {
+        const value_text value = text_of(b.data[j]);
+        for (int k = 0; k < b.freq[j]; ++k, ++y) {
+            if (!screen_has(col, y)) {
+                gather(con, g, value);
+                continue;
+            }
+            write_gathered(con, g);
+            gotoxy(con, col, y);
+            cputs(con, std::string_view(value.text, value.length));
+        }
+    }
+    write_gathered(con, g);
+}
+
 // Items go one per row; a row or column off the screen leaves the item at the cursor.
 void print_class(console& con, const tesu_type& x, int i, int& y)
 {
@@ -18,15 +101,7 @@ void print_class(console& con, const tesu_type& x, int i, int& y)
     y = 1;
     gotoxy(con, col, y++);
     cprintf(con, "%d-%d", b.from, b.to);
-    for (int j = 0; j < b.ndata; ++j) {
-        // A large class lists thousands of values: each is converted once.
-        char text[8];
-        const std::string_view value(text, std::to_chars(text, text + sizeof text, b.data[j]).ptr - text);
-        for (int k = 0; k < b.freq[j]; ++k) {
-            gotoxy(con, col, y++);
-            cputs(con, value);
-        }
-    }
+    print_values(con, b, col, y);
     while (y < 21) {
         gotoxy(con, col, y++);
         cputs(con, "---------");
