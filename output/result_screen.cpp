@@ -1,6 +1,8 @@
 #include "output/result_screen.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -18,31 +20,30 @@ struct value_text {
     std::size_t length;
 };
 
-// "00" to "99", two characters each.
-constexpr std::array<char, 200> digit_pairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t k = 0; k < 100; ++k) {
-        pairs[2 * k] = static_cast<char>('0' + k / 10);
-        pairs[2 * k + 1] = static_cast<char>('0' + k % 10);
-    }
+// "00" to "99" as two bytes each, the tens in the low byte.
+constexpr std::array<std::uint16_t, 100> digit_pairs = [] {
+    std::array<std::uint16_t, 100> pairs{};
+    for (unsigned k = 0; k < 100; ++k)
+        pairs[k] = static_cast<std::uint16_t>(('0' + k / 10) | ('0' + k % 10) << 8);
     return pairs;
 }();
 
-// The text of a value from -32768 to 32767: its five digits laid down whole, then copied
-// from the first that is not a leading zero.
+// The text of a value from -32768 to 32767: its five digits laid in one word, the first
+// in the lowest byte, shifted past the leading zeros.
 value_text text_of(int value)
 {
-    const std::size_t magnitude = static_cast<std::size_t>(value < 0 ? -value : value);
-    char five[16] = {static_cast<char>('0' + magnitude / 10000)};
-    std::memcpy(five + 1, &digit_pairs[magnitude / 100 % 100 * 2], 2);
-    std::memcpy(five + 3, &digit_pairs[magnitude % 100 * 2], 2);
-    const std::size_t digits = magnitude < 10      ? 1
-                               : magnitude < 100   ? 2
-                               : magnitude < 1000  ? 3
-                               : magnitude < 10000 ? 4
-                                                   : 5;
-    value_text t{{'-'}, (value < 0 ? 1U : 0U) + digits};
-    std::memcpy(t.text + (value < 0 ? 1 : 0), five + 5 - digits, sizeof t.text - 1);
+    const unsigned magnitude = value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    const unsigned digits = magnitude < 10 ? 1 : magnitude < 100 ? 2 : magnitude < 1000 ? 3 : magnitude < 10000 ? 4 : 5;
+    std::uint64_t word = ('0' + magnitude / 10000) | std::uint64_t{digit_pairs[magnitude / 100 % 100]} << 8 |
+                         std::uint64_t{digit_pairs[magnitude % 100]} << 24;
+    word >>= 8 * (5 - digits);
+    if (value < 0)
+        word = word << 8 | '-';
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    value_text t;
+    std::memcpy(t.text, &word, sizeof t.text);
+    t.length = (value < 0 ? 1U : 0U) + digits;
     return t;
 }
 

@@ -20,7 +20,10 @@ struct pieces_case {
     std::vector<std::string> pieces;
 };
 
-std::vector<std::string> repeated(const std::string& piece, int times) { return std::vector<std::string>(times, piece); }
+std::vector<std::string> repeated(const std::string& piece, int times)
+{
+    return std::vector<std::string>(times, piece);
+}
 
 const pieces_case cases[] = {
     {"inside one row", 10, 1, {"12", "-345", "6"}},
