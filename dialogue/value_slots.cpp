@@ -9,7 +9,11 @@ namespace groupstat {
 
 namespace {
 
-std::size_t index_of(int value) { return static_cast<std::size_t>(value + 32768); }
+std::size_t index_of(int value)
+{
+    const int index = value + 32768;
+    return static_cast<std::size_t>(index);
+}
 
 std::uint64_t bit_of(std::size_t index) { return std::uint64_t{1} << (index % 64); }
 

@@ -47,51 +47,69 @@ value_text text_of(int value)
     return t;
 }
 
-// Values listed where the cursor cannot go (below the last row, or in a column right of
-// the screen) are written one after another at the cursor: gathered, and written a block
-// at a time.
+// Where a class's listing stands: its value, and how many times that one was written.
+struct listing_place {
+    int value = 0;
+    int written = 0;
+};
+
+// Values, one per row from row y down, while the cursor can be moved to their rows.
+void place_values(console& con, const baze_type& b, int col, int& y, listing_place& at)
+{
+    while (at.value < b.ndata && screen_has(col, y)) {
+        const value_text t = text_of(b.data[at.value]);
+        gotoxy(con, col, y++);
+        cputs(con, std::string_view(t.text, t.length));
+        if (++at.written == b.freq[at.value]) {
+            ++at.value;
+            at.written = 0;
+        }
+    }
+}
+
+// Texts laid end to end, and the length of each.
 struct gathered_values {
     char text[4096 + sizeof(value_text::text)];
     unsigned char lengths[1024];
-    std::size_t size = 0;
-    std::size_t count = 0;
 };
 
-void write_gathered(console& con, gathered_values& g)
+void write_gathered(console& con, const gathered_values& g, std::size_t size, std::size_t count)
 {
-    if (g.count == 0)
-        return;
-    cputs_pieces(con, std::string_view(g.text, g.size), std::span(g.lengths, g.count));
-    g.size = 0;
-    g.count = 0;
+    if (count != 0)
+        cputs_pieces(con, std::string_view(g.text, size), std::span(g.lengths, count));
 }
 
-void gather(console& con, gathered_values& g, const value_text& value)
+// The values left once the cursor cannot be moved to their rows (below the last row, or
+// in a column right of the screen): one after another at the cursor, a block at a time.
+void gather_values(console& con, const baze_type& b, listing_place at, int& y)
 {
-    if (g.size > sizeof g.text - sizeof value.text || g.count == sizeof g.lengths)
-        write_gathered(con, g);
-    std::memcpy(g.text + g.size, value.text, sizeof value.text);
-    g.size += value.length;
-    g.lengths[g.count++] = static_cast<unsigned char>(value.length);
+    gathered_values g;
+    std::size_t size = 0;
+    std::size_t count = 0;
+    for (int j = at.value; j < b.ndata; ++j, at.written = 0) {
+        const value_text t = text_of(b.data[j]);
+        const int times = b.freq[j] - at.written;
+        for (int k = 0; k < times; ++k) {
+            if (size > sizeof g.text - sizeof t.text || count == sizeof g.lengths) {
+                write_gathered(con, g, size, count);
+                size = 0;
+                count = 0;
+            }
+            std::memcpy(g.text + size, t.text, sizeof t.text);
+            size += t.length;
+            g.lengths[count++] = static_cast<unsigned char>(t.length);
+        }
+        y += times;
+    }
+    write_gathered(con, g, size, count);
 }
 
 // A class's values, each as often as it was seen, one per row from row y down.
 void print_values(console& con, const baze_type& b, int col, int& y)
 {
-    gathered_values g;
-    for (int j = 0; j < b.ndata; ++j) {
-        const value_text value = text_of(b.data[j]);
-        for (int k = 0; k < b.freq[j]; ++k, ++y) {
-            if (!screen_has(col, y)) {
-                gather(con, g, value);
-                continue;
-            }
-            write_gathered(con, g);
-            gotoxy(con, col, y);
-            cputs(con, std::string_view(value.text, value.length));
-        }
-    }
-    write_gathered(con, g);
+    listing_place at;
+    place_values(con, b, col, y, at);
+    gather_values(con, b, at, y);
 }
 
 // Items go one per row; a row or column off the screen leaves the item at the cursor.
