@@ -31,7 +31,9 @@ void insert(dialogue_run& run, int16 data)
     cprintf(run.con, "No Baze Found for %d\n", data);
 }
 
-void take_observation(dialogue_run& run, int k, int16 data)
+// Marked hot, so it is laid with the other code every run executes: a run maps the
+// program's code 64 KB at a time, and a lone function far off costs a whole 64 KB.
+[[gnu::hot]] void take_observation(dialogue_run& run, int k, int16 data)
 {
     if (k == 0) {
         x.smallest_data = data;
