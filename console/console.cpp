@@ -96,6 +96,12 @@ void cputs(console& con, std::string_view text)
     show_live(con, text);
 }
 
+void cputs_pieces(console& con, std::string_view text, std::span<const unsigned char> lengths)
+{
+    screen_write_pieces(con.screen, text, lengths);
+    show_live(con, text);
+}
+
 void console_flush(console& con)
 {
     if (con.live != nullptr)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,9 @@ void gotoxy(console& con, int col, int row);
 
 // Writes text at the cursor.
 void cputs(console& con, std::string_view text);
+
+// Writes pieces laid end to end, as a cputs of each in turn would (see screen_write_pieces).
+void cputs_pieces(console& con, std::string_view text, std::span<const unsigned char> lengths);
 
 template <class... Args>
 void cprintf(console& con, std::string_view fmt, Args... args)

@@ -265,6 +265,8 @@ std::size_t key_length(std::string_view bytes)
 
 void getch(console& con)
 {
+    if (!console_draws(con))
+        return;  // nothing drawn, no key to wait for: the terminal's code is not even mapped
     int fd = open_keys(con);
     if (fd < 0)
         return;

@@ -45,9 +45,11 @@ void screen_clear(screen_type& s)
     s.overwritten = 0;
 }
 
+bool screen_has(int col, int row) { return col >= 1 && col <= screen_cols && row >= 1 && row <= screen_rows; }
+
 void screen_move(screen_type& s, int col, int row)
 {
-    if (col < 1 || col > screen_cols || row < 1 || row > screen_rows)
+    if (!screen_has(col, row))
         return;
     s.col = col;
     s.row = row;
@@ -114,6 +116,47 @@ void screen_write(screen_type& s, std::string_view text)
         text.remove_prefix(k);
     }
     write_wrapping(s, text);
+}
+
+namespace {
+
+// Text without line breaks that fits in the cursor's row from the cursor on, copied in
+// whole; the cursor is left just past it, in column 81 when it reached column 80.
+void put_in_row(screen_type& s, std::string_view text)
+{
+    const int ring = ring_index(s, s.row);
+    char* const cell = s.cell[ring] + s.col - 1;
+    if (s.col <= s.written[ring]) {
+        int overwritten = 0;
+        for (std::size_t k = 0; k < text.size(); ++k)
+            overwritten += cell[k] != ' ' && text[k] != ' ';
+        s.overwritten += overwritten;
+    }
+    std::memcpy(cell, text.data(), text.size());
+    s.col += static_cast<int>(text.size());
+    s.written[ring] = std::max(s.written[ring], s.col - 1);
+}
+
+}  // namespace
+
+void screen_write_pieces(screen_type& s, std::string_view text, std::span<const unsigned char> lengths)
+{
+    std::size_t done = 0;
+    std::size_t piece_end = 0;  // where the piece holding the last character written ends
+    std::size_t piece = 0;
+    while (done < text.size()) {
+        const int room = screen_cols - s.col + 1;
+        const std::size_t taken = std::min(static_cast<std::size_t>(room), text.size() - done);
+        put_in_row(s, text.substr(done, taken));
+        done += taken;
+        if (s.col <= screen_cols)
+            break;
+        next_row(s);  // column 80 was written: the cursor goes on at once
+        while (piece_end < done && piece < lengths.size())
+            piece_end += lengths[piece++];
+        if (piece_end > done)
+            ++s.wrapped;  // a piece ran on past column 80, as one write of it would tell
+    }
 }
 
 std::string screen_row(const screen_type& s, int row)

@@ -2,6 +2,7 @@
 // truth for what the result screen shows, whether it is then drawn or printed.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,14 @@ void screen_move(screen_type& s, int col, int row);
 // column 80 moves the cursor to column 1 of the next row at once; moving past row 25
 // scrolls the grid up one row, leaving the cursor in column 1 of row 25.
 void screen_write(screen_type& s, std::string_view text);
+
+// Writes pieces laid end to end in `text`, `lengths` giving each one's length, exactly as
+// a screen_write of each in turn would; no piece may hold a line break. Thousands of short
+// values written at the cursor go in a row at a time instead of a call each.
+void screen_write_pieces(screen_type& s, std::string_view text, std::span<const unsigned char> lengths);
+
+// Whether a cursor move to (col, row) lands: a place outside the grid leaves the cursor.
+bool screen_has(int col, int row);
 
 // Cells '\1' to '\10' hold bar blocks of one to eight eighths; a row's text shows them as
 // the UTF-8 characters U+258F .. U+2588.

@@ -17,16 +17,16 @@ std::uint32_t key(int value, int16 freq)
     return static_cast<std::uint32_t>(value + 32768) << 16 | static_cast<std::uint16_t>(freq);
 }
 
-// A class holding a good share of its range is ordered in place, from the top of the
-// range down: each of its values has its count put in its data_slot, negated to mark it
-// (no other slot is negative), then the lists are written over in order and the marks
-// cleared.
-bool ordered_from_range(std::vector<int16>& data_slot, baze_type& b)
+// Once a value was seen twice, a class holding a good share of its range is ordered in
+// place, from the top of the range down: each of its values has its count put in its
+// place, negated to mark it (no other place is negative), then the lists are written over
+// in order and the marks cleared.
+bool ordered_from_range(std::vector<int16>& place, baze_type& b)
 {
     const int range = int32{b.to} - b.from + 1;
     if (b.ndata < 2 || range > 4 * b.ndata)
         return false;
-    int16* const slot_of = data_slot.data() + 32768;
+    int16* const slot_of = place.data() + 32768;
     for (int j = 0; j < b.ndata; ++j)
         slot_of[b.data[j]] = static_cast<int16>(-b.freq[j]);
     int n = 0;
@@ -37,6 +37,14 @@ bool ordered_from_range(std::vector<int16>& data_slot, baze_type& b)
             slot_of[v] = 0;
         }
     return true;
+}
+
+// Reading a class's marks takes a step for each 64 values of its range, sorting it a few
+// for each value it holds, times their logarithm.
+bool marks_pay(const baze_type& b)
+{
+    const int range = int32{b.to} - b.from + 1;
+    return b.ndata >= 2 && range <= 256 * b.ndata;
 }
 
 // Any other class: its values and counts sorted together as keys.
@@ -54,11 +62,20 @@ void ordered_by_sorting(baze_type& b)
 
 }  // namespace
 
-void sort_data(std::vector<int16>& data_slot)
+void sort_data(value_slots& slots)
 {
-    for (int i = 0; i < x.nbaze; ++i)
-        if (!ordered_from_range(data_slot, x.baze[i]))
-            ordered_by_sorting(x.baze[i]);
+    for (int i = 0; i < x.nbaze; ++i) {
+        baze_type& b = x.baze[i];
+        if (slots.place.empty() && marks_pay(b)) {
+            order_from_marks(slots, b);
+            continue;
+        }
+        if (!slots.place.empty() && ordered_from_range(slots.place, b))
+            continue;
+        ordered_by_sorting(b);
+        if (slots.place.empty())
+            clear_seen(slots, b);
+    }
 }
 
 void compute_xi(int16 i)

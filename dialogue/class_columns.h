@@ -1,16 +1,15 @@
 // The per-class columns of the frequency table: listing order, Xi, fi, gi and Si.
 #pragma once
 
-#include <vector>
-
 #include "dialogue/record.h"
+#include "dialogue/value_slots.h"
 
 namespace groupstat {
 
-// Orders every class's values, largest first, each count moving with its value;
-// `data_slot` is the run's index of where each value stands in its class's list, and is
-// used up: the slots of a class ordered from it are cleared.
-void sort_data(std::vector<int16>& data_slot);
+// Orders every class's values, largest first, each count moving with its value; `slots`
+// tells where each value stands in its class's list, and is used up: the marks, or the
+// places of a class ordered from them, are cleared.
+void sort_data(value_slots& slots);
 
 void compute_xi(int16 i);  // midpoint, truncated toward zero
 void compute_fi(int16 i);  // observations filed in the class

@@ -1,9 +1,8 @@
 // What one run of the dialogue keeps beside its record, passed to whatever needs it.
 #pragma once
 
-#include <vector>
-
 #include "console/console.h"
+#include "dialogue/value_slots.h"
 #include "stats/dialogue_table.h"
 
 namespace groupstat {
@@ -16,11 +15,11 @@ struct skip_counts {
 };
 
 struct dialogue_run {
-    explicit dialogue_run(console& c) : con(c), data_slot(65536) {}
+    explicit dialogue_run(console& c) : con(c) {}
     console& con;
-    // Position + 1 of each value in its class's data list, 0 while unseen. A value is filed
-    // only in the first class that contains it, so one table serves every class.
-    std::vector<int16> data_slot;
+    // Where each filed value stands in its class's list. A value is filed only in the first
+    // class that contains it, so one table serves every class.
+    value_slots data_slot;
     unfiled_type unfiled;
     skip_counts skipped;
     bool hinted = false;  // the hint to the data modes was given

@@ -10,15 +10,16 @@ void insert(dialogue_run& run, int16 data)
         baze_type& b = x.baze[i];
         if (data < b.from || data > b.to)
             continue;
-        int16& slot = run.data_slot[static_cast<std::size_t>(data + 32768)];
-        if (slot != 0) {
-            ++b.freq[slot - 1];
+        value_slots& slots = run.data_slot;
+        if (seen_before(slots, data)) {
+            ++b.freq[place_of(slots, data) - 1];
             return;
         }
         b.data[b.ndata] = data;
         b.freq[b.ndata] = 1;
         ++b.ndata;
-        slot = b.ndata;
+        if (!slots.place.empty())
+            place_of(slots, data) = b.ndata;
         return;
     }
     unfiled_type& unfiled = run.unfiled;
@@ -30,7 +31,9 @@ void insert(dialogue_run& run, int16 data)
     cprintf(run.con, "No Baze Found for %d\n", data);
 }
 
-void take_observation(dialogue_run& run, int k, int16 data)
+// Marked hot, so it is laid with the other code every run executes: a run maps the
+// program's code 64 KB at a time, and a lone function far off costs a whole 64 KB.
+[[gnu::hot]] void take_observation(dialogue_run& run, int k, int16 data)
 {
     if (k == 0) {
         x.smallest_data = data;

@@ -1,5 +1,7 @@
 #include "dialogue/prompts.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "base/format.h"
@@ -51,8 +53,18 @@ void enter_data(dialogue_run& run, token_reader& in)
     const std::string prompt = format("Enter %d Data : ", x.alldata);
     cputs(run.con, prompt);
     x.sum = 0;
-    for (int k = 0; k < x.alldata; ++k)
-        take_observation(run, k, read_number(run, in, prompt, {"observation %d of %d", k + 1, x.alldata}));
+    // The observations already read are taken a batch at a time, each read on its own
+    // only where the batch stops.
+    int16 batch[256];
+    for (int k = 0; k < x.alldata;) {
+        const int n = take_short_numbers(in, batch, std::min<int>(std::size(batch), x.alldata - k));
+        for (int j = 0; j < n; ++j, ++k)
+            take_observation(run, k, batch[j]);
+        if (k < x.alldata && n == 0) {
+            take_observation(run, k, read_number(run, in, prompt, {"observation %d of %d", k + 1, x.alldata}));
+            ++k;
+        }
+    }
 }
 
 }  // namespace

@@ -202,6 +202,26 @@ bool take_short_number(token_reader& in, int16& number)
 
 }  // namespace
 
+int take_short_numbers(token_reader& in, int16* into, int most)
+{
+    const char* q = in.next;
+    const char* const end = in.end;
+    int n = 0;
+    while (n < most) {
+        while (q != end && is_separator(*q))
+            ++q;
+        if (end - q < 8)
+            break;  // near the end of the bytes read: taken one at a time
+        const short_number number = number_in(eight_bytes(q));
+        if (number.length == 0)
+            break;
+        q += number.length;
+        into[n++] = number.value;
+    }
+    in.next = q;
+    return n;
+}
+
 token next_token(token_reader& in)
 {
     for (;;) {

@@ -39,6 +39,11 @@ token next_token(token_reader& in);
 // the dialogue, whether input after it would go unread.
 bool tokens_at_hand(token_reader& in);
 
+// Takes up to `most` numbers straight off the bytes already read while each is a short
+// number ending inside them, into `into`: how many. It stops, having taken only the
+// separators, at anything else; read_number then goes on from there.
+int take_short_numbers(token_reader& in, int16* into, int most);
+
 // The number a read wants, named in the message when input ends first. Formatted only
 // then, so reading many observations builds no message for each.
 struct wanted {

@@ -88,7 +88,9 @@ int show_text(const char* text, std::ostream& out, std::ostream& err)
     return 1;
 }
 
-int run_program(int argc, char** argv, std::ostream& out, std::ostream& err)
+// Marked hot, laid with the other code every run executes: a run maps the program's code
+// 64 KB at a time, and this one far off from the rest costs a whole 64 KB.
+[[gnu::hot]] int run_program(int argc, char** argv, std::ostream& out, std::ostream& err)
 {
     command_line cl;
     std::string error;
