@@ -6,9 +6,9 @@
 #include <getopt.h>
 #include <initializer_list>
 #include <iterator>
-#include <unordered_set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
