@@ -51,7 +51,7 @@ void split_at_delimiter(field_splitter& s, std::string_view line)
     std::size_t start = 0;
     std::size_t k = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        const std::uint64_t spread = 0x0101010101010101 * static_cast<unsigned char>(s.delimiter);
+        const std::uint64_t spread = std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(s.delimiter);
         for (; k + 8 <= size; k += 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, text + k, sizeof word);
@@ -204,7 +204,7 @@ std::size_t split_kept(field_splitter& s, std::string_view line, std::size_t kep
         s.fields.resize(std::min(count, kept));
         return count;
     }
-    const std::uint64_t spread = 0x0101010101010101 * static_cast<unsigned char>(s.delimiter);
+    const std::uint64_t spread = std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(s.delimiter);
     std::size_t start = 0;
     std::size_t count = 1;
     std::size_t k = 0;

@@ -29,7 +29,7 @@ std::vector<std::string_view> fields_of(std::string_view line, char delimiter)
 TEST(SplitAtDelimiter, FindsEveryDelimiter)
 {
     std::mt19937 rng(3);
-    for (const char delimiter : {',', ';', '\t', '|'}) {
+    for (const char delimiter : {',', ';', '\t', '|', '\xcb'}) {
         const std::string bytes = std::string(1, delimiter) + "a1 \"\xac\xbc\xfc-" + static_cast<char>(delimiter ^ 1) +
                                   static_cast<char>(delimiter ^ 0x80);
         for (int i = 0; i < 20000; ++i) {
@@ -50,7 +50,7 @@ TEST(SplitAtDelimiter, FindsEveryDelimiter)
 TEST(SplitKept, KeepsTheFirstFieldsAndCountsAll)
 {
     std::mt19937 rng(5);
-    for (const char delimiter : {',', ';', '\t', '|'}) {
+    for (const char delimiter : {',', ';', '\t', '|', '\xcb'}) {
         const std::string bytes = std::string(1, delimiter) + "a1 \"\xac\xbc-" + static_cast<char>(delimiter ^ 1) +
                                   static_cast<char>(delimiter ^ 0x80);
         for (int i = 0; i < 20000; ++i) {
