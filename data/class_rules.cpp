@@ -19,14 +19,15 @@ struct moments {
     ext m3 = 0;
 };
 
-// In the order the values came, as the sums of the moments depend on it.
-moments moments_of(const compact_values& values)
+// In the order the values came, as the sums of the moments depend on it: `each(fn)`
+// hands fn every value in that order, once for each of the two passes.
+template <class Each>
+moments moments_over(ext n, Each each)
 {
     moments m;
-    const ext n = static_cast<ext>(values.size());
-    for_each_value(values, [&](double v) { m.mean += v; });
+    each([&](double v) { m.mean += v; });
     m.mean /= n;
-    for_each_value(values, [&](double v) {
+    each([&](double v) {
         const ext dv = v - m.mean;
         m.m2 += dv * dv;
         m.m3 += dv * dv * dv;
@@ -34,6 +35,11 @@ moments moments_of(const compact_values& values)
     m.m2 /= n;
     m.m3 /= n;
     return m;
+}
+
+moments moments_of(const compact_values& values)
+{
+    return moments_over(static_cast<ext>(values.size()), [&values](const auto& fn) { for_each_value(values, fn); });
 }
 
 // The p quantile of type 7: x[h] + (h - floor h) (x[h + 1] - x[h]), h = (n - 1) p.
@@ -253,6 +259,14 @@ std::optional<int> rule_classes_of_places(class_rule rule, std::uint64_t n, doub
     if (needs_moments)
         return std::nullopt;
     return k;
+}
+
+int rule_classes_by_replay(class_rule rule, std::uint64_t n, double low, double high, const value_replay& replay)
+{
+    const auto moments_fn = [&] {
+        return moments_over(static_cast<ext>(n), [&replay](const std::function<void(double)>& fn) { replay(fn); });
+    };
+    return rule_k(rule, static_cast<ext>(n), static_cast<ext>(high) - low, moments_fn, [](ext) { return ext{0}; });
 }
 
 }  // namespace groupstat

@@ -38,4 +38,9 @@ std::vector<std::uint64_t> quantile_places(std::uint64_t n);
 std::optional<int> rule_classes_of_places(class_rule rule, std::uint64_t n, double low, double high,
                                           const std::function<double(std::uint64_t)>& value_at);
 
+// K for scott or doane from the values `replay` hands its function, in input order, once
+// for each pass of the moments: as from the values kept. `low` and `high` are the extremes.
+using value_replay = std::function<void(const std::function<void(double)>&)>;
+int rule_classes_by_replay(class_rule rule, std::uint64_t n, double low, double high, const value_replay& replay);
+
 }  // namespace groupstat

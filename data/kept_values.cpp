@@ -21,10 +21,12 @@ void expand_tally(const value_tally& t, compact_values& values)
         keep_units(values, t.first + static_cast<std::int64_t>(i), t.scale, t.counts[i]);
 }
 
-// From the tally to the values, once it would take more room than they do.
+// From the tally to the values, once it would take more room than they do; to nothing
+// where the values are to be read again.
 void untally(data_collector& c)
 {
-    expand_tally(c.tally, c.values);
+    if (!c.plan.tally_only)
+        expand_tally(c.tally, c.values);
     c.tally = {};
     c.tallied = false;
 }
@@ -42,7 +44,8 @@ void keep_value(data_collector& c, const decimal& x)
             return;
         untally(c);
     }
-    keep_decimal(c.values, x);
+    if (!c.plan.tally_only)
+        keep_decimal(c.values, x);
 }
 
 void merge_kept_values(data_collector& into, data_collector& from)
@@ -51,6 +54,8 @@ void merge_kept_values(data_collector& into, data_collector& from)
         return;
     if (into.tallied)
         untally(into);
+    if (into.plan.tally_only)
+        return;
     if (from.tallied)
         expand_tally(from.tally, into.values);
     else

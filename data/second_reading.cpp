@@ -18,14 +18,22 @@ bool small(long double units) { return std::fabs(units) < exact_units; }
 
 }  // namespace
 
-bool reads_again(const class_plan& plan)
+bool reads_again(const class_plan& plan) { return plan.kind == plan_kind::count || plan.kind == plan_kind::rule; }
+
+bool reads_moments(const class_plan& plan)
 {
-    return plan.kind == plan_kind::count ||
-           (plan.kind == plan_kind::rule && (rule_reads_size_only(plan.rule) || plan.rule == class_rule::fd));
+    return plan.kind == plan_kind::rule && (plan.rule == class_rule::scott || plan.rule == class_rule::doane);
 }
 
 class_plan first_reading_plan(const class_plan& plan)
 {
+    if (reads_moments(plan)) {
+        // A count per value while it fits, as when the values are kept, so that the
+        // moments come from the same sums.
+        class_plan first = plan;
+        first.tally_only = true;
+        return first;
+    }
     // Classes so wide that a few hold every value of 64-bit units: the extremes and the
     // size come by the fast counting, and nothing is kept.
     class_plan first = plan;

@@ -1,6 +1,7 @@
 // A count or a rule over a regular file read again rather than keeping its values: a
 // first reading finds the size and the extremes, readings between breaks find fd's
-// quartiles, and a last one counts the values by the width of the classes they give.
+// quartiles, two in input order the moments, and a last one counts the values by the
+// width of the classes they give.
 #pragma once
 
 #include <optional>
@@ -9,10 +10,15 @@
 
 namespace groupstat {
 
-// Whether the plan's classes can be made that way: a count, sturges, sqrt, rice or fd.
+// Whether the plan's classes can be made that way: a count or any rule.
 bool reads_again(const class_plan& plan);
 
-// The plan of the first reading: keeping no values, for the size and the extremes.
+// Whether its rule reads the moments (scott, doane): from the first reading's count per
+// value where that held them all, else from two more readings in input order.
+bool reads_moments(const class_plan& plan);
+
+// The plan of the first reading: keeping no values, for the size and the extremes (and
+// for the moments a count per value while it fits).
 class_plan first_reading_plan(const class_plan& plan);
 
 // The unit of the table the first reading's values make, where they are exact and their

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 #include "data/class_rules.h"
+#include "data/data_reader.h"
 #include "data/rank_search.h"
 #include "data/second_reading.h"
 #include "entry/data_run.h"
@@ -24,15 +28,23 @@ run_error changed(const run_options& options)
     return run_error{options.reading.input_name + ": the file changed while it was read", 1};
 }
 
-// The file once more from its origin into `collector`, telling nothing it told before.
-outcome<reading_counts> read_once_more(console& con, const run_options& options, const file_origin& origin,
-                                       data_collector& collector)
+// Back to the file's origin for another reading.
+std::optional<run_error> to_origin(const run_options& options, const file_origin& origin)
 {
     // What the reading before freed goes back to the system, so that readings one after
     // another take no more room than one.
     (void)malloc_trim(0);
     if (lseek(origin.fd, static_cast<off_t>(origin.offset), SEEK_SET) < 0)
         return run_error{options.reading.input_name + ": " + std::strerror(errno), 1};
+    return std::nullopt;
+}
+
+// The file once more from its origin into `collector`, telling nothing it told before.
+outcome<reading_counts> read_once_more(console& con, const run_options& options, const file_origin& origin,
+                                       data_collector& collector)
+{
+    if (std::optional<run_error> error = to_origin(options, origin))
+        return *error;
     const auto buffer = std::make_unique<input_buffer>(origin.fd);
     std::istream in(buffer.get());
     keep_input_fd(in, origin.fd);
@@ -40,6 +52,16 @@ outcome<reading_counts> read_once_more(console& con, const run_options& options,
     if (!unchanged_since(origin))
         return changed(options);
     return counts;
+}
+
+// The table with what the first reading skipped.
+outcome<data_table> with_counts(outcome<data_table> finished, const reading_counts& c)
+{
+    if (finished.ok()) {
+        finished.value().missing = c.missing;
+        finished.value().bad = c.bad;
+    }
+    return finished;
 }
 
 bool same_stretches(const rank_search& a, const rank_search& b)
@@ -72,6 +94,49 @@ outcome<std::optional<int>> fd_classes(console& con, const run_options& options,
                                   [&s](std::uint64_t place) { return ranked_value(s, place); });
 }
 
+// Each value of the file once more, in input order, to `fn`; how many there were.
+outcome<std::uint64_t> replay_values(const run_options& options, const file_origin& origin,
+                                     const std::function<void(double)>& fn)
+{
+    if (std::optional<run_error> error = to_origin(options, origin))
+        return *error;
+    const auto buffer = std::make_unique<input_buffer>(origin.fd);
+    std::istream in(buffer.get());
+    std::uint64_t n = 0;
+    const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
+        for (const observation& o : batch)
+            fn(o.value.value);
+        n += batch.size();
+        return std::nullopt;
+    };
+    const outcome<reading_counts> read = read_data(in, options.reading, reading_sinks{take, [](std::string_view) {}});
+    if (!unchanged_since(origin))
+        return changed(options);
+    if (!read.ok())
+        return read.error();
+    return n;
+}
+
+// scott's or doane's K from the moments, summed over two more readings in input order.
+outcome<std::optional<int>> moments_classes(const run_options& options, const file_origin& origin,
+                                            const data_collector& first, const class_plan& plan)
+{
+    std::optional<run_error> failed;
+    const value_replay replay = [&](const std::function<void(double)>& fn) {
+        if (failed)
+            return;
+        const outcome<std::uint64_t> n = replay_values(options, origin, fn);
+        if (!n.ok())
+            failed = n.error();
+        else if (n.value() != first.n)
+            failed = changed(options);
+    };
+    const int k = rule_classes_by_replay(plan.rule, first.n, first.smallest.value, first.biggest.value, replay);
+    if (failed)
+        return *failed;
+    return std::optional<int>{k};
+}
+
 // The K asked, where the values allow reading them again for it.
 outcome<std::optional<int>> asked_classes(console& con, const run_options& options, const file_origin& origin,
                                           const data_collector& first, const class_plan& plan,
@@ -81,6 +146,8 @@ outcome<std::optional<int>> asked_classes(console& con, const run_options& optio
         return std::optional<int>{};
     if (plan.kind == plan_kind::rule && plan.rule == class_rule::fd)
         return fd_classes(con, options, origin, first, plan, *decimals);
+    if (reads_moments(plan))
+        return moments_classes(options, origin, first, plan);
     return std::optional<int>{asked_of_size(first, plan)};
 }
 
@@ -95,6 +162,9 @@ outcome<data_table> read_again_and_again(console& con, const run_options& option
         return counts.error();
     if (first.n == 0)
         return no_observations(options, first, counts.value());
+    // A count per value that held every one is what one reading keeping them makes.
+    if (reads_moments(plan) && first.tallied)
+        return with_counts(finish_collecting(first), counts.value());
     const std::optional<int> decimals = reading_decimals(first);
     const outcome<std::optional<int>> k = asked_classes(con, options, origin, first, plan, decimals);
     if (!k.ok())
@@ -108,13 +178,9 @@ outcome<data_table> read_again_and_again(console& con, const run_options& option
     if (!same_reading(first, last))
         return changed(options);
     outcome<data_table> finished = finish_collecting(last);
-    if (finished.ok()) {
-        if (by_width)
-            as_counted(finished.value(), plan, *k.value());
-        finished.value().missing = counts.value().missing;
-        finished.value().bad = counts.value().bad;
-    }
-    return finished;
+    if (finished.ok() && by_width)
+        as_counted(finished.value(), plan, *k.value());
+    return with_counts(std::move(finished), counts.value());
 }
 
 }  // namespace groupstat

@@ -14,9 +14,10 @@
 namespace groupstat {
 
 // The table of `in`, which begins at `origin`, by the plan (one that reads_again allows):
-// read once for the size and the extremes, by fd again for its quartiles, then once more
-// into the classes they give; where the values would not fall in those as kept values do,
-// read once more keeping them. Only the first reading tells what it finds.
+// read once for the size and the extremes, again for fd's quartiles or for scott's and
+// doane's moments, then once more into the classes they give; where the values would not
+// fall in those as kept values do, read once more keeping them. Only the first reading
+// tells what it finds.
 outcome<data_table> read_again_and_again(console& con, const run_options& options, std::istream& in,
                                          const file_origin& origin, const class_plan& plan);
 

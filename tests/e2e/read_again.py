@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""A count or a rule (sturges, sqrt, rice, fd) over a regular FILE, which is read again
-rather than keeping its values, gives what the same bytes from a pipe give (standard
-output, standard error, status), at 1 and 3 threads, in every output form, whether its
-values allow reading them again (exact, within 2^50 units) or not; fd's quartiles are
-found in readings of their own, scott keeps the values as ever. A FILE that grows while it
-is read again ends with a message naming it and status 1.
+"""A count or a rule over a regular FILE, which is read again rather than keeping its
+values, gives what the same bytes from a pipe give (standard output, standard error,
+status), at 1 and 3 threads, in every output form, whether its values allow reading them
+again (exact, within 2^50 units) or not: fd's quartiles found in readings of their own,
+scott's and doane's moments from a count per value or summed over two more readings. A
+FILE that grows while it is read again ends with a message naming it and status 1.
 usage: read_again.py BINARY
 """
 import os
@@ -37,7 +37,7 @@ def make_files(d):
     return sorted(files)
 
 
-RULES = [["-k", "fd"], ["-k", "sturges"], ["-k", "sqrt"], ["-k", "rice"], ["-k", "4"], ["-k", "scott"]]
+RULES = [["-k", r] for r in ("fd", "sturges", "sqrt", "rice", "4", "scott", "doane")]
 FORMS = [["--tsv"], [], ["--json"], ["--sheet"], ["--unit", "0.001", "--tsv"]]
 
 
