@@ -13,6 +13,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from proc_reading import bytes_read  # noqa: E402
+
 BIN = sys.argv[1]
 THREADS = [1, 2, 3, 8, 15]
 failures = []
@@ -96,18 +99,6 @@ def same_as_one_reader(d):
             if got != one:
                 failures.append(f"{name}: {threads} threads give status {got[0]}, {got[2][:200]!r}; "
                                 f"one reader {one[0]}, {one[2][:200]!r}")
-
-
-def bytes_read(pid):
-    """What the process has read so far (rchar), or None once it is gone."""
-    try:
-        with open(f"/proc/{pid}/io") as f:
-            for line in f:
-                if line.startswith("rchar:"):
-                    return int(line.split()[1])
-    except OSError:
-        return None
-    return None
 
 
 def cut_short_round(d, args, body):

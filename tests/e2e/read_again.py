@@ -14,6 +14,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from proc_reading import bytes_read  # noqa: E402
+
 BIN = sys.argv[1]
 failures = []
 rng = random.Random(5)
@@ -71,17 +74,6 @@ def same_as_a_pipe(d, names):
         piped = run(["-k", "fd", "--tsv", *skip], None, 1, rest)
         if (got.returncode, got.stdout, got.stderr) != piped:
             failures.append(f"{name}: standard input past a line is not the rest from a pipe")
-
-
-def bytes_read(pid):
-    try:
-        with open(f"/proc/{pid}/io") as f:
-            for line in f:
-                if line.startswith("rchar:"):
-                    return int(line.split()[1])
-    except OSError:
-        return None
-    return None
 
 
 def grown_round(path, size):
