@@ -93,6 +93,15 @@ run_error no_observations(const run_options& options, const data_collector& coll
     return run_error{message, 1};
 }
 
+outcome<data_table> with_counts(outcome<data_table> finished, const reading_counts& c)
+{
+    if (finished.ok()) {
+        finished.value().missing = c.missing;
+        finished.value().bad = c.bad;
+    }
+    return finished;
+}
+
 namespace {
 
 outcome<data_table> read_once(console& con, const run_options& options, std::istream& in, const class_plan& plan)
@@ -103,12 +112,7 @@ outcome<data_table> read_once(console& con, const run_options& options, std::ist
         return counts.error();
     if (collector.n == 0)
         return no_observations(options, collector, counts.value());
-    outcome<data_table> finished = finish_collecting(collector);
-    if (finished.ok()) {
-        finished.value().missing = counts.value().missing;
-        finished.value().bad = counts.value().bad;
-    }
-    return finished;
+    return with_counts(finish_collecting(collector), counts.value());
 }
 
 outcome<data_table> read_table(console& con, const run_options& options, std::istream& in)

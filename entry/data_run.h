@@ -24,6 +24,9 @@ outcome<reading_counts> collect_input(console& con, const run_options& options, 
 // The error of a reading that found no observations.
 run_error no_observations(const run_options& options, const data_collector& collector, const reading_counts& c);
 
+// The table with what its reading skipped.
+outcome<data_table> with_counts(outcome<data_table> finished, const reading_counts& c);
+
 // An unusable input or classes that do not fit are the run's error.
 outcome<run_result> read_data_run(console& con, const run_options& options, std::istream& in);
 

@@ -54,16 +54,6 @@ outcome<reading_counts> read_once_more(console& con, const run_options& options,
     return counts;
 }
 
-// The table with what the first reading skipped.
-outcome<data_table> with_counts(outcome<data_table> finished, const reading_counts& c)
-{
-    if (finished.ok()) {
-        finished.value().missing = c.missing;
-        finished.value().bad = c.bad;
-    }
-    return finished;
-}
-
 bool same_stretches(const rank_search& a, const rank_search& b)
 {
     return std::equal(
