@@ -39,19 +39,29 @@ std::optional<run_error> to_origin(const run_options& options, const file_origin
     return std::nullopt;
 }
 
-// The file once more from its origin into `collector`, telling nothing it told before.
-outcome<reading_counts> read_once_more(console& con, const run_options& options, const file_origin& origin,
-                                       data_collector& collector)
+// The file once more from its origin, read by `read` from a stream over it; a file that
+// changed meanwhile is told rather than what `read` made of it.
+template <typename T, typename Read>
+outcome<T> from_origin(const run_options& options, const file_origin& origin, Read read)
 {
     if (std::optional<run_error> error = to_origin(options, origin))
         return *error;
     const auto buffer = std::make_unique<input_buffer>(origin.fd);
     std::istream in(buffer.get());
-    keep_input_fd(in, origin.fd);
-    outcome<reading_counts> counts = collect_input(con, options, in, collector, [](std::string_view) {});
+    outcome<T> got = read(in);
     if (!unchanged_since(origin))
         return changed(options);
-    return counts;
+    return got;
+}
+
+// The file once more from its origin into `collector`, telling nothing it told before.
+outcome<reading_counts> read_once_more(console& con, const run_options& options, const file_origin& origin,
+                                       data_collector& collector)
+{
+    return from_origin<reading_counts>(options, origin, [&](std::istream& in) {
+        keep_input_fd(in, origin.fd);
+        return collect_input(con, options, in, collector, [](std::string_view) {});
+    });
 }
 
 bool same_stretches(const rank_search& a, const rank_search& b)
@@ -88,23 +98,20 @@ outcome<std::optional<int>> fd_classes(console& con, const run_options& options,
 outcome<std::uint64_t> replay_values(const run_options& options, const file_origin& origin,
                                      const std::function<void(double)>& fn)
 {
-    if (std::optional<run_error> error = to_origin(options, origin))
-        return *error;
-    const auto buffer = std::make_unique<input_buffer>(origin.fd);
-    std::istream in(buffer.get());
-    std::uint64_t n = 0;
-    const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
-        for (const observation& o : batch)
-            fn(o.value.value);
-        n += batch.size();
-        return std::nullopt;
-    };
-    const outcome<reading_counts> read = read_data(in, options.reading, reading_sinks{take, [](std::string_view) {}});
-    if (!unchanged_since(origin))
-        return changed(options);
-    if (!read.ok())
-        return read.error();
-    return n;
+    return from_origin<std::uint64_t>(options, origin, [&](std::istream& in) -> outcome<std::uint64_t> {
+        std::uint64_t n = 0;
+        const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
+            for (const observation& o : batch)
+                fn(o.value.value);
+            n += batch.size();
+            return std::nullopt;
+        };
+        const outcome<reading_counts> read =
+            read_data(in, options.reading, reading_sinks{take, [](std::string_view) {}});
+        if (!read.ok())
+            return read.error();
+        return n;
+    });
 }
 
 // scott's or doane's K from the moments, summed over two more readings in input order.
