@@ -4,7 +4,8 @@ values, gives what the same bytes from a pipe give (standard output, standard er
 status), at 1 and 3 threads, in every output form, whether its values allow reading them
 again (exact, within 2^50 units) or not: fd's quartiles found in readings of their own,
 scott's and doane's moments from a count per value or summed over two more readings. A
-FILE that grows while it is read again ends with a message naming it and status 1.
+FILE that grows or is rewritten in place while it is read again ends with a message naming
+it and status 1.
 usage: read_again.py BINARY
 """
 import os
@@ -76,9 +77,20 @@ def same_as_a_pipe(d, names):
             failures.append(f"{name}: standard input past a line is not the rest from a pipe")
 
 
-def grown_round(path, size):
-    """One run whose FILE grows once its second reading is under way: True passed, None
-    when it could not be caught there, a message when it failed."""
+def grow(f):
+    f.seek(0, os.SEEK_END)
+    f.write(b"1000\n")
+
+
+def rewrite_last_values(f):
+    # the same size, count, sum and extremes; two values moved to other classes
+    f.seek(-10, os.SEEK_END)
+    f.write(b"20.0\n37.9\n")
+
+
+def changed_round(path, size, change):
+    """One run whose FILE is changed by `change` once its second reading is under way: True
+    passed, None when it could not be caught there, a message when it failed."""
     env = dict(os.environ, GROUPSTAT_THREADS="2")
     proc = subprocess.Popen([BIN, "-k", "sturges", "--tsv", path], env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
@@ -86,8 +98,8 @@ def grown_round(path, size):
     while proc.poll() is None and (bytes_read(proc.pid) or 0) < size * 21 // 20 and time.monotonic() < deadline:
         time.sleep(0.0005)
     before = bytes_read(proc.pid)
-    with open(path, "ab") as f:
-        f.write(b"1000\n")
+    with open(path, "r+b") as f:
+        change(f)
     after = bytes_read(proc.pid)
     out, err = proc.communicate()
     if before is None or after is None or after > size * 19 // 10:
@@ -98,30 +110,32 @@ def grown_round(path, size):
     return f"status {proc.returncode}, {err[:300]!r}, {len(out)} bytes out"
 
 
-def grown_while_read_again(d):
-    path = os.path.join(d, "grows.txt")
+def changed_while_read_again(d):
+    path = os.path.join(d, "changes.txt")
     body = b"12.3\n45.6\n" * 12_000_000
-    for _ in range(8):
-        with open(path, "wb") as f:
-            f.write(body)
-        result = grown_round(path, len(body))
-        if result is True:
-            return
-        if result is not None:
-            failures.append(f"a file grown while read again: {result}")
-            return
-    failures.append("a file grown while read again: no run could be caught in its second reading, in 8 rounds")
+    for what, change in (("grown", grow), ("rewritten in place", rewrite_last_values)):
+        for _ in range(8):
+            with open(path, "wb") as f:
+                f.write(body)
+            result = changed_round(path, len(body), change)
+            if result is True:
+                break
+            if result is not None:
+                failures.append(f"a file {what} while read again: {result}")
+                break
+        else:
+            failures.append(f"a file {what} while read again: no run could be caught in its second reading, in 8 rounds")
 
 
 def main():
     with tempfile.TemporaryDirectory() as d:
         names = make_files(d)
         same_as_a_pipe(d, names)
-        grown_while_read_again(d)
+        changed_while_read_again(d)
     for failure in failures:
         print("FAIL:", failure)
     if not failures:
-        print("read again: every rule agrees with a pipe, and a file grown meanwhile is told")
+        print("read again: every rule agrees with a pipe, and a file changed meanwhile is told")
     return 1 if failures else 0
 
 
