@@ -9,7 +9,7 @@
 #include "dialogue/arith.h"
 #include "dialogue/notes.h"
 #include "dialogue/prompts.h"
-#include "entry/data_notes.h"
+#include "runs/table_notes.h"
 #include "entry/many_dispatch.h"
 #include "output/data_export.h"
 #include "output/data_json.h"
@@ -18,10 +18,10 @@
 #include "output/dialogue_rows.h"
 #include "output/dialogue_sheet.h"
 #include "output/picture.h"
-#include "output/result_screen.h"
+#include "output/dialogue_screen.h"
 #include "output/rows_screen.h"
 #include "output/screen_losses.h"
-#include "output/table_export.h"
+#include "output/dialogue_export.h"
 
 namespace groupstat {
 

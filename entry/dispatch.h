@@ -3,8 +3,8 @@
 #pragma once
 
 #include "console/console.h"
-#include "entry/options.h"
-#include "entry/run_result.h"
+#include "job/options.h"
+#include "job/run_result.h"
 
 namespace groupstat {
 

@@ -6,7 +6,7 @@
 #include "base/limits.h"
 #include "console/keyboard.h"
 #include "console/pages.h"
-#include "entry/data_notes.h"
+#include "runs/table_notes.h"
 #include "output/data_json.h"
 #include "output/data_screen.h"
 #include "output/data_sheet.h"

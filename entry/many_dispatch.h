@@ -6,8 +6,8 @@
 
 #include "base/outcome.h"
 #include "console/console.h"
-#include "entry/options.h"
-#include "entry/run_result.h"
+#include "job/options.h"
+#include "job/run_result.h"
 
 namespace groupstat {
 

@@ -1,4 +1,4 @@
-#include "entry/options.h"
+#include "job/options.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,8 +16,8 @@
 #include "base/limits.h"
 #include "base/powers_of_ten.h"
 #include "base/shown_text.h"
-#include "data/class_rules.h"
-#include "data/number_text.h"
+#include "data/classes/class_rules.h"
+#include "data/reading/number_text.h"
 
 namespace groupstat {
 

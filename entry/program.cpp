@@ -13,7 +13,7 @@
 
 #include "base/format.h"
 #include "base/shown_text.h"
-#include "entry/options.h"
+#include "job/options.h"
 #include "entry/run.h"
 #include "io/file_blocks.h"
 #include "io/input_buffer.h"

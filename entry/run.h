@@ -3,7 +3,7 @@
 #include <iosfwd>
 
 #include "console/console.h"
-#include "entry/options.h"
+#include "job/options.h"
 
 namespace groupstat {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/limits.h"
-#include "data/data_reader.h"
+#include "data/reading/observation_reader.h"
 
 namespace {
 

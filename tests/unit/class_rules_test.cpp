@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/limits.h"
-#include "data/class_rules.h"
+#include "data/classes/class_rules.h"
 
 using namespace groupstat;
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/limits.h"
-#include "data/class_rules.h"
-#include "data/data_collect.h"
-#include "data/number_text.h"
+#include "data/classes/class_rules.h"
+#include "data/collecting/collector.h"
+#include "data/reading/number_text.h"
 #include "stats/value_tally.h"
 
 namespace groupstat {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "data/data_collect.h"
+#include "data/collecting/collector.h"
 
 namespace groupstat {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "data/class_rules.h"
-#include "data/compact_values.h"
-#include "data/data_collect.h"
-#include "data/number_text.h"
-#include "data/value_order.h"
+#include "data/classes/class_rules.h"
+#include "data/collecting/compact_values.h"
+#include "data/collecting/collector.h"
+#include "data/reading/number_text.h"
+#include "data/collecting/value_order.h"
 
 namespace groupstat {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "data/exact_sum.h"
+#include "data/collecting/exact_sum.h"
 
 namespace groupstat {
 namespace {

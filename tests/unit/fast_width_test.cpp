@@ -6,8 +6,8 @@
 
 #include "case_name.h"
 #include "collector_held.h"
-#include "data/data_collect.h"
-#include "data/number_text.h"
+#include "data/collecting/collector.h"
+#include "data/reading/number_text.h"
 
 namespace groupstat {
 namespace {

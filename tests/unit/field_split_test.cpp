@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/field_split.h"
+#include "data/reading/field_split.h"
 
 namespace groupstat {
 namespace {

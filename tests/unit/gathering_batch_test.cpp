@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "data/number_text.h"
-#include "data/table_gathering.h"
+#include "data/reading/number_text.h"
+#include "data/tables/table_gathering.h"
 #include "tests/unit/case_name.h"
 #include "tests/unit/collector_held.h"
 

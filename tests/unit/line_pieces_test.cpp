@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "data/data_collect.h"
-#include "data/data_reader.h"
-#include "data/parallel_reading.h"
+#include "data/collecting/collector.h"
+#include "data/reading/observation_reader.h"
+#include "data/reading/parallel_observations.h"
 #include "io/line_reader.h"
 
 namespace groupstat {

@@ -1,7 +1,7 @@
 // Classes from a count or a rule: the nice width whose count comes nearest K, worked by hand.
 #include <gtest/gtest.h>
 
-#include "data/class_layout.h"
+#include "data/classes/class_layout.h"
 #include "stats/modal_class.h"
 
 namespace groupstat {

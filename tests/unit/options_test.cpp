@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/limits.h"
-#include "entry/options.h"
+#include "job/options.h"
 
 using namespace groupstat;
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "data/number_text.h"
+#include "data/reading/number_text.h"
 
 namespace groupstat {
 namespace {

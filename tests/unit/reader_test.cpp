@@ -11,10 +11,10 @@
 
 #include "base/limits.h"
 #include "case_name.h"
-#include "data/data_collect.h"
-#include "data/data_reader.h"
-#include "data/number_text.h"
-#include "data/parallel_reading.h"
+#include "data/collecting/collector.h"
+#include "data/reading/observation_reader.h"
+#include "data/reading/number_text.h"
+#include "data/reading/parallel_observations.h"
 
 namespace groupstat {
 namespace {

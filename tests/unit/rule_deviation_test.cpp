@@ -1,7 +1,7 @@
 // Scott's rule reads the sample standard deviation, of n - 1.
 #include <gtest/gtest.h>
 
-#include "data/class_rules.h"
+#include "data/classes/class_rules.h"
 
 namespace groupstat {
 namespace {

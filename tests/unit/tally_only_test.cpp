@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "data/data_collect.h"
-#include "data/number_text.h"
+#include "data/collecting/collector.h"
+#include "data/reading/number_text.h"
 
 namespace groupstat {
 namespace {

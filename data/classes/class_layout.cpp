@@ -1,0 +1,194 @@
+#include "data/classes/class_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "base/limits.h"
+#include "data/classes/unit_of_measure.h"
+#include "data/collecting/largest_values.h"
+
+namespace groupstat {
+
+namespace {
+
+using ext = long double;
+
+data_class make_class(ext lower_units, ext upper_units)
+{
+    data_class k;
+    k.lower_units = lower_units;
+    k.upper_units = upper_units;
+    return k;
+}
+
+// Which of `count` classes of `width` units from `s` a value falls in. In 64-bit integers
+// where the units are small enough to come out of a double exactly (rounding, not a call,
+// as the baseline instruction set has none); the rest in long double.
+struct class_finder {
+    static constexpr double exact_units = 0x1p50;
+    ext s = 0;
+    ext width = 0;
+    std::size_t count = 0;
+    ext scale = 1;
+    bool whole = false;
+    std::int64_t low = 0;
+    std::int64_t step = 1;
+    double scale64 = 1;
+};
+
+class_finder make_finder(ext s, ext b, ext width, std::size_t count, int decimals)
+{
+    class_finder f;
+    f.s = s;
+    f.width = width;
+    f.count = count;
+    f.scale = power_of_ten(decimals);
+    f.whole = std::fabs(s) < class_finder::exact_units && std::fabs(b) < class_finder::exact_units && decimals <= 15;
+    // The 64-bit path only where its numbers hold.
+    f.low = f.whole ? static_cast<std::int64_t>(s) : 0;
+    f.step = f.whole ? static_cast<std::int64_t>(std::min<ext>(width, class_finder::exact_units)) : 1;
+    f.scale64 = static_cast<double>(f.scale);
+    return f;
+}
+
+std::size_t class_of(const class_finder& f, double v)
+{
+    const double u = v * f.scale64;
+    if (f.whole && std::fabs(u) < class_finder::exact_units) {
+        const auto x = static_cast<std::int64_t>(u + (u >= 0 ? 0.5 : -0.5));
+        return std::min(static_cast<std::size_t>(std::max<std::int64_t>(x - f.low, 0) / f.step), f.count - 1);
+    }
+    const ext x = std::round(static_cast<ext>(v) * f.scale);
+    const ext k = std::floor((x - f.s) / f.width);
+    // Not a number fails both comparisons and is the first class, as below it is.
+    return k > 0 ? static_cast<std::size_t>(std::min<ext>(k, static_cast<ext>(f.count - 1))) : 0;
+}
+
+// The class of the tally's count j: from its units where the tally is at the table's unit,
+// exactly even where a double does not hold the value; else as class_of finds it.
+std::size_t tally_class(const class_finder& f, const value_tally& tally, std::size_t j, int decimals)
+{
+    const ext offset = static_cast<ext>(tally.first) - f.s;
+    if (tally.scale != decimals || offset < 0 || offset >= 0x1p62L || !(f.width < 0x1p62L))
+        return class_of(f, tally_value(tally, j));
+    const std::uint64_t units = static_cast<std::uint64_t>(offset) + j;
+    return std::min<std::size_t>(units / static_cast<std::uint64_t>(f.width), f.count - 1);
+}
+
+// The observations kept, into the classes the finder finds for them.
+void count_kept(data_collector& c, data_table& t, const class_finder& f)
+{
+    if (c.tallied) {
+        // Largest first, so that each class's list of its largest fills at once.
+        for (std::size_t j = c.tally.counts.size(); j-- > 0;) {
+            const std::uint64_t seen = c.tally.counts[j];
+            if (seen == 0)
+                continue;
+            const double v = tally_value(c.tally, j);
+            data_class& k = t.classes[tally_class(f, c.tally, j, t.decimals)];
+            k.fi += seen;
+            for (std::uint64_t copy = 0; c.plan.list_largest && copy < seen && copy < limits::listed_values; ++copy)
+                keep_largest(k.largest, v);
+        }
+        return;
+    }
+    for_each_value(c.values, [&](double v) {
+        data_class& k = t.classes[class_of(f, v)];
+        ++k.fi;
+        if (c.plan.list_largest)
+            keep_largest(k.largest, v);
+    });
+}
+
+// What the figures are computed from exactly and the table's totals keep only as values:
+// the sum in units of its scale and the extremes as read.
+void keep_exact_totals(const data_collector& c, data_table& t)
+{
+    t.sum_exact = c.sum.exact;
+    t.sum_units = c.sum.units;
+    t.sum_scale = c.sum.scale;
+    t.smallest_read = c.smallest;
+    t.biggest_read = c.biggest;
+}
+
+}  // namespace
+
+void lay_out_by_width(data_collector& c, data_table& t)
+{
+    keep_exact_totals(c, t);
+    const ext width = units_of(c.plan.width, t.decimals);
+    for (std::size_t i = 0; i < c.counts.size(); ++i) {
+        const ext lower = (c.first_k + static_cast<ext>(i)) * width;
+        data_class k = make_class(lower, lower + width - 1);
+        k.fi = c.counts[i];
+        if (i < c.largest.size())
+            k.largest = std::move(c.largest[i]);
+        t.classes.push_back(std::move(k));
+    }
+}
+
+void lay_out_by_breaks(data_collector& c, data_table& t)
+{
+    keep_exact_totals(c, t);
+    const std::vector<decimal>& b = c.plan.breaks;
+    for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+        const ext upper = units_of(b[j + 1], t.decimals) - (j + 2 < b.size() ? 1 : 0);
+        data_class k = make_class(units_of(b[j], t.decimals), upper);
+        k.fi = c.counts[j];
+        if (j < c.largest.size())
+            k.largest = std::move(c.largest[j]);
+        t.classes.push_back(std::move(k));
+    }
+}
+
+nice_classes choose_nice_classes(long double smallest_units, long double biggest_units, int k, int most)
+{
+    // Widths in units, increasing: 1, 2, 5 times 10^q, and 2.5 times 10^q from q = 1, so
+    // that every width is a multiple of the unit. Past twice the largest magnitude a wider
+    // width changes nothing.
+    const long double reach = 2 * std::max(std::fabs(smallest_units), std::fabs(biggest_units)) + 2;
+    nice_classes best;
+    long double best_distance = -1;
+    long double power = 1;
+    for (int q = 0; q < 4940 && power <= reach * 10; ++q) {
+        for (const long double m : {1.0L, 2.0L, 2.5L, 5.0L}) {
+            const long double width = m * power;
+            if (m == 2.5L && power < 10)
+                continue;
+            const long double first = std::floor(smallest_units / width);
+            const long double count = std::floor(biggest_units / width) - first + 1;
+            const long double distance = std::fabs(count - k);
+            // The count nearest K; on a tie the smaller count, of the wider classes; of
+            // widths that give the same count, the narrowest.
+            const bool better = best_distance < 0 || distance < best_distance ||
+                                (distance == best_distance && count < static_cast<long double>(best.count));
+            if (count <= most && better) {
+                best = {width, first * width, static_cast<std::size_t>(count)};
+                best_distance = distance;
+            }
+        }
+        power *= 10;
+    }
+    return best;
+}
+
+void lay_out_by_count(data_collector& c, data_table& t, int k)
+{
+    const ext s = units_of(c.smallest, t.decimals);
+    const ext b = units_of(c.biggest, t.decimals);
+    lay_out_in(c, t, choose_nice_classes(s, b, k, c.plan.most_classes));
+}
+
+void lay_out_in(data_collector& c, data_table& t, const nice_classes& nice)
+{
+    keep_exact_totals(c, t);
+    for (std::size_t i = 0; i < nice.count; ++i) {
+        const ext lower = nice.start_units + static_cast<ext>(i) * nice.width_units;
+        t.classes.push_back(make_class(lower, lower + nice.width_units - 1));
+    }
+    const ext b = units_of(c.biggest, t.decimals);
+    count_kept(c, t, make_finder(nice.start_units, b, nice.width_units, nice.count, t.decimals));
+}
+
+}  // namespace groupstat

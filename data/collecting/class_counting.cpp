@@ -1,0 +1,123 @@
+#include "data/collecting/class_counting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "base/limits.h"
+#include "data/collecting/largest_values.h"
+#include "data/classes/too_many_classes.h"
+
+namespace groupstat {
+
+namespace {
+
+using ext = long double;
+
+void count_in(data_collector& c, std::size_t i, double v)
+{
+    ++c.counts[i];
+    if (c.plan.list_largest)
+        keep_largest(c.largest[i], v);
+}
+
+// Most observations fall in a class already counted: found in 64 bits.
+bool count_in_known_class(data_collector& c, const decimal& x)
+{
+    std::int64_t k64 = 0;
+    if (c.counts.empty() || !floor_quotient64(x, c.plan.width, k64))
+        return false;
+    const std::int64_t offset = k64 - c.first_k64;
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= c.counts.size() ||
+        c.first_k != static_cast<ext>(c.first_k64))
+        return false;
+    count_in(c, static_cast<std::size_t>(offset), x.value);
+    return true;
+}
+
+// The classes from k, below the first so far, on; false, too many, where they are more
+// than the plan allows.
+bool reach_down_to(data_collector& c, ext k)
+{
+    // Compared before any conversion: classes far apart are a huge number.
+    if (!(static_cast<ext>(c.counts.size()) + (c.first_k - k) <= static_cast<ext>(c.plan.most_classes))) {
+        c.too_many = true;
+        return false;
+    }
+    const auto more = static_cast<std::size_t>(c.first_k - k);
+    c.counts.insert(c.counts.begin(), more, 0);
+    if (c.plan.list_largest)
+        c.largest.insert(c.largest.begin(), more, {});
+    set_first_class(c, k);
+    return true;
+}
+
+// The class between breaks that holds x, or -1: B(j) <= x < B(j+1), the last one closed.
+int break_class(const std::vector<decimal>& breaks, const decimal& x)
+{
+    if (compare(x, breaks.front()) < 0 || compare(x, breaks.back()) > 0)
+        return -1;
+    const auto above = std::upper_bound(breaks.begin(), breaks.end(), x,
+                                        [](const decimal& a, const decimal& b) { return compare(a, b) < 0; });
+    const auto j = static_cast<int>(above - breaks.begin()) - 1;
+    return std::min(j, static_cast<int>(breaks.size()) - 2);
+}
+
+}  // namespace
+
+void set_first_class(data_collector& c, long double k)
+{
+    c.first_k = k;
+    c.first_k64 = std::fabs(k) < 9e18L ? static_cast<std::int64_t>(k) : 0;
+}
+
+void count_by_width(data_collector& c, const decimal& x)
+{
+    if (c.too_many || count_in_known_class(c, x))
+        return;
+    const ext k = floor_quotient(x, c.plan.width);
+    if (c.counts.empty() && finer_than_finest_unit(c.plan.width)) {
+        c.too_many = true;
+        return;
+    }
+    if (c.counts.empty()) {
+        set_first_class(c, k);
+        c.counts.assign(1, 0);
+        if (c.plan.list_largest)
+            c.largest.assign(1, {});
+    }
+    if (k < c.first_k && !reach_down_to(c, k))
+        return;
+    const ext offset = k - c.first_k;
+    if (!(offset < static_cast<ext>(c.plan.most_classes))) {  // not a number too
+        c.too_many = true;
+        return;
+    }
+    const auto i = static_cast<std::size_t>(offset);
+    if (i >= c.counts.size()) {
+        c.counts.resize(i + 1, 0);
+        if (c.plan.list_largest)
+            c.largest.resize(i + 1);
+    }
+    count_in(c, i, x.value);
+}
+
+bool count_between_breaks(data_collector& c, const decimal& x)
+{
+    const int j = break_class(c.plan.breaks, x);
+    if (j < 0) {
+        note_outside(c.outside_first, x.value);
+        ++c.outside;
+        return false;
+    }
+    count_in(c, static_cast<std::size_t>(j), x.value);
+    return true;
+}
+
+void note_outside(std::vector<double>& first, double v)
+{
+    if (first.size() < limits::noted_values)
+        first.push_back(v);
+}
+
+}  // namespace groupstat

@@ -1,0 +1,24 @@
+// Counting observations into classes of a width or between breaks as they stream by, and
+// noting those that lie outside the breaks.
+#pragma once
+
+#include <vector>
+
+#include "data/collecting/collector.h"
+
+namespace groupstat {
+
+// Into its class of the plan's width; too many, and counted no more, once the classes
+// seen span more than the plan allows.
+void count_by_width(data_collector& c, const decimal& x);
+
+// Into its class between the breaks; false, noted as outside, where it lies in none.
+bool count_between_breaks(data_collector& c, const decimal& x);
+
+// The class of the width that counts[0] stands for, also in 64 bits where they hold it.
+void set_first_class(data_collector& c, long double k);
+
+// v among the first values outside the breaks, named in the note on them.
+void note_outside(std::vector<double>& first, double v);
+
+}  // namespace groupstat

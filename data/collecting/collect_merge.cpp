@@ -1,0 +1,113 @@
+// Merging the collectors that helper threads filled from blocks of the input, in input
+// order, into what one collector reading it all would hold.
+#include <algorithm>
+#include <utility>
+
+#include "data/collecting/class_counting.h"
+#include "data/collecting/collector.h"
+#include "data/collecting/fast_collect.h"
+#include "data/collecting/kept_values.h"
+#include "data/collecting/largest_values.h"
+
+namespace groupstat {
+
+namespace {
+
+using ext = long double;
+
+// The classes of a width: the range of both, too many when that is, as one collector
+// would have found.
+void merge_width(data_collector& into, data_collector& from)
+{
+    if (from.too_many)
+        into.too_many = true;
+    if (into.too_many || from.counts.empty())
+        return;
+    if (into.counts.empty()) {
+        into.first_k = from.first_k;
+        into.first_k64 = from.first_k64;
+        into.counts = std::move(from.counts);
+        into.largest = std::move(from.largest);
+        return;
+    }
+    const ext low = std::min(into.first_k, from.first_k);
+    const ext high = std::max(into.first_k + static_cast<ext>(into.counts.size()),
+                              from.first_k + static_cast<ext>(from.counts.size()));
+    if (high - low > static_cast<ext>(into.plan.most_classes)) {
+        into.too_many = true;
+        return;
+    }
+    if (low < into.first_k) {
+        const auto more = static_cast<std::size_t>(into.first_k - low);
+        into.counts.insert(into.counts.begin(), more, 0);
+        if (into.plan.list_largest)
+            into.largest.insert(into.largest.begin(), more, {});
+        set_first_class(into, low);
+    }
+    into.counts.resize(static_cast<std::size_t>(high - low), 0);
+    if (into.plan.list_largest)
+        into.largest.resize(into.counts.size());
+    const auto offset = static_cast<std::size_t>(from.first_k - low);
+    for (std::size_t i = 0; i < from.counts.size(); ++i) {
+        into.counts[offset + i] += from.counts[i];
+        if (into.plan.list_largest)
+            merge_largest(into.largest[offset + i], from.largest[i]);
+    }
+}
+
+// The classes between breaks, and what lies outside them.
+void merge_breaks(data_collector& into, const data_collector& from)
+{
+    for (std::size_t j = 0; j < into.counts.size(); ++j) {
+        into.counts[j] += from.counts[j];
+        if (j < into.largest.size() && j < from.largest.size())
+            merge_largest(into.largest[j], from.largest[j]);
+    }
+    into.outside += from.outside;
+    for (const double v : from.outside_first)
+        note_outside(into.outside_first, v);
+}
+
+// n, the sum and the extremes; false, `into` unchanged, where the sum cannot stay exact.
+bool merge_totals(data_collector& into, const data_collector& from)
+{
+    if (from.n == 0)
+        return true;
+    exact_sum sum = into.sum;
+    if (!add_sums(sum, from.sum))
+        return false;
+    if (into.n == 0 || compare(from.smallest, into.smallest) < 0)
+        into.smallest = from.smallest;
+    if (into.n == 0 || compare(from.biggest, into.biggest) > 0)
+        into.biggest = from.biggest;
+    into.sum = sum;
+    into.n += from.n;
+    return true;
+}
+
+}  // namespace
+
+bool merge_into(data_collector& into, data_collector& from)
+{
+    if (from.n == 0 && from.outside == 0)
+        return true;
+    if (!merge_totals(into, from))
+        return false;
+    into.max_scale = std::max(into.max_scale, from.max_scale);
+    switch (into.plan.kind) {
+    case plan_kind::width:
+        merge_width(into, from);
+        break;
+    case plan_kind::breaks:
+        merge_breaks(into, from);
+        break;
+    case plan_kind::count:
+    case plan_kind::rule:
+        merge_kept_values(into, from);
+        break;
+    }
+    prepare_fast(into);
+    return true;
+}
+
+}  // namespace groupstat

@@ -1,0 +1,158 @@
+// A collector made for its plan, one observation into it, and the table it finishes as;
+// the common case of many observations is in fast_collect, merging in collect_merge.
+#include "data/collecting/collector.h"
+
+#include <algorithm>
+
+#include "data/collecting/class_counting.h"
+#include "data/classes/class_layout.h"
+#include "data/classes/unit_of_measure.h"
+#include "data/collecting/kept_values.h"
+#include "data/classes/too_many_classes.h"
+
+namespace groupstat {
+
+namespace {
+
+class_rule rule_of(const class_plan& plan)
+{
+    switch (plan.kind) {
+    case plan_kind::width:
+        return class_rule::width;
+    case plan_kind::breaks:
+        return class_rule::breaks;
+    case plan_kind::count:
+        return class_rule::count;
+    default:
+        return plan.rule;
+    }
+}
+
+// The table's unit, n, sum and extremes, and what lies outside the breaks; no classes yet.
+data_table table_totals(const data_collector& c)
+{
+    data_table t;
+    t.decimals = table_decimals(c);
+    t.n = c.n;
+    t.sum = sum_value(c.sum);
+    t.smallest = c.smallest.value;
+    t.biggest = c.biggest.value;
+    t.outside = c.outside;
+    t.outside_first = c.outside_first;
+    t.rule = rule_of(c.plan);
+    return t;
+}
+
+void lay_out(data_collector& c, data_table& t)
+{
+    switch (c.plan.kind) {
+    case plan_kind::width:
+        lay_out_by_width(c, t);
+        break;
+    case plan_kind::breaks:
+        lay_out_by_breaks(c, t);
+        break;
+    case plan_kind::count:
+        t.rule_k = c.plan.count;
+        lay_out_by_count(c, t, c.plan.count);
+        break;
+    case plan_kind::rule:
+        t.rule_k = rule_k_of_kept(c);
+        lay_out_by_count(c, t, std::min(t.rule_k, c.plan.most_classes));
+        break;
+    }
+}
+
+}  // namespace
+
+data_collector make_collector(const class_plan& plan)
+{
+    data_collector c;
+    c.plan = plan;
+    if (plan.kind == plan_kind::breaks) {
+        c.counts.assign(plan.breaks.size() - 1, 0);
+        if (plan.list_largest)
+            c.largest.assign(plan.breaks.size() - 1, {});
+    }
+    return c;
+}
+
+void collect(data_collector& c, const decimal& x)
+{
+    c.max_scale = std::max(c.max_scale, x.scale);
+    if (c.plan.kind == plan_kind::breaks) {
+        if (!count_between_breaks(c, x))
+            return;
+    } else if (c.plan.kind == plan_kind::width) {
+        count_by_width(c, x);
+    } else {
+        keep_value(c, x);
+    }
+    if (c.n == 0 || compare(x, c.smallest) < 0)
+        c.smallest = x;
+    if (c.n == 0 || compare(x, c.biggest) > 0)
+        c.biggest = x;
+    ++c.n;
+    add_to_sum(c.sum, x);
+}
+
+namespace {
+
+void set_origin(const data_collector& c, data_table& t)
+{
+    if (!t.classes.empty()) {
+        t.origin_units = t.classes.front().lower_units;
+        t.shifted_sum_units = shifted_sum(c.sum, c.n, t.origin_units, t.decimals);
+    }
+}
+
+// The classes of `own` moved into those of `shared` with the same lower limit.
+void align_classes(data_table& t, const data_table& shared)
+{
+    std::vector<data_class> own = std::move(t.classes);
+    t.classes.clear();
+    for (const data_class& k : shared.classes) {
+        data_class empty;
+        empty.lower_units = k.lower_units;
+        empty.upper_units = k.upper_units;
+        t.classes.push_back(empty);
+    }
+    std::size_t j = 0;
+    for (data_class& k : own) {
+        while (j < t.classes.size() && t.classes[j].lower_units < k.lower_units)
+            ++j;
+        if (j < t.classes.size() && t.classes[j].lower_units == k.lower_units)
+            t.classes[j] = std::move(k);
+    }
+}
+
+}  // namespace
+
+outcome<data_table> finish_collecting(data_collector& c)
+{
+    data_table t = table_totals(c);
+    if (c.plan.kind == plan_kind::width && c.too_many)
+        return too_many_classes(c, t.decimals);
+    lay_out(c, t);
+    set_origin(c, t);
+    return t;
+}
+
+data_table finish_in_classes(data_collector& c, const data_table& shared)
+{
+    c.plan.unit_decimals = shared.decimals;
+    data_table t = table_totals(c);
+    t.rule_k = shared.rule_k;
+    if (c.plan.kind == plan_kind::width || c.plan.kind == plan_kind::breaks) {
+        lay_out(c, t);
+        align_classes(t, shared);
+    } else if (!shared.classes.empty()) {
+        const data_class& first = shared.classes.front();
+        const long double width = first.upper_units - first.lower_units + 1;
+        lay_out_in(c, t, {width, first.lower_units, shared.classes.size()});
+    }
+    set_origin(c, t);
+    return t;
+}
+
+}  // namespace groupstat

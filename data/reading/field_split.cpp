@@ -1,0 +1,295 @@
+#include "data/reading/field_split.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#include "base/format.h"
+#include "base/limits.h"
+#include "base/shown_text.h"
+#include "data/reading/observation_reader.h"
+#include "data/reading/number_text.h"
+#include "data/reading/piece_split.h"
+
+namespace groupstat {
+
+namespace {
+
+// The fields between runs of blanks and tabs, none of them empty.
+void split_at_blanks(field_splitter& s, std::string_view line)
+{
+    std::size_t k = 0;
+    while (k < line.size()) {
+        while (k < line.size() && is_blank(line[k]))
+            ++k;
+        const std::size_t start = k;
+        while (k < line.size() && !is_blank(line[k]))
+            ++k;
+        if (k > start)
+            s.fields.push_back(line.substr(start, k - start));
+    }
+}
+
+// The bytes of `word` (eight of a line, the first the lowest) that equal the byte
+// `spread` repeats, as the top bit of each: exact for every byte, as no sum carries into
+// the next.
+std::uint64_t delimiter_bits(std::uint64_t word, std::uint64_t spread)
+{
+    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7f;
+    const std::uint64_t x = word ^ spread;
+    return ~(((x & low7) + low7) | x) & ~low7;
+}
+
+// The fields between delimiters, as they stand: eight bytes at a time where their order
+// in a word allows it, the rest one at a time.
+void split_at_delimiter(field_splitter& s, std::string_view line)
+{
+    const char* const text = line.data();
+    const std::size_t size = line.size();
+    std::size_t start = 0;
+    std::size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t spread = std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(s.delimiter);
+        for (; k + 8 <= size; k += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text + k, sizeof word);
+            for (std::uint64_t bits = delimiter_bits(word, spread); bits != 0; bits &= bits - 1) {
+                const std::size_t at = k + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+                s.fields.emplace_back(text + start, at - start);
+                start = at + 1;
+            }
+        }
+    }
+    for (; k < size; ++k)
+        if (text[k] == s.delimiter) {
+            s.fields.emplace_back(text + start, k - start);
+            start = k + 1;
+        }
+    s.fields.emplace_back(text + start, size - start);
+}
+
+// The fields of `s.fields` that end at the delimiters `bits` marks in the word at `base`,
+// while fewer than `kept` are there; `start` is where the next begins.
+[[gnu::always_inline]] inline void keep_fields(field_splitter& s, const char* text, std::uint64_t bits,
+                                               std::size_t base, std::size_t& start, std::size_t kept)
+{
+    for (; bits != 0 && s.fields.size() < kept; bits &= bits - 1) {
+        const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+        s.fields.push_back(std::string_view(text + start, at - start));
+        start = at + 1;
+    }
+}
+
+// How many bytes `bits` marks (the top bit of each): the marks summed by one product, as
+// the processor may count bits only slowly.
+std::size_t marked_bytes(std::uint64_t bits)
+{
+    return static_cast<std::size_t>(((bits >> 7) * 0x0101010101010101) >> 56);
+}
+
+// How far apart two names are: the edits (a character put in, left out or changed, case
+// aside) that make one the other, over their first limits::shown_token characters.
+std::size_t edit_distance(std::string_view a, std::string_view b)
+{
+    a = a.substr(0, limits::shown_token);
+    b = b.substr(0, limits::shown_token);
+    std::array<std::size_t, limits::shown_token + 1> row{};
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t changed = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
+            row[j] = std::min({changed, above + 1, row[j - 1] + 1});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// Columns a message names at most, of a header with more.
+constexpr std::size_t named_columns = 3;
+
+// The header's names closest to `name`, closest first, the earlier of two as close.
+std::vector<std::string_view> closest_names(const std::vector<std::string_view>& names, std::string_view name)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> best;  // distance, column
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::pair<std::size_t, std::size_t> here{edit_distance(trimmed(names[k]), name), k};
+        if (best.size() == named_columns && here >= best.back())
+            continue;
+        if (best.size() == named_columns)
+            best.pop_back();
+        best.insert(std::upper_bound(best.begin(), best.end(), here), here);
+    }
+    std::vector<std::string_view> closest;
+    closest.reserve(best.size());
+    for (const auto& [distance, k] : best)
+        closest.push_back(names[k]);
+    return closest;
+}
+
+}  // namespace
+
+// Blank, tab, vertical tab, form feed, carriage return.
+bool is_blank(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r' && u != '\n');
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && is_blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string> closing_counts(std::uint64_t more, std::uint64_t blank_lines, std::uint64_t comment_lines)
+{
+    std::vector<std::string> texts;
+    if (more > 0)
+        texts.push_back(std::to_string(more) + " more bad values were skipped");
+    if (blank_lines > 0)
+        texts.push_back(plural(blank_lines, "blank line", "blank lines") + " skipped");
+    if (comment_lines > 0)
+        texts.push_back(plural(comment_lines, "comment line", "comment lines") + " skipped");
+    return texts;
+}
+
+std::string shown_value(std::string_view text)
+{
+    std::string shown = shown_text(text.substr(0, limits::shown_token));
+    if (text.size() > limits::shown_token)
+        shown += "...";
+    return shown;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool quotes_with(char delimiter) { return delimiter == ',' || delimiter == ';' || delimiter == '\t'; }
+
+split_end split(field_splitter& s, std::string_view line, line_reader& lines)
+{
+    s.fields.clear();
+    s.quoted.clear();
+    if (lines.cut || (s.quotes && line.find('"') != std::string_view::npos)) {
+        s.quoted.reserve(16);
+        const split_end end = split_in_pieces(s, line, lines);
+        for (const std::string& f : s.quoted)
+            s.fields.emplace_back(f);
+        return end;
+    }
+    if (s.delimiter == 0)
+        split_at_blanks(s, line);
+    else
+        split_at_delimiter(s, line);
+    return split_end::whole;
+}
+
+std::size_t split_kept(field_splitter& s, std::string_view line, std::size_t kept)
+{
+    s.fields.clear();
+    const char* const text = line.data();
+    const std::size_t size = line.size();
+    if (s.delimiter == 0) {
+        split_at_blanks(s, line);
+        const std::size_t count = s.fields.size();
+        s.fields.resize(std::min(count, kept));
+        return count;
+    }
+    const std::uint64_t spread = std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(s.delimiter);
+    std::size_t start = 0;
+    std::size_t count = 1;
+    std::size_t k = 0;
+    if (std::endian::native != std::endian::little || size < 8)
+        for (; k < size; ++k)
+            if (text[k] == s.delimiter && count++ <= kept) {
+                s.fields.push_back(std::string_view(text + start, k - start));
+                start = k + 1;
+            }
+    for (; k + 8 <= size; k += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + k, sizeof word);
+        const std::uint64_t bits = delimiter_bits(word, spread);
+        count += marked_bytes(bits);
+        keep_fields(s, text, bits, k, start, kept);
+    }
+    if (k < size) {
+        // The line's last eight bytes, those already read left out.
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + size - 8, sizeof word);
+        const std::uint64_t bits = delimiter_bits(word, spread) & (~std::uint64_t{0} << (8 * (k + 8 - size)));
+        count += marked_bytes(bits);
+        keep_fields(s, text, bits, size - 8, start, kept);
+    }
+    if (s.fields.size() < kept)
+        s.fields.push_back(std::string_view(text + start, size - start));
+    return count;
+}
+
+std::string split_failure(const field_splitter& s, split_end end)
+{
+    if (end == split_end::open_quote)
+        return "a quoted field is not closed";
+    const std::string most = std::to_string(limits::held_line >> 20) + " MiB";
+    if (s.kept_fields == static_cast<std::size_t>(-1))
+        return "the line is longer than " + most + ", more than a header is read";
+    return "field " + std::to_string(s.kept_fields) + " ends past the first " + most + " of its line";
+}
+
+// For a line read as fields split at blanks that holds another delimiter, what -d would
+// split it there; "" when it holds none.
+std::string delimiter_hint(std::string_view line, bool decimal_comma)
+{
+    switch (delimiter_of_line(line, decimal_comma)) {
+    case '\t':
+        return "the fields were split at blanks; -d tab splits them at tabs";
+    case ',':
+        return "the fields were split at blanks; -d , splits them at commas";
+    case ';':
+        return "the fields were split at blanks; -d ';' splits them at semicolons";
+    default:
+        return "";
+    }
+}
+
+const char* refused_as(std::string_view text, bool decimal_comma)
+{
+    switch (refusal_of(text, decimal_comma)) {
+    case number_refusal::infinite:
+        return "is infinite";
+    case number_refusal::out_of_range:
+        return "is out of range";
+    case number_refusal::not_a_number:
+        break;
+    }
+    return "is not a number";
+}
+
+// The header's names for a message: all of a few, else the closest of how many.
+std::string columns_named(const std::vector<std::string_view>& names, std::string_view name)
+{
+    std::string text = names.size() == 1 ? "; its one column is "
+                       : names.size() <= named_columns
+                           ? "; its columns are "
+                           : "; the closest of its " + std::to_string(names.size()) + " columns are ";
+    std::string list;
+    for (const std::string_view n : names.size() <= named_columns ? names : closest_names(names, name))
+        list.append(list.empty() ? "'" : ", '").append(shown_value(trimmed(n))).append("'");
+    return text + list;
+}
+
+// Nothing but blanks, and none of them the delimiter.
+bool blank_line(std::string_view line, char delimiter)
+{
+    return std::all_of(line.begin(), line.end(), [delimiter](char c) { return is_blank(c) && c != delimiter; });
+}
+
+}  // namespace groupstat

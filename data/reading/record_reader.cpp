@@ -1,0 +1,453 @@
+#include "data/reading/record_reader.h"
+
+#include <algorithm>
+#include <istream>
+#include <unordered_set>
+
+#include "base/format.h"
+#include "base/limits.h"
+#include "base/powers_of_ten.h"
+#include "data/reading/field_split.h"
+#include "data/reading/number_text.h"
+#include "io/line_reader.h"
+#include "stats/table_set.h"
+
+namespace groupstat {
+
+bool operator==(const field_ref& a, const field_ref& b) { return a.number == b.number && a.name == b.name; }
+
+namespace {
+
+struct record_reading {
+    record_reading(const reading_options& o, const record_layout& l, resolved_layout& r, const message_sink& n)
+        : options(o), layout(l), resolved(r), note(n)
+    {
+    }
+    const reading_options& options;
+    const record_layout& layout;
+    resolved_layout& resolved;
+    const message_sink& note;
+    field_splitter splitter;
+    bool header_wanted = false;
+    bool leading = true;   // no header or record yet
+    bool settled = false;  // the fields' numbers are known
+    record_counts counts;
+    int messages = 0;
+    std::uint64_t records = 0;
+    std::size_t widest = 0;
+    std::vector<record_value> values;
+    std::vector<std::string_view> keys;
+};
+
+void tell(const record_reading& r, const std::string& message)
+{
+    if (r.note)
+        r.note(message);
+}
+
+std::string where(const record_reading& r, std::uint64_t line, int field)
+{
+    return r.options.input_name + ":" + std::to_string(line) + ": field " + std::to_string(field);
+}
+
+// A field's label as the key columns show it: the header's name, else "columnN".
+std::string label_of(int number, const std::vector<std::string_view>* header)
+{
+    if (header != nullptr && static_cast<std::size_t>(number) <= header->size())
+        return std::string(trimmed((*header)[static_cast<std::size_t>(number - 1)]));
+    return "column" + std::to_string(number);
+}
+
+// A field's number: by its name in the header, or as given, within the header's columns.
+outcome<int> number_of(const record_reading& r, const field_ref& f, const std::vector<std::string_view>* header,
+                       std::uint64_t line)
+{
+    const std::string at = r.options.input_name + ":" + std::to_string(line) + ": ";
+    if (f.name.empty()) {
+        if (header != nullptr && r.layout.within_header && static_cast<std::size_t>(f.number) > header->size())
+            return run_error{at + "field " + std::to_string(f.number) + " is beyond the header's last column; it has " +
+                                 plural(header->size(), "column", "columns"),
+                             1};
+        return f.number;
+    }
+    for (std::size_t k = 0; k < header->size(); ++k)
+        if (trimmed((*header)[k]) == f.name)
+            return static_cast<int>(k) + 1;
+    return run_error{at + "no column '" + shown_value(f.name) + "'" + columns_named(*header, f.name), 1};
+}
+
+outcome<std::vector<int>> numbers_of(const record_reading& r, const std::vector<field_ref>& refs,
+                                     const std::vector<std::string_view>* header, std::uint64_t line)
+{
+    std::vector<int> numbers;
+    std::unordered_set<int> seen;
+    for (const field_ref& f : refs) {
+        const outcome<int> n = number_of(r, f, header, line);
+        if (!n.ok())
+            return n.error();
+        if (seen.insert(n.value()).second)
+            numbers.push_back(n.value());
+    }
+    return numbers;
+}
+
+// The fields' numbers and labels, from the header when there is one.
+std::optional<run_error> settle(record_reading& r, const std::vector<std::string_view>* header, std::uint64_t line)
+{
+    r.settled = true;
+    const std::vector<field_ref> values = r.layout.values.empty() ? std::vector<field_ref>{{1, ""}} : r.layout.values;
+    const outcome<std::vector<int>> v = numbers_of(r, values, header, line);
+    const outcome<std::vector<int>> g = numbers_of(r, r.layout.groups, header, line);
+    if (!v.ok() || !g.ok())
+        return !v.ok() ? v.error() : g.error();
+    resolved_layout& out = r.resolved;
+    out = {v.value(), g.value(), 0, {}, {}};
+    if (r.layout.count) {
+        const outcome<int> c = number_of(r, *r.layout.count, header, line);
+        if (!c.ok())
+            return c.error();
+        out.count = c.value();
+        if (std::find(out.values.begin(), out.values.end(), out.count) != out.values.end())
+            return run_error{r.options.input_name + ":" + std::to_string(line) + ": the count field " +
+                                 std::to_string(out.count) + " is also a value field",
+                             1};
+    }
+    int last = std::max(out.count, *std::max_element(out.values.begin(), out.values.end()));
+    for (int n : out.groups)
+        last = std::max(last, n);
+    r.splitter.kept_fields = static_cast<std::size_t>(last);
+    for (int n : out.values)
+        out.value_labels.push_back(label_of(n, header));
+    for (int n : out.groups)
+        out.group_labels.push_back(label_of(n, header));
+    return std::nullopt;
+}
+
+// A blank line, or a comment before the header or the first record: counted and skipped.
+// Of a line that came cut, only a comment is known from its head.
+bool skipped_line(record_reading& r, std::string_view line, bool cut)
+{
+    if (!cut && blank_line(line, r.splitter.delimiter)) {
+        ++r.counts.blank_lines;
+        return true;
+    }
+    if (!r.leading)
+        return false;
+    if (const std::string_view t = trimmed(line); !t.empty() && t.front() == '#') {
+        ++r.counts.comment_lines;
+        return true;
+    }
+    r.leading = false;
+    if (r.options.find_delimiter && r.splitter.delimiter == 0) {
+        r.splitter.delimiter = delimiter_of_line(line, r.options.decimal_comma);
+        r.splitter.quotes = quotes_with(r.splitter.delimiter);
+    }
+    return false;
+}
+
+std::string_view field_text(const record_reading& r, int number)
+{
+    const auto index = static_cast<std::size_t>(number - 1);
+    return index < r.splitter.fields.size() ? trimmed(r.splitter.fields[index]) : std::string_view{};
+}
+
+// A value that is no number: the error, or with --skip-bad a bounded message.
+std::optional<run_error> refuse_value(record_reading& r, std::string_view t, std::uint64_t line, int field,
+                                      std::string_view blank_split)
+{
+    const std::string message =
+        where(r, line, field) + ": '" + shown_value(t) + "' " + refused_as(t, r.options.decimal_comma);
+    if (!r.options.skip_bad) {
+        const std::string hint = blank_split.empty() ? "" : delimiter_hint(blank_split, r.options.decimal_comma);
+        return run_error{hint.empty() ? message : message + "\n" + hint, 1};
+    }
+    if (r.messages++ < limits::skip_messages)
+        tell(r, message + ", skipped");
+    return std::nullopt;
+}
+
+std::optional<run_error> take_values(record_reading& r, std::uint64_t line, std::string_view blank_split)
+{
+    r.values.assign(r.resolved.values.size(), {});
+    for (std::size_t k = 0; k < r.resolved.values.size(); ++k) {
+        const std::string_view t = field_text(r, r.resolved.values[k]);
+        if (is_missing(t))
+            continue;
+        if (const auto d = parse_decimal(t, r.options.decimal_comma)) {
+            r.values[k] = {value_state::number, *d};
+            continue;
+        }
+        r.values[k].state = value_state::bad;
+        if (std::optional<run_error> error = refuse_value(r, t, line, r.resolved.values[k], blank_split))
+            return error;
+    }
+    return std::nullopt;
+}
+
+// A count's text as the whole number from 0 it is, if it is one.
+std::optional<std::uint64_t> weight_of(std::string_view t, bool decimal_comma)
+{
+    const auto d = is_missing(t) ? std::nullopt : parse_decimal(t, decimal_comma);
+    long double w = d ? static_cast<long double>(d->value) : -1;
+    if (d && d->exact)
+        w = static_cast<long double>(d->mantissa) / power_of_ten(d->scale);
+    if (d && w >= 0 && w < 0x1p62L && w == static_cast<long double>(static_cast<std::uint64_t>(w)))
+        return static_cast<std::uint64_t>(w);
+    return std::nullopt;
+}
+
+// The record's count: a whole number from 0. False, with `error` set unless the record is
+// skipped, where it is none.
+bool take_weight(record_reading& r, std::uint64_t line, std::uint64_t& weight, std::optional<run_error>& error)
+{
+    if (r.resolved.count == 0)
+        return true;
+    const std::string_view t = field_text(r, r.resolved.count);
+    if (const std::optional<std::uint64_t> w = weight_of(t, r.options.decimal_comma)) {
+        weight = *w;
+        return true;
+    }
+    const std::string message = where(r, line, r.resolved.count) + ": " +
+                                (is_missing(t) ? std::string("the count is missing")
+                                               : "count '" + shown_value(t) + "' is not a whole number from 0");
+    if (!r.options.skip_bad) {
+        error = run_error{message, 1};
+        return false;
+    }
+    ++r.counts.bad_counts;
+    if (r.messages++ < limits::skip_messages)
+        tell(r, message + ", skipped");
+    return false;
+}
+
+std::optional<run_error> take_record(record_reading& r, std::string_view line, std::uint64_t number,
+                                     const record_sink& take)
+{
+    ++r.records;
+    r.widest = std::max(r.widest, r.splitter.fields.size());
+    std::uint64_t weight = 1;
+    std::optional<run_error> error;
+    if (!take_weight(r, number, weight, error))
+        return error;
+    if ((error = take_values(r, number, r.splitter.delimiter == 0 ? line : std::string_view{})))
+        return error;
+    r.keys.clear();
+    for (int g : r.resolved.groups) {
+        const std::string_view t = field_text(r, g);
+        r.keys.push_back(is_missing(t) ? std::string_view(missing_key) : t);
+    }
+    return take(record{number, r.values, r.keys, weight});
+}
+
+// Fields that no record reaches: beyond every line's last.
+std::optional<run_error> field_beyond(const record_reading& r)
+{
+    if (r.records == 0)
+        return std::nullopt;
+    std::vector<int> all = r.resolved.values;
+    all.insert(all.end(), r.resolved.groups.begin(), r.resolved.groups.end());
+    if (r.resolved.count != 0)
+        all.push_back(r.resolved.count);
+    for (int f : all)
+        if (static_cast<std::size_t>(f) > r.widest)
+            return run_error{r.options.input_name + ": no line holds field " + std::to_string(f) +
+                                 "; the lines hold at most " + plural(r.widest, "field", "fields"),
+                             1};
+    return std::nullopt;
+}
+
+void tell_counts(const record_reading& r)
+{
+    const std::uint64_t more = r.messages > limits::skip_messages ? r.messages - limits::skip_messages : 0;
+    for (const std::string& text : closing_counts(more, r.counts.blank_lines, r.counts.comment_lines))
+        tell(r, text);
+}
+
+}  // namespace
+
+struct record_session::state {
+    record_reading r;
+    const record_sink& take;
+};
+
+record_session::record_session(const reading_options& options, const record_layout& layout, resolved_layout& resolved,
+                               const record_sink& take, const message_sink& note)
+    : state_(new state{record_reading(options, layout, resolved, note), take})
+{
+    record_reading& r = state_->r;
+    r.splitter.delimiter = options.delimiter;
+    r.splitter.quotes = quotes_with(options.delimiter);
+    r.header_wanted = options.header;
+}
+
+record_session::~record_session() = default;
+
+std::optional<run_error> record_session::take_line(std::string_view line, std::uint64_t number, line_reader& more)
+{
+    record_reading& r = state_->r;
+    const bool cut = more.cut;
+    if (skipped_line(r, line, cut)) {
+        if (cut)
+            skip_rest(more);
+        return std::nullopt;
+    }
+    std::optional<run_error> error;
+    // Without a header the fields are known before the first record is split.
+    if (!r.settled && !r.header_wanted && (error = settle(r, nullptr, number)))
+        return error;
+    if (const split_end end = split(r.splitter, line, more); end != split_end::whole)
+        return run_error{r.options.input_name + ":" + std::to_string(number) + ": " + split_failure(r.splitter, end),
+                         1};
+    if (!r.settled)
+        error = settle(r, &r.splitter.fields, number);
+    if (!error && r.header_wanted)
+        r.header_wanted = false;
+    else if (!error)
+        error = take_record(r, cut ? std::string_view{} : line, number, state_->take);
+    return error;
+}
+
+bool record_session::reading_records() const { return state_->r.settled && !state_->r.header_wanted; }
+
+char record_session::delimiter() const { return state_->r.splitter.delimiter; }
+
+bool record_session::quotes() const { return state_->r.splitter.quotes; }
+
+void record_session::add_plain(const plain_counts& c)
+{
+    record_reading& r = state_->r;
+    r.records += c.records;
+    r.widest = std::max(r.widest, c.widest);
+    r.counts.blank_lines += c.blank_lines;
+}
+
+outcome<record_counts> record_session::finish()
+{
+    record_reading& r = state_->r;
+    // Without a header the numbers are settled as given; a header never read settles nothing.
+    if (!r.settled && !r.options.header)
+        if (std::optional<run_error> error = settle(r, nullptr, 0))
+            return *error;
+    if (std::optional<run_error> error = field_beyond(r))
+        return *error;
+    tell_counts(r);
+    return r.counts;
+}
+
+outcome<record_counts> read_records(std::istream& in, const reading_options& options, const record_layout& layout,
+                                    resolved_layout& resolved, const record_sink& take, const message_sink& note)
+{
+    record_session session(options, layout, resolved, take, note);
+    line_reader lines = make_line_reader(in.rdbuf());
+    for (std::string_view line; next_line(lines, line);)
+        if (std::optional<run_error> error = session.take_line(line, lines.number, lines))
+            return *error;
+    return session.finish();
+}
+
+namespace {
+
+// Field `f` (from 1) of the record, trimmed; empty where the record ends before it. Most
+// fields have no blank at either end.
+std::string_view plain_field(const field_splitter& s, int f)
+{
+    const auto i = static_cast<std::size_t>(f - 1);
+    if (i >= s.fields.size())
+        return {};
+    const std::string_view t = s.fields[i];
+    const auto shows = [](char c) { return static_cast<unsigned char>(c) > ' '; };
+    return !t.empty() && shows(t.front()) && shows(t.back()) ? t : trimmed(t);
+}
+
+// The record's value fields into `values`, one for each: false where one is neither a
+// number nor missing. A plain number is read the quick way, any other the general way.
+bool plain_values(const field_splitter& s, const plain_reading& p, std::vector<record_value>& values)
+{
+    const char point = p.decimal_comma ? ',' : '.';
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const std::string_view t = plain_field(s, p.layout.values[k]);
+        record_value& v = values[k];
+        v.state = value_state::number;
+        if (parse_plain(t, point, v.value))
+            continue;
+        if (is_missing(t)) {
+            v = {};
+            continue;
+        }
+        const auto d = parse_decimal(t, p.decimal_comma);
+        if (!d)
+            return false;
+        v.value = *d;
+    }
+    return true;
+}
+
+// The last field the reading reads: a record's fields after it are only counted.
+std::size_t fields_read(const resolved_layout& layout)
+{
+    int last = std::max(layout.count, 1);
+    for (const int f : layout.values)
+        last = std::max(last, f);
+    for (const int f : layout.groups)
+        last = std::max(last, f);
+    return static_cast<std::size_t>(last);
+}
+
+// One line of a plain block into `take`: false where it needs the ordinary way. `values`
+// holds one for each value field.
+bool take_plain_line(field_splitter& s, const plain_reading& p, std::string_view line, std::uint64_t number,
+                     const record_sink& take, plain_counts& counts, std::vector<record_value>& values,
+                     std::vector<std::string_view>& keys)
+{
+    // A line that begins with what shows is no blank line.
+    if ((line.empty() || is_blank(line.front())) && blank_line(line, s.delimiter)) {
+        ++counts.blank_lines;
+        return true;
+    }
+    ++counts.records;
+    counts.widest = std::max(counts.widest, split_kept(s, line, s.kept_fields));
+    std::uint64_t weight = 1;
+    if (p.layout.count != 0) {
+        const std::optional<std::uint64_t> w = weight_of(plain_field(s, p.layout.count), p.decimal_comma);
+        if (!w)
+            return false;
+        weight = *w;
+    }
+    if (!plain_values(s, p, values))
+        return false;
+    keys.clear();
+    for (const int g : p.layout.groups) {
+        const std::string_view t = plain_field(s, g);
+        keys.push_back(is_missing(t) ? std::string_view(missing_key) : t);
+    }
+    return !take(record{number, values, keys, weight});
+}
+
+}  // namespace
+
+bool take_plain_records(std::string_view text, const plain_reading& p, std::uint64_t first_line,
+                        const record_sink& take, plain_counts& counts)
+{
+    field_splitter s;
+    s.delimiter = p.delimiter;
+    s.kept_fields = fields_read(p.layout);
+    std::vector<record_value> values(p.layout.values.size());
+    std::vector<std::string_view> keys;
+    std::uint64_t number = first_line;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!take_plain_line(s, p, line, number, take, counts, values, keys))
+            return false;
+        ++number;
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    counts.lines = number - first_line;
+    return true;
+}
+
+}  // namespace groupstat

@@ -1,0 +1,30 @@
+// A collector as lines of text and back: everything its table and figures are made from,
+// exactly (integers as digits, reals as hexadecimal floating point), so that collectors
+// written on many machines can be read and merged as one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/collecting/collector.h"
+
+namespace groupstat {
+
+// A text as one word: bytes other than printable ASCII, and '%', as %XX.
+std::string word_of(std::string_view text);
+std::optional<std::string> text_of_word(std::string_view word);
+
+// The words of a line split at single blanks.
+std::vector<std::string_view> words_of(std::string_view line);
+
+// Appends the collector's lines, each ending with a line end.
+void write_collector(std::string& out, const data_collector& c);
+
+// Reads a collector from `lines` at `at` on, moving `at` past its lines; the plan is the
+// caller's. False where the lines are no collector's.
+bool read_collector(const std::vector<std::string_view>& lines, std::size_t& at, data_collector& c);
+
+}  // namespace groupstat

@@ -1,0 +1,80 @@
+// The command line: what a run reads and what it writes, parsed in one place.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/collecting/collector.h"
+#include "data/reading/observation_reader.h"
+#include "data/reading/record_reader.h"
+
+namespace groupstat {
+
+// What a run writes: the screen, the export in one of two forms, or the worked sheet.
+enum class table_format { screen, tsv, csv, sheet, json };
+
+// The screen's layout: columns of classes, or a row per class; automatic picks rows in the
+// data modes when the columns would not show the table whole.
+enum class screen_layout { automatic, columns, rows };
+
+// Which blocks of the export are written.
+enum class table_blocks { both, classes, summary };
+
+struct run_options {
+    table_format output = table_format::screen;
+    table_blocks blocks = table_blocks::both;
+    screen_layout layout = screen_layout::automatic;
+    std::string svg_file;  // where to draw the picture, if anywhere
+    int digits = 0;        // significant digits of the data modes' exported reals; 0: the shortest round trip
+    // The data modes: the input is the observations alone and the classes are made from
+    // them by `plan`. Without them, the dialogue.
+    bool data_mode = false;
+    class_plan plan;
+    reading_options reading;
+    std::string input_name = "standard input";  // as messages name it
+    // Many tables: the value fields in order (-f), the fields whose text groups the records
+    // (-g), the field that says how many times each record counts (--count), and whether each
+    // group makes its own classes rather than those of its field.
+    std::vector<field_ref> fields;
+    std::vector<field_ref> groups;
+    std::optional<field_ref> count;
+    bool own_classes = false;
+    std::vector<std::string> files;  // the FILEs, "-" for standard input; one when none is given
+    // Past one machine: the state behind the tables written instead of them (--partial);
+    // FILEs that are such states, merged (--merge); and whether the command line gave any
+    // option that shapes the tables, which a merge must then agree with.
+    bool partial = false;
+    bool merge = false;
+    std::string name;  // --name: the input's name as titles and headings show it
+    bool shaping_given = false;
+};
+
+// The options that shape the tables, as the words of a command line in one order, so that
+// two runs that shape them alike give the same words.
+std::vector<std::string> shaping_words(const run_options& run);
+
+// The options of a merge: those that `words` (a state's shaping) give, with the output
+// options of `merge`; false with `error` set where the words do not parse.
+bool merged_options(const run_options& merge, const std::vector<std::string>& words, run_options& into,
+                    std::string& error);
+
+// Whether the run makes its tables the way of many: several fields, groups, a count field or
+// several FILEs. Otherwise it is the one table of one field, or of the observations alone.
+bool many_tables(const run_options& run);
+
+struct command_line {
+    run_options run;
+    std::string file = "-";  // "-" for standard input
+    bool help = false;
+    bool version = false;
+};
+
+// Parses the arguments with getopt_long. On a usage error returns false with `error`
+// saying what is wrong.
+bool parse_command_line(int argc, char** argv, command_line& cl, std::string& error);
+
+// The --help text, its ranges made from the limits.
+extern const char* const help_text;
+
+}  // namespace groupstat

@@ -1,0 +1,163 @@
+#include "runs/merge_run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <ios>
+#include <istream>
+#include <iterator>
+#include <memory>
+#include <unistd.h>
+
+#include "base/limits.h"
+#include "base/shown_text.h"
+#include "data/tables/partial_state.h"
+#include "runs/one_table_run.h"
+#include "runs/tables_run.h"
+#include "io/input_buffer.h"
+
+namespace groupstat {
+
+namespace {
+
+struct state_text_of {
+    std::string name;  // as messages name it
+    std::string text;
+};
+
+// A STATE FILE's whole text (states are small: classes, not observations).
+outcome<state_text_of> read_whole(const std::string& file)
+{
+    const std::string name = file == "-" ? "standard input" : shown_text(file);
+    const int fd = file == "-" ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return run_error{"cannot open '" + name + "': " + std::strerror(errno), 2};
+    const auto buffer = std::make_unique<input_buffer>(fd);
+    std::istream in(buffer.get());
+    state_text_of s{name, {}};
+    try {
+        s.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure& failure) {
+        s.text.clear();
+        if (fd != STDIN_FILENO)
+            (void)close(fd);
+        return run_error{"cannot read '" + name + "': " + failure.code().message(), 1};
+    }
+    if (fd != STDIN_FILENO)
+        (void)close(fd);
+    return s;
+}
+
+std::string joined_words(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& w : words)
+        text += (text.empty() ? "" : " ") + w;
+    return text.empty() ? "no shaping option" : text;
+}
+
+// A state made with other options than the first, or than the merge asks for.
+run_error differs(const std::string& name, const std::vector<std::string>& these, const std::vector<std::string>& those,
+                  const std::string& whose)
+{
+    return run_error{
+        name + ": the state was made with " + joined_words(these) + "; " + whose + " " + joined_words(those), 2};
+}
+
+// Every state of every FILE, in order, merged into the first; their options checked.
+outcome<partial_state> merged_states(const std::vector<state_text_of>& texts, const std::vector<std::string>& words,
+                                     const class_plan& plan)
+{
+    std::optional<partial_state> merged;
+    for (const state_text_of& t : texts) {
+        outcome<std::vector<partial_state>> states = read_states(t.text, t.name, plan);
+        if (!states.ok())
+            return states.error();
+        for (partial_state& s : states.value()) {
+            if (s.shaping != words)
+                return differs(t.name, s.shaping, words, "the first was made with");
+            if (!merged)
+                merged = std::move(s);
+            else if (!merge_state(*merged, s))
+                return run_error{t.name + ": its sums and those before it add up past what is kept exactly", 1};
+        }
+    }
+    return std::move(*merged);
+}
+
+// Each collector held to what the output takes: more classes of the width than it shows
+// are too many, as they would have been in one run.
+void hold_to_plan(partial_state& s, const class_plan& plan)
+{
+    for (gathered_group& group : s.gathering.groups)
+        for (data_collector& c : group.by_field) {
+            c.plan = plan;
+            if (plan.kind == plan_kind::width && c.counts.size() > static_cast<std::size_t>(plan.most_classes))
+                c.too_many = true;
+            if (!plan.list_largest)
+                c.largest.clear();
+        }
+    s.gathering.plan = plan;
+}
+
+}  // namespace
+
+// Every STATE FILE's text, in order.
+outcome<std::vector<state_text_of>> read_texts(const run_options& options)
+{
+    std::vector<state_text_of> texts;
+    for (const std::string& file : options.files) {
+        outcome<state_text_of> t = read_whole(file);
+        if (!t.ok())
+            return t.error();
+        texts.push_back(std::move(t.value()));
+    }
+    return texts;
+}
+
+// The merged state as a run's result, for --merge --partial.
+run_result state_result(partial_state& s, const run_options& merged)
+{
+    s.input = merged.input_name;
+    run_result r;
+    r.kind = convention::data;
+    r.partial_text = state_text(s);
+    return r;
+}
+
+outcome<run_result> read_merge_run(console& con, const run_options& options, run_options& merged)
+{
+    const outcome<std::vector<state_text_of>> read = read_texts(options);
+    if (!read.ok())
+        return read.error();
+    const std::vector<state_text_of>& texts = read.value();
+    const outcome<std::vector<std::string>> words = shaping_of(texts.front().text, texts.front().name);
+    if (!words.ok())
+        return words.error();
+    if (options.shaping_given && shaping_words(options) != words.value())
+        return differs(texts.front().name, words.value(), shaping_words(options), "this merge asks for");
+    std::string error;
+    if (!merged_options(options, words.value(), merged, error))
+        return run_error{texts.front().name + ": its options do not read: " + error, 2};
+    outcome<class_plan> plan = plan_for(merged);
+    if (!plan.ok())
+        return plan.error();
+    class_plan kept = plan.value();
+    kept.most_classes = limits::data_classes;
+    kept.list_largest = true;
+    outcome<partial_state> state = merged_states(texts, words.value(), kept);
+    if (!state.ok())
+        return state.error();
+    partial_state& s = state.value();
+    if (merged.partial)
+        return state_result(s, merged);
+    for (const std::string& text : note_texts(s.notes))
+        report(con, text);
+    hold_to_plan(s, plan.value());
+    resolved_layout first;
+    first.value_labels = s.field_labels;
+    first.group_labels = s.group_labels;
+    return tables_run(merged, s.gathering, first, s.bad_counts);
+}
+
+}  // namespace groupstat

@@ -1,0 +1,183 @@
+#include "runs/reading_again.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <malloc.h>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unistd.h>
+#include <utility>
+
+#include "data/classes/class_rules.h"
+#include "data/reading/observation_reader.h"
+#include "data/again/rank_search.h"
+#include "data/again/second_reading.h"
+#include "runs/one_table_run.h"
+#include "io/input_buffer.h"
+
+namespace groupstat {
+
+namespace {
+
+run_error changed(const run_options& options)
+{
+    return run_error{options.reading.input_name + ": the file changed while it was read", 1};
+}
+
+// Back to the file's origin for another reading.
+std::optional<run_error> to_origin(const run_options& options, const file_origin& origin)
+{
+    // What the reading before freed goes back to the system, so that readings one after
+    // another take no more room than one.
+    (void)malloc_trim(0);
+    if (lseek(origin.fd, static_cast<off_t>(origin.offset), SEEK_SET) < 0)
+        return run_error{options.reading.input_name + ": " + std::strerror(errno), 1};
+    return std::nullopt;
+}
+
+// The file once more from its origin, read by `read` from a stream over it; a file that
+// changed meanwhile is told rather than what `read` made of it.
+template <typename T, typename Read>
+outcome<T> from_origin(const run_options& options, const file_origin& origin, Read read)
+{
+    if (std::optional<run_error> error = to_origin(options, origin))
+        return *error;
+    const auto buffer = std::make_unique<input_buffer>(origin.fd);
+    std::istream in(buffer.get());
+    outcome<T> got = read(in);
+    if (!unchanged_since(origin))
+        return changed(options);
+    return got;
+}
+
+// The file once more from its origin into `collector`, telling nothing it told before.
+outcome<reading_counts> read_once_more(console& con, const run_options& options, const file_origin& origin,
+                                       data_collector& collector)
+{
+    return from_origin<reading_counts>(options, origin, [&](std::istream& in) {
+        keep_input_fd(in, origin.fd);
+        return collect_input(con, options, in, collector, [](std::string_view) {});
+    });
+}
+
+bool same_stretches(const rank_search& a, const rank_search& b)
+{
+    return std::equal(
+        a.sought.begin(), a.sought.end(), b.sought.begin(), b.sought.end(),
+        [](const ranked_stretch& x, const ranked_stretch& y) { return x.low == y.low && x.high == y.high; });
+}
+
+// fd's K from its quartiles, each found by readings between breaks; none where its IQR
+// is 0 and it would need the moments.
+outcome<std::optional<int>> fd_classes(console& con, const run_options& options, const file_origin& origin,
+                                       const data_collector& first, const class_plan& plan, int decimals)
+{
+    rank_search s = start_rank_search(first, decimals, quantile_places(first.n));
+    while (!ranks_found(s)) {
+        const class_plan reading = rank_reading_plan(s, plan);
+        data_collector counted = make_collector(reading);
+        const outcome<reading_counts> read = read_once_more(con, options, origin, counted);
+        if (!read.ok())
+            return read.error();
+        const outcome<data_table> t = finish_collecting(counted);
+        const rank_search before = s;
+        if (t.ok())
+            narrow_ranks(s, reading, t.value());
+        if (!t.ok() || same_stretches(before, s) || counted.n + counted.outside != first.n)
+            return changed(options);
+    }
+    return rule_classes_of_places(plan.rule, first.n, first.smallest.value, first.biggest.value,
+                                  [&s](std::uint64_t place) { return ranked_value(s, place); });
+}
+
+// Each value of the file once more, in input order, to `fn`; how many there were.
+outcome<std::uint64_t> replay_values(const run_options& options, const file_origin& origin,
+                                     const std::function<void(double)>& fn)
+{
+    return from_origin<std::uint64_t>(options, origin, [&](std::istream& in) -> outcome<std::uint64_t> {
+        std::uint64_t n = 0;
+        const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
+            for (const observation& o : batch)
+                fn(o.value.value);
+            n += batch.size();
+            return std::nullopt;
+        };
+        const outcome<reading_counts> read =
+            read_data(in, options.reading, reading_sinks{take, [](std::string_view) {}});
+        if (!read.ok())
+            return read.error();
+        return n;
+    });
+}
+
+// scott's or doane's K from the moments, summed over two more readings in input order.
+outcome<std::optional<int>> moments_classes(const run_options& options, const file_origin& origin,
+                                            const data_collector& first, const class_plan& plan)
+{
+    std::optional<run_error> failed;
+    const value_replay replay = [&](const std::function<void(double)>& fn) {
+        if (failed)
+            return;
+        const outcome<std::uint64_t> n = replay_values(options, origin, fn);
+        if (!n.ok())
+            failed = n.error();
+        else if (n.value() != first.n)
+            failed = changed(options);
+    };
+    const int k = rule_classes_by_replay(plan.rule, first.n, first.smallest.value, first.biggest.value, replay);
+    if (failed)
+        return *failed;
+    return std::optional<int>{k};
+}
+
+// The K asked, where the values allow reading them again for it.
+outcome<std::optional<int>> asked_classes(console& con, const run_options& options, const file_origin& origin,
+                                          const data_collector& first, const class_plan& plan,
+                                          std::optional<int> decimals)
+{
+    if (!decimals)
+        return std::optional<int>{};
+    if (plan.kind == plan_kind::rule && plan.rule == class_rule::fd)
+        return fd_classes(con, options, origin, first, plan, *decimals);
+    if (reads_moments(plan))
+        return moments_classes(options, origin, first, plan);
+    return std::optional<int>{asked_of_size(first, plan)};
+}
+
+}  // namespace
+
+outcome<data_table> read_again_and_again(console& con, const run_options& options, std::istream& in,
+                                         const file_origin& origin, const class_plan& plan)
+{
+    data_collector first = make_collector(first_reading_plan(plan));
+    const outcome<reading_counts> counts = collect_input(con, options, in, first);
+    if (!counts.ok())
+        return counts.error();
+    if (first.n == 0)
+        return no_observations(options, first, counts.value());
+    // A count per value that held every one is what one reading keeping them makes.
+    if (reads_moments(plan) && first.tallied)
+        return with_counts(finish_collecting(first), counts.value());
+    const std::optional<int> decimals = reading_decimals(first);
+    const outcome<std::optional<int>> k = asked_classes(con, options, origin, first, plan, decimals);
+    if (!k.ok())
+        return k.error();
+    const std::optional<class_plan> by_width =
+        k.value() ? counting_plan(first, plan, *decimals, *k.value()) : std::nullopt;
+    data_collector last = make_collector(by_width ? *by_width : plan);
+    const outcome<reading_counts> again = read_once_more(con, options, origin, last);
+    if (!again.ok())
+        return again.error();
+    if (!same_reading(first, last))
+        return changed(options);
+    outcome<data_table> finished = finish_collecting(last);
+    if (finished.ok() && by_width)
+        as_counted(finished.value(), plan, *k.value());
+    return with_counts(std::move(finished), counts.value());
+}
+
+}  // namespace groupstat

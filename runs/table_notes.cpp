@@ -1,0 +1,77 @@
+#include "runs/table_notes.h"
+
+#include <cmath>
+#include <string>
+
+#include "base/format.h"
+#include "data/classes/class_rules.h"
+#include "runs/one_table_run.h"
+
+namespace groupstat {
+
+namespace {
+
+void note_undefined(std::vector<data_note>& out, const data_table& t, const std::string& prefix)
+{
+    if (std::isnan(t.s2))
+        out.push_back({prefix + "S2, S and CU are undefined for a single observation", false});
+    else if (std::isnan(t.cu))
+        out.push_back({prefix + "CU is undefined for a mean of 0", false});
+}
+
+// A rule's K above what the output takes, in one note for every form; on the screen, also
+// how many classes of what width the count or the rule made.
+void note_classes(std::vector<data_note>& out, const run_options& options, const data_table& t,
+                  const std::string& prefix)
+{
+    const bool screen = options.output == table_format::screen;
+    const int most = screen ? limits::screen_classes : limits::data_classes;
+    if (options.plan.kind == plan_kind::rule && t.rule_k > most)
+        out.push_back({prefix + "--classes " + rule_name(t.rule) + " gives " + std::to_string(t.rule_k) + " classes; " +
+                           (screen ? "the screen shows at most " + std::to_string(most) + " (--tsv takes up to " +
+                                         std::to_string(limits::data_classes) + ")"
+                                   : "at most " + std::to_string(most) + " are made"),
+                       false});
+    const bool counted = options.plan.kind == plan_kind::count || options.plan.kind == plan_kind::rule;
+    if (screen && counted && t.classes.size() != static_cast<std::size_t>(t.rule_k))
+        out.push_back({prefix + classes_made(t, options.plan), false});
+}
+
+}  // namespace
+
+std::vector<data_note> data_notes(const run_options& options, const data_table& t, const std::string& prefix)
+{
+    std::vector<data_note> out;
+    if (t.missing > 0)
+        out.push_back({prefix + plural(t.missing, "missing value", "missing values") + " skipped", false});
+    if (t.bad > 0)
+        out.push_back({prefix + plural(t.bad, "bad value", "bad values") + " skipped", false});
+    if (t.outside > 0) {
+        std::string text = prefix + plural(t.outside, "observation lies", "observations lie") + " outside the breaks:";
+        for (double v : t.outside_first)
+            text += ' ' + double_text(v);
+        if (t.outside > t.outside_first.size())
+            text += " ...";
+        out.push_back({text, true});
+    }
+    note_classes(out, options, t, prefix);
+    note_undefined(out, t, prefix);
+    return out;
+}
+
+void report_notes(console& con, const std::vector<data_note>& notes)
+{
+    for (const data_note& n : notes) {
+        if (n.wrapped)
+            report_wrapped(con, n.text);
+        else
+            report(con, n.text);
+    }
+}
+
+void note_data(console& con, const run_options& options, const data_table& t)
+{
+    report_notes(con, data_notes(options, t, ""));
+}
+
+}  // namespace groupstat

@@ -1,0 +1,27 @@
+// The data modes' notes after the result: what was skipped or left out, and why a figure
+// is undefined.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "job/options.h"
+#include "stats/data_table.h"
+
+namespace groupstat {
+
+struct data_note {
+    std::string text;
+    bool wrapped = false;  // a list of values, wrapped over lines
+};
+
+// The notes on a table, each after `prefix`.
+std::vector<data_note> data_notes(const run_options& options, const data_table& t, const std::string& prefix);
+
+void report_notes(console& con, const std::vector<data_note>& notes);
+
+// The notes on the table of a run of one table, reported.
+void note_data(console& con, const run_options& options, const data_table& t);
+
+}  // namespace groupstat
