@@ -9,19 +9,19 @@
 #include "dialogue/arith.h"
 #include "dialogue/notes.h"
 #include "dialogue/prompts.h"
-#include "runs/table_notes.h"
 #include "entry/many_dispatch.h"
 #include "output/data_export.h"
 #include "output/data_json.h"
 #include "output/data_screen.h"
 #include "output/data_sheet.h"
+#include "output/dialogue_export.h"
 #include "output/dialogue_rows.h"
+#include "output/dialogue_screen.h"
 #include "output/dialogue_sheet.h"
 #include "output/picture.h"
-#include "output/dialogue_screen.h"
 #include "output/rows_screen.h"
 #include "output/screen_losses.h"
-#include "output/dialogue_export.h"
+#include "runs/table_notes.h"
 
 namespace groupstat {
 

@@ -6,7 +6,6 @@
 #include "base/limits.h"
 #include "console/keyboard.h"
 #include "console/pages.h"
-#include "runs/table_notes.h"
 #include "output/data_json.h"
 #include "output/data_screen.h"
 #include "output/data_sheet.h"
@@ -14,6 +13,7 @@
 #include "output/rows_screen.h"
 #include "output/sheet_text.h"
 #include "output/tidy_export.h"
+#include "runs/table_notes.h"
 
 namespace groupstat {
 

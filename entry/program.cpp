@@ -13,7 +13,8 @@
 
 #include "base/format.h"
 #include "base/shown_text.h"
-#include "job/options.h"
+#include "entry/command_line.h"
+#include "entry/help_text.h"
 #include "entry/run.h"
 #include "io/file_blocks.h"
 #include "io/input_buffer.h"
@@ -100,14 +101,14 @@ int show_text(const char* text, std::ostream& out, std::ostream& err)
     }
     if (cl.help || cl.version)
         return show_text(cl.help ? help_text : version_text, out, err);
-    const int fd = open_input(cl.file, cl.run, err);
+    const int fd = open_input(cl.file, cl.options, err);
     if (fd < 0)
         return 2;
-    if (!cl.run.name.empty()) {
-        cl.run.input_name = shown_text(cl.run.name);
-        cl.run.reading.input_name = shown_text(cl.run.name);
+    if (!cl.options.name.empty()) {
+        cl.options.input_name = shown_text(cl.options.name);
+        cl.options.reading.input_name = shown_text(cl.options.name);
     }
-    if (!picture_apart(cl.run, fd, err) || !other_files_open(cl.run, err)) {
+    if (!picture_apart(cl.options, fd, err) || !other_files_open(cl.options, err)) {
         if (fd != STDIN_FILENO)
             (void)close(fd);
         return 2;
@@ -117,7 +118,7 @@ int show_text(const char* text, std::ostream& out, std::ostream& err)
     std::istream in(buffer.get());
     keep_input_fd(in, fd);
     const terminals tty{isatty(fd) == 1, isatty(STDOUT_FILENO) == 1, isatty(STDERR_FILENO) == 1};
-    const int status = run(cl.run, in, out, err, tty);
+    const int status = run(cl.options, in, out, err, tty);
     if (fd != STDIN_FILENO)
         (void)close(fd);
     return status;

@@ -16,12 +16,13 @@
 #include "dialogue/prompts.h"
 #include "dialogue/read_number.h"
 #include "dialogue/record.h"
-#include "runs/one_table_run.h"
+#include "entry/command_line.h"
 #include "entry/dispatch.h"
-#include "runs/tables_run.h"
-#include "runs/merge_run.h"
 #include "io/input_buffer.h"
 #include "output/data_screen.h"
+#include "runs/merge_run.h"
+#include "runs/one_table_run.h"
+#include "runs/tables_run.h"
 
 namespace groupstat {
 
@@ -141,7 +142,7 @@ int run(const run_options& options, std::istream& input, std::ostream& out, std:
         // A merge writes with the options its states were made with.
         run_options merged;
         const outcome<run_result> result =
-            options.merge ? read_merge_run(con, options, merged) : read_run(con, options, input);
+            options.merge ? read_merge_run(con, options, options_of_words, merged) : read_run(con, options, input);
         const run_options& used = options.merge ? merged : options;
         if (!result.ok())
             return stop_with(con, result.error());

@@ -1,6 +1,7 @@
 // The command line: what a run reads and what it writes, parsed in one place.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,31 +51,15 @@ struct run_options {
     bool shaping_given = false;
 };
 
-// The options that shape the tables, as the words of a command line in one order, so that
-// two runs that shape them alike give the same words.
-std::vector<std::string> shaping_words(const run_options& run);
+// The options that shape the tables, as a partial state's words.
+std::vector<std::string> shaping_words(const run_options& options);
 
-// The options of a merge: those that `words` (a state's shaping) give, with the output
-// options of `merge`; false with `error` set where the words do not parse.
-bool merged_options(const run_options& merge, const std::vector<std::string>& words, run_options& into,
-                    std::string& error);
+// Reads a state's shaping words back into options, as the command line reads them; false
+// with `error` set where they do not parse.
+using words_reader = std::function<bool(const std::vector<std::string>& words, run_options& into, std::string& error)>;
 
 // Whether the run makes its tables the way of many: several fields, groups, a count field or
 // several FILEs. Otherwise it is the one table of one field, or of the observations alone.
-bool many_tables(const run_options& run);
-
-struct command_line {
-    run_options run;
-    std::string file = "-";  // "-" for standard input
-    bool help = false;
-    bool version = false;
-};
-
-// Parses the arguments with getopt_long. On a usage error returns false with `error`
-// saying what is wrong.
-bool parse_command_line(int argc, char** argv, command_line& cl, std::string& error);
-
-// The --help text, its ranges made from the limits.
-extern const char* const help_text;
+bool many_tables(const run_options& options);
 
 }  // namespace groupstat

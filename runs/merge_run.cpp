@@ -12,9 +12,9 @@
 #include "base/limits.h"
 #include "base/shown_text.h"
 #include "data/tables/partial_state.h"
+#include "io/input_buffer.h"
 #include "runs/one_table_run.h"
 #include "runs/tables_run.h"
-#include "io/input_buffer.h"
 
 namespace groupstat {
 
@@ -102,6 +102,26 @@ void hold_to_plan(partial_state& s, const class_plan& plan)
 
 }  // namespace
 
+// The options a state was made with, given the output options of the merge.
+void with_output_of(const run_options& merge, run_options& into)
+{
+    // The one field of a run of one table, as its picture's title names it.
+    if (into.fields.size() == 1 && into.groups.empty() && !into.count) {
+        into.reading.field = into.fields.front().number;
+        into.reading.field_name = into.fields.front().name;
+    }
+    into.partial = merge.partial;
+    into.merge = true;
+    into.output = merge.output;
+    into.blocks = merge.blocks;
+    into.layout = merge.layout;
+    into.svg_file = merge.svg_file;
+    into.digits = merge.digits;
+    into.name = merge.name;
+    into.input_name = merge.name.empty() ? "standard input" : merge.name;
+    into.files = {"-"};
+}
+
 // Every STATE FILE's text, in order.
 outcome<std::vector<state_text_of>> read_texts(const run_options& options)
 {
@@ -125,7 +145,8 @@ run_result state_result(partial_state& s, const run_options& merged)
     return r;
 }
 
-outcome<run_result> read_merge_run(console& con, const run_options& options, run_options& merged)
+outcome<run_result> read_merge_run(console& con, const run_options& options, const words_reader& read_words,
+                                   run_options& merged)
 {
     const outcome<std::vector<state_text_of>> read = read_texts(options);
     if (!read.ok())
@@ -137,8 +158,9 @@ outcome<run_result> read_merge_run(console& con, const run_options& options, run
     if (options.shaping_given && shaping_words(options) != words.value())
         return differs(texts.front().name, words.value(), shaping_words(options), "this merge asks for");
     std::string error;
-    if (!merged_options(options, words.value(), merged, error))
+    if (!read_words(words.value(), merged, error))
         return run_error{texts.front().name + ": its options do not read: " + error, 2};
+    with_output_of(options, merged);
     outcome<class_plan> plan = plan_for(merged);
     if (!plan.ok())
         return plan.error();

@@ -11,8 +11,10 @@ namespace groupstat {
 
 // Reads every state of the FILEs (standard input for "-") in order and merges them; the
 // result is the tables (or, with --partial, the merged state). `merged` gets the options
-// the states were made with, the output options of `options` added. What the readings of
+// the states were made with (their words read by `read_words`), the output options of
+// `options` added. What the readings of
 // the parts said is said again, as one reading would have.
-outcome<run_result> read_merge_run(console& con, const run_options& options, run_options& merged);
+outcome<run_result> read_merge_run(console& con, const run_options& options, const words_reader& read_words,
+                                   run_options& merged);
 
 }  // namespace groupstat

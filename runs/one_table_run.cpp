@@ -9,13 +9,13 @@
 #include "base/format.h"
 #include "base/limits.h"
 #include "console/console.h"
+#include "data/again/second_reading.h"
 #include "data/classes/class_rules.h"
 #include "data/collecting/table_figures.h"
 #include "data/reading/parallel_observations.h"
-#include "data/again/second_reading.h"
-#include "runs/reading_again.h"
 #include "io/file_blocks.h"
 #include "output/sheet_numbers.h"
+#include "runs/reading_again.h"
 
 namespace groupstat {
 

@@ -12,12 +12,12 @@
 #include <unistd.h>
 #include <utility>
 
-#include "data/classes/class_rules.h"
-#include "data/reading/observation_reader.h"
 #include "data/again/rank_search.h"
 #include "data/again/second_reading.h"
-#include "runs/one_table_run.h"
+#include "data/classes/class_rules.h"
+#include "data/reading/observation_reader.h"
 #include "io/input_buffer.h"
+#include "runs/one_table_run.h"
 
 namespace groupstat {
 

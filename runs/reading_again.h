@@ -7,8 +7,8 @@
 #include "base/outcome.h"
 #include "console/console.h"
 #include "data/collecting/collector.h"
-#include "job/options.h"
 #include "io/file_blocks.h"
+#include "job/options.h"
 #include "stats/data_table.h"
 
 namespace groupstat {

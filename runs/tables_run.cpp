@@ -15,12 +15,12 @@
 #include "data/reading/observation_reader.h"
 #include "data/reading/parallel_observations.h"
 #include "data/reading/parallel_records.h"
-#include "data/tables/partial_state.h"
 #include "data/reading/record_reader.h"
+#include "data/tables/partial_state.h"
 #include "data/tables/table_gathering.h"
-#include "runs/one_table_run.h"
 #include "io/file_blocks.h"
 #include "io/input_buffer.h"
+#include "runs/one_table_run.h"
 
 namespace groupstat {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "base/limits.h"
-#include "data/collecting/largest_values.h"
 #include "data/classes/too_many_classes.h"
+#include "data/collecting/largest_values.h"
 
 namespace groupstat {
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "data/collecting/class_counting.h"
 #include "data/classes/class_layout.h"
-#include "data/classes/unit_of_measure.h"
-#include "data/collecting/kept_values.h"
 #include "data/classes/too_many_classes.h"
+#include "data/classes/unit_of_measure.h"
+#include "data/collecting/class_counting.h"
+#include "data/collecting/kept_values.h"
 
 namespace groupstat {
 

@@ -9,8 +9,8 @@
 #include "base/format.h"
 #include "base/limits.h"
 #include "base/shown_text.h"
-#include "data/reading/observation_reader.h"
 #include "data/reading/number_text.h"
+#include "data/reading/observation_reader.h"
 #include "data/reading/piece_split.h"
 
 namespace groupstat {

@@ -5,8 +5,8 @@
 #include "base/format.h"
 #include "base/limits.h"
 
-#include "data/tables/collector_state.h"
 #include "data/reading/field_split.h"
+#include "data/tables/collector_state.h"
 
 namespace groupstat {
 

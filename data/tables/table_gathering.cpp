@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "base/limits.h"
-#include "data/collecting/table_figures.h"
 #include "data/collecting/fast_collect.h"
+#include "data/collecting/table_figures.h"
 #include "data/reading/number_text.h"
 
 namespace groupstat {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "data/classes/class_rules.h"
-#include "data/collecting/compact_values.h"
 #include "data/collecting/collector.h"
-#include "data/reading/number_text.h"
+#include "data/collecting/compact_values.h"
 #include "data/collecting/value_order.h"
+#include "data/reading/number_text.h"
 
 namespace groupstat {
 namespace {

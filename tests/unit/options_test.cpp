@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/limits.h"
-#include "job/options.h"
+#include "entry/command_line.h"
 
 using namespace groupstat;
 
@@ -46,7 +46,7 @@ std::string shown(const decimal& d)
 // Every field of a command line on one line, so that a failing case shows what differs.
 std::string fields(const command_line& cl)
 {
-    const run_options& r = cl.run;
+    const run_options& r = cl.options;
     std::ostringstream out;
     out << "output=" << static_cast<int>(r.output) << " blocks=" << static_cast<int>(r.blocks)
         << " layout=" << static_cast<int>(r.layout) << " svg='" << r.svg_file << "' data=" << r.data_mode
@@ -71,7 +71,7 @@ struct accepted_case {
 void PrintTo(const accepted_case& c, std::ostream* os) { *os << c.args; }
 
 // The data modes with Sturges' rule, as any reading option alone gives.
-void data_modes(command_line& e) { e.run.data_mode = true; }
+void data_modes(command_line& e) { e.options.data_mode = true; }
 
 const accepted_case accepted_cases[] = {
     {"nothing: the dialogue from standard input", "", [](command_line&) {}},
@@ -80,103 +80,103 @@ const accepted_case accepted_cases[] = {
      [](command_line& e) {
          data_modes(e);
          e.file = "data.txt";
-         e.run.plan.kind = plan_kind::count;
-         e.run.plan.count = 2;
+         e.options.plan.kind = plan_kind::count;
+         e.options.plan.count = 2;
      }},
     {"help", "--help", [](command_line& e) { e.help = true; }},
     {"help short", "-h", [](command_line& e) { e.help = true; }},
     {"version", "-V", [](command_line& e) { e.version = true; }},
-    {"tsv", "--tsv", [](command_line& e) { e.run.output = table_format::tsv; }},
-    {"csv short", "-c", [](command_line& e) { e.run.output = table_format::csv; }},
-    {"sheet", "--sheet", [](command_line& e) { e.run.output = table_format::sheet; }},
+    {"tsv", "--tsv", [](command_line& e) { e.options.output = table_format::tsv; }},
+    {"csv short", "-c", [](command_line& e) { e.options.output = table_format::csv; }},
+    {"sheet", "--sheet", [](command_line& e) { e.options.output = table_format::sheet; }},
     {"table alone is the tsv export", "--table classes",
      [](command_line& e) {
-         e.run.output = table_format::tsv;
-         e.run.blocks = table_blocks::classes;
+         e.options.output = table_format::tsv;
+         e.options.blocks = table_blocks::classes;
      }},
     {"table with csv", "--csv --table=summary",
      [](command_line& e) {
-         e.run.output = table_format::csv;
-         e.run.blocks = table_blocks::summary;
+         e.options.output = table_format::csv;
+         e.options.blocks = table_blocks::summary;
      }},
-    {"layout rows", "--layout rows", [](command_line& e) { e.run.layout = screen_layout::rows; }},
-    {"layout columns", "--layout=columns", [](command_line& e) { e.run.layout = screen_layout::columns; }},
-    {"svg", "--svg out.svg", [](command_line& e) { e.run.svg_file = "out.svg"; }},
+    {"layout rows", "--layout rows", [](command_line& e) { e.options.layout = screen_layout::rows; }},
+    {"layout columns", "--layout=columns", [](command_line& e) { e.options.layout = screen_layout::columns; }},
+    {"svg", "--svg out.svg", [](command_line& e) { e.options.svg_file = "out.svg"; }},
     {"classes count", "-k 3",
      [](command_line& e) {
          data_modes(e);
-         e.run.plan.kind = plan_kind::count;
-         e.run.plan.count = 3;
+         e.options.plan.kind = plan_kind::count;
+         e.options.plan.count = 3;
      }},
     {"classes rule", "--classes=sqrt",
      [](command_line& e) {
          data_modes(e);
-         e.run.plan.rule = class_rule::sqrt;
+         e.options.plan.rule = class_rule::sqrt;
      }},
     {"width", "-w 2.5",
      [](command_line& e) {
          data_modes(e);
-         e.run.plan.kind = plan_kind::width;
-         e.run.plan.width = {2.5, 25, 1, true};
+         e.options.plan.kind = plan_kind::width;
+         e.options.plan.width = {2.5, 25, 1, true};
      }},
     {"breaks", "--breaks -1,2.5,10",
      [](command_line& e) {
          data_modes(e);
-         e.run.plan.kind = plan_kind::breaks;
-         e.run.plan.breaks = {{-1, -1, 0, true}, {2.5, 25, 1, true}, {10, 10, 0, true}};
+         e.options.plan.kind = plan_kind::breaks;
+         e.options.plan.breaks = {{-1, -1, 0, true}, {2.5, 25, 1, true}, {10, 10, 0, true}};
      }},
     {"unit", "-u 0.010",
      [](command_line& e) {
          data_modes(e);
-         e.run.plan.unit_decimals = 2;
+         e.options.plan.unit_decimals = 2;
      }},
     {"unit the finest", "--unit 1e-18",
      [](command_line& e) {
          data_modes(e);
-         e.run.plan.unit_decimals = 18;
+         e.options.plan.unit_decimals = 18;
      }},
     {"unit with a width", "-u 1 -w 5",
      [](command_line& e) {
          data_modes(e);
-         e.run.plan.unit_decimals = 0;
-         e.run.plan.kind = plan_kind::width;
-         e.run.plan.width = {5, 5, 0, true};
+         e.options.plan.unit_decimals = 0;
+         e.options.plan.kind = plan_kind::width;
+         e.options.plan.width = {5, 5, 0, true};
      }},
     {"field number", "-f 3",
      [](command_line& e) {
          data_modes(e);
-         e.run.reading.field = 3;
+         e.options.reading.field = 3;
      }},
     {"field number the largest", "--field 1000000",
      [](command_line& e) {
          data_modes(e);
-         e.run.reading.field = limits::field_number;
+         e.options.reading.field = limits::field_number;
      }},
     {"field name with header", "-H --field 12a",
      [](command_line& e) {
          data_modes(e);
-         e.run.reading.header = true;
-         e.run.reading.field_name = "12a";
+         e.options.reading.header = true;
+         e.options.reading.field_name = "12a";
      }},
     {"delimiter", "-d ;",
      [](command_line& e) {
          data_modes(e);
-         e.run.reading.delimiter = ';';
+         e.options.reading.delimiter = ';';
      }},
     {"delimiter tab", "--delimiter tab",
      [](command_line& e) {
          data_modes(e);
-         e.run.reading.delimiter = '\t';
+         e.options.reading.delimiter = '\t';
      }},
     {"decimal comma", "--decimal-comma",
      [](command_line& e) {
          data_modes(e);
-         e.run.reading.decimal_comma = true;
+         e.options.reading.decimal_comma = true;
      }},
     {"skip bad", "--skip-bad",
      [](command_line& e) {
          data_modes(e);
-         e.run.reading.skip_bad = true;
+         e.options.reading.skip_bad = true;
      }},
 };
 

@@ -12,8 +12,8 @@
 #include "base/limits.h"
 #include "case_name.h"
 #include "data/collecting/collector.h"
-#include "data/reading/observation_reader.h"
 #include "data/reading/number_text.h"
+#include "data/reading/observation_reader.h"
 #include "data/reading/parallel_observations.h"
 
 namespace groupstat {
