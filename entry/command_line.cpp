@@ -112,7 +112,6 @@ std::string option_error(int c, char** argv)
     return "unknown option " + quoted(name);
 }
 
-
 // A wrong value: `wants` says what the option takes, and the value follows.
 bool refused(const std::string& wants, const char* value, std::string& error)
 {
@@ -284,8 +283,8 @@ bool take_output_option(int c, const char* value, run_options& options, seen_opt
         return take_form_option(c, value, options, seen);
     case table_option:
         seen.table = true;
-        return take_word(value, {{"classes", table_blocks::classes}, {"summary", table_blocks::summary}}, options.blocks,
-                         "--table wants classes or summary", error);
+        return take_word(value, {{"classes", table_blocks::classes}, {"summary", table_blocks::summary}},
+                         options.blocks, "--table wants classes or summary", error);
     case layout_option:
         seen.layout = true;
         return take_word(value, {{"rows", screen_layout::rows}, {"columns", screen_layout::columns}}, options.layout,
@@ -356,7 +355,8 @@ bool take_files(int argc, char** argv, command_line& cl, std::string& error)
     }
     for (int k = optind; k < argc; ++k) {
         const std::string file = argv[k];
-        if (file == "-" && std::find(cl.options.files.begin(), cl.options.files.end(), file) != cl.options.files.end()) {
+        if (file == "-" &&
+            std::find(cl.options.files.begin(), cl.options.files.end(), file) != cl.options.files.end()) {
             error = "standard input (-) can be read only once";
             return false;
         }

@@ -96,10 +96,10 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
         return false;
     options.data_mode = seen.class_options > 0 || seen.reading;
     options.output = seen.sheet  ? table_format::sheet
-                 : seen.json ? table_format::json
-                 : seen.tsv  ? table_format::tsv
-                 : seen.csv  ? table_format::csv
-                             : table_format::screen;
+                     : seen.json ? table_format::json
+                     : seen.tsv  ? table_format::tsv
+                     : seen.csv  ? table_format::csv
+                                 : table_format::screen;
     if (seen.table && options.output == table_format::screen)
         options.output = table_format::tsv;
     options.shaping_given = options.data_mode;
@@ -113,7 +113,7 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
     else if (seen.name && !options.data_mode)
         error = "--name is for the data modes: it wants a class or reading option";
     else if (options.partial && (seen.tsv || seen.csv || seen.json || seen.sheet || seen.table || seen.layout ||
-                             options.digits != 0 || !options.svg_file.empty()))
+                                 options.digits != 0 || !options.svg_file.empty()))
         error = "--partial writes the state behind the tables; it cannot go with an output option";
     return error.empty() && check_digits(options, error) && check_count(options, error);
 }

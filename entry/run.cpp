@@ -10,7 +10,6 @@
 
 #include "base/limits.h"
 #include "console/console.h"
-#include "data/reading/parallel_observations.h"
 #include "dialogue/arith.h"
 #include "dialogue/compute.h"
 #include "dialogue/prompts.h"
@@ -21,7 +20,6 @@
 #include "io/input_buffer.h"
 #include "output/data_screen.h"
 #include "runs/merge_run.h"
-#include "runs/one_table_run.h"
 #include "runs/tables_run.h"
 
 namespace groupstat {
@@ -66,28 +64,13 @@ outcome<run_result> read_dialogue_run(console& con, const run_options& options, 
     return r;
 }
 
-// Whether helper threads would read: more than one asked for or at hand, the input no
-// terminal.
-bool helpers_read(const console& con)
-{
-    const outcome<unsigned> threads = reading_threads();
-    return threads.ok() && threads.value() > 1 && !console_input_is_terminal(con);
-}
-
 // Not inlined: what reading keeps on the stack is gone before the outputs are written, so
 // the program also runs on a small stack.
 [[gnu::noinline]] outcome<run_result> read_run(console& con, const run_options& options, std::istream& input)
 {
     if (!options.data_mode)
         return read_dialogue_run(con, options, input);
-    try {
-        // Fields of records, one or many, are read with helpers that way too.
-        if (many_tables(options) || (!reads_tokens(options.reading) && helpers_read(con)))
-            return read_many_run(con, options);
-        return read_data_run(con, options, input);
-    } catch (const std::ios_base::failure& failure) {
-        return run_error{read_failure(options, failure), 1};
-    }
+    return read_tables_run(con, options, input);
 }
 
 // The screen refuses, before anything is written, a table it cannot show.
@@ -95,10 +78,9 @@ std::optional<run_error> check_screen(const run_options& options, const run_resu
 {
     if (r.kind != convention::data || options.output != table_format::screen)
         return std::nullopt;
-    const std::size_t count = table_count(r.set);
-    for (std::size_t i = 0; i < std::max<std::size_t>(count, 1); ++i) {
-        const keyed_table made = count > 0 ? table_at(r.set, i) : keyed_table{};
-        const data_table* t = count > 0 ? &made.table : &r.table;
+    for (std::size_t i = 0; i < table_count(r.set); ++i) {
+        const keyed_table made = table_at(r.set, i);
+        const data_table* t = &made.table;
         const std::size_t classes = t->classes.size();
         if (classes > static_cast<std::size_t>(limits::screen_classes))
             return run_error{std::to_string(classes) + " classes are more than the screen's " +

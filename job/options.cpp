@@ -6,8 +6,8 @@ namespace groupstat {
 
 bool many_tables(const run_options& options)
 {
-    return options.fields.size() > 1 || !options.groups.empty() || options.count || options.files.size() > 1 || options.partial ||
-           options.merge;
+    return options.fields.size() > 1 || !options.groups.empty() || options.count || options.files.size() > 1 ||
+           options.partial || options.merge;
 }
 
 std::vector<std::string> shaping_words(const run_options& options)

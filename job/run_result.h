@@ -23,11 +23,8 @@ struct run_result {
     unfiled_type unfiled;
     bool input_left = false;
     bool hint_due = false;  // the hint to the data modes, after the notes
-    // The data modes: the table with its figures, and how its classes were made.
-    data_table table;
-    std::string classes_made;
-    // A run of many tables: the set (its tables empty otherwise), and the notes on what the
-    // set leaves out, after each table's own.
+    // The data modes: the tables, one without keys or many, each with its figures and how
+    // its classes were made; and the notes on what the set leaves out, after each table's own.
     table_set set;
     std::vector<std::string> set_notes;
     std::string partial_text;  // --partial: the state, written instead of the tables

@@ -13,7 +13,7 @@
 #include "base/shown_text.h"
 #include "data/tables/partial_state.h"
 #include "io/input_buffer.h"
-#include "runs/one_table_run.h"
+#include "runs/observation_input.h"
 #include "runs/tables_run.h"
 
 namespace groupstat {

@@ -17,7 +17,7 @@
 #include "data/classes/class_rules.h"
 #include "data/reading/observation_reader.h"
 #include "io/input_buffer.h"
-#include "runs/one_table_run.h"
+#include "runs/observation_input.h"
 
 namespace groupstat {
 
@@ -158,7 +158,7 @@ outcome<data_table> read_again_and_again(console& con, const run_options& option
     if (!counts.ok())
         return counts.error();
     if (first.n == 0)
-        return no_observations(options, first, counts.value());
+        return no_observations(options.input_name, first.outside, counts.value().missing);
     // A count per value that held every one is what one reading keeping them makes.
     if (reads_moments(plan) && first.tallied)
         return with_counts(finish_collecting(first), counts.value());

@@ -5,7 +5,7 @@
 
 #include "base/format.h"
 #include "data/classes/class_rules.h"
-#include "runs/one_table_run.h"
+#include "runs/classes_made.h"
 
 namespace groupstat {
 
@@ -67,11 +67,6 @@ void report_notes(console& con, const std::vector<data_note>& notes)
         else
             report(con, n.text);
     }
-}
-
-void note_data(console& con, const run_options& options, const data_table& t)
-{
-    report_notes(con, data_notes(options, t, ""));
 }
 
 }  // namespace groupstat

@@ -21,7 +21,4 @@ std::vector<data_note> data_notes(const run_options& options, const data_table& 
 
 void report_notes(console& con, const std::vector<data_note>& notes);
 
-// The notes on the table of a run of one table, reported.
-void note_data(console& con, const run_options& options, const data_table& t);
-
 }  // namespace groupstat

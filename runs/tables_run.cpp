@@ -1,17 +1,15 @@
 #include "runs/tables_run.h"
 
 #include <cerrno>
-#include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <ios>
 #include <istream>
 #include <memory>
-#include <unistd.h>
 
 #include "base/format.h"
 #include "base/limits.h"
 #include "base/shown_text.h"
+#include "data/again/second_reading.h"
+#include "data/collecting/table_figures.h"
 #include "data/reading/observation_reader.h"
 #include "data/reading/parallel_observations.h"
 #include "data/reading/parallel_records.h"
@@ -20,7 +18,10 @@
 #include "data/tables/table_gathering.h"
 #include "io/file_blocks.h"
 #include "io/input_buffer.h"
-#include "runs/one_table_run.h"
+#include "io/input_file.h"
+#include "runs/classes_made.h"
+#include "runs/observation_input.h"
+#include "runs/reading_again.h"
 
 namespace groupstat {
 
@@ -35,7 +36,14 @@ struct many_reading {
     reading_notes notes;    // what the reading said, kept for a state
     resolved_layout first;  // of the first FILE whose fields were settled
     bool settled = false;
+    std::optional<keyed_table> one;  // the table of a run without keys, read the fast way
 };
+
+// An input as a message that fails to read it names it.
+std::string quoted_name(const std::string& file)
+{
+    return file == "-" ? "standard input" : "'" + shown_text(file) + "'";
+}
 
 // A message of the reading: reported, and kept for the state of a --partial run.
 void tell(many_reading& m, std::string_view text)
@@ -65,19 +73,15 @@ reading_options file_reading(const run_options& options, const std::string& file
     return r;
 }
 
-std::optional<run_error> finer_than_unit(const reading_options& reading, int unit_decimals, const record& r,
-                                         const resolved_layout& layout)
+// A record's first value with more decimals than --unit allows, which stops the reading.
+std::optional<run_error> record_finer_than_unit(const reading_options& reading, int unit_decimals, const record& r,
+                                                const resolved_layout& layout)
 {
-    for (std::size_t k = 0; k < r.values.size(); ++k) {
-        const decimal& v = r.values[k].value;
-        if (r.values[k].state != value_state::number || unit_decimals < 0 || v.scale <= unit_decimals)
-            continue;
-        return run_error{reading.input_name + ":" + std::to_string(r.line) + ": field " +
-                             std::to_string(layout.values[k]) + ": " + fixed_text(v.value, v.scale) +
-                             " has more decimals than --unit " +
-                             fixed_text(std::pow(10.0, -unit_decimals), unit_decimals),
-                         1};
-    }
+    for (std::size_t k = 0; k < r.values.size(); ++k)
+        if (r.values[k].state == value_state::number)
+            if (std::optional<run_error> error =
+                    finer_than_unit(reading.input_name, r.line, layout.values[k], r.values[k].value, unit_decimals))
+                return error;
     return std::nullopt;
 }
 
@@ -128,7 +132,8 @@ outcome<record_counts> read_file(many_reading& m, const std::string& file, std::
             if (main)
                 if (std::optional<run_error> error = check())
                     return error;
-            if (std::optional<run_error> error = finer_than_unit(reading, m.options.plan.unit_decimals, r, resolved))
+            if (std::optional<run_error> error =
+                    record_finer_than_unit(reading, m.options.plan.unit_decimals, r, resolved))
                 return error;
             const std::span<const std::string_view> keys =
                 !m.options.groups.empty() ? r.keys : keyed_by_file(m, file_key);
@@ -169,23 +174,79 @@ outcome<record_counts> read_file_tokens(many_reading& m, const std::string& file
     return record_counts{};
 }
 
-// Standard input, or the FILE opened again (it opened before anything was read).
+// How one input's values reach the tables, chosen here and nowhere else.
+enum class reading_way {
+    records,       // split into fields, gathered per field and group (with helpers where they read)
+    observations,  // the observations alone (or one field of one table on one thread), counted by
+                   // the observation reader, helpers beside it, into one collector
+    again,         // one table of a count or a rule over a regular file: read again rather than kept
+};
+
+// The way of the first input `in`: a table of one field reads the fast way, and a count or a
+// rule over a regular file reads it again; any other run gathers records or observations.
+reading_way way_of(const many_reading& m, std::istream& in)
+{
+    const run_options& options = m.options;
+    const bool tokens = reads_tokens(options.reading);
+    if (many_tables(options))
+        return reads_fields(options) ? reading_way::records : reading_way::observations;
+    if (!tokens && helpers_read(m.con))
+        return reading_way::records;
+    if (reads_again(m.plan) && !console_input_is_terminal(m.con) && origin_of(in))
+        return reading_way::again;
+    return reading_way::observations;
+}
+
+// The one table of a run without keys, read the fast way or again, as the set of one.
+outcome<record_counts> read_one_table(many_reading& m, std::istream& in, reading_way way)
+{
+    outcome<data_table> table = run_error{"", 1};
+    if (way == reading_way::again) {
+        table = read_again_and_again(m.con, m.options, in, *origin_of(in), m.plan);
+    } else {
+        data_collector collector = make_collector(m.plan);
+        const outcome<reading_counts> counts = collect_input(m.con, m.options, in, collector);
+        if (!counts.ok())
+            return counts.error();
+        if (collector.n == 0)
+            return no_observations(m.options.input_name, collector.outside, counts.value().missing);
+        table = with_counts(finish_collecting(collector), counts.value());
+    }
+    if (!table.ok())
+        return table.error();
+    compute_data_figures(table.value());
+    m.one = keyed_table{{}, std::move(table.value()), "", 0};
+    m.one->classes_made = classes_made(m.one->table, m.options.plan);
+    return record_counts{};
+}
+
+// An input the way it is read; a read that fails names it as messages do.
+outcome<record_counts> read_input(many_reading& m, const std::string& file, std::istream& in, bool first)
+{
+    try {
+        const reading_way way = way_of(m, in);
+        if (way == reading_way::records)
+            return read_file(m, file, in);
+        if (many_tables(m.options))
+            return read_file_tokens(m, file, in);
+        return read_one_table(m, in, way);
+    } catch (const std::ios_base::failure& failure) {
+        return run_error{
+            "cannot read " + (first ? m.options.input_name : quoted_name(file)) + ": " + failure.code().message(), 1};
+    }
+}
+
+// Every FILE after the first opened again (each opened before anything was read), and read.
 outcome<record_counts> open_and_read(many_reading& m, const std::string& file)
 {
-    const int fd = file == "-" ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_input_file(file);
     if (fd < 0)
-        return run_error{"cannot open '" + shown_text(file) + "': " + std::strerror(errno), 2};
+        return run_error{open_failure(file, errno), 2};
     const auto buffer = std::make_unique<input_buffer>(fd);
     std::istream in(buffer.get());
     keep_input_fd(in, fd);
-    outcome<record_counts> counts = run_error{"", 1};
-    try {
-        counts = reads_fields(m.options) ? read_file(m, file, in) : read_file_tokens(m, file, in);
-    } catch (const std::ios_base::failure& failure) {
-        counts = run_error{"cannot read '" + shown_text(file) + "': " + failure.code().message(), 1};
-    }
-    if (fd != STDIN_FILENO)
-        (void)close(fd);
+    outcome<record_counts> counts = read_input(m, file, in, false);
+    close_input_file(fd);
     return counts;
 }
 
@@ -217,9 +278,8 @@ std::vector<std::string> empty_notes(const table_set& set, const std::vector<emp
     return notes;
 }
 
-// A run without an observation in any table, as the run of one table says it: between the
-// breaks where some lay outside them, with the missing values skipped.
-run_error no_observations(const std::string& input, const table_gathering& g)
+// A run without an observation in any table.
+run_error no_observations_in(const std::string& input, const table_gathering& g)
 {
     std::uint64_t outside = 0, missing = 0;
     for (const gathered_group& group : g.groups)
@@ -227,10 +287,7 @@ run_error no_observations(const std::string& input, const table_gathering& g)
             outside += group.by_field[f].outside;
             missing += group.missing[f];
         }
-    std::string message = input + (outside > 0 ? " holds no observation between the breaks" : " holds no observations");
-    if (missing > 0)
-        message += "\n" + plural(missing, "missing value", "missing values") + " skipped";
-    return run_error{message, 1};
+    return no_observations(input, outside, missing);
 }
 
 }  // namespace
@@ -238,7 +295,7 @@ run_error no_observations(const std::string& input, const table_gathering& g)
 outcome<run_result> tables_run(const run_options& options, table_gathering& gathering, const resolved_layout& first,
                                std::uint64_t bad_counts)
 {
-    const run_error none = no_observations(
+    const run_error none = no_observations_in(
         options.files.size() == 1 || !options.name.empty() ? options.input_name : "the FILEs", gathering);
     outcome<gathered_tables> gathered =
         finish_gathering(gathering, first.value_labels, !options.groups.empty(), options.own_classes);
@@ -254,12 +311,12 @@ outcome<run_result> tables_run(const run_options& options, table_gathering& gath
     r.set_notes = empty_notes(r.set, gathered.value().empty);
     if (bad_counts > 0)
         r.set_notes.push_back(plural(bad_counts, "record with a bad count", "records with a bad count") + " skipped");
-    // One table without keys is written as the run of one table is.
+    // One table without keys is made once, as the fast reading makes it.
     if (r.set.key_names.empty()) {
         keyed_table t = table_at(r.set, 0);
-        r.table = std::move(t.table);
-        r.classes_made = classes_made(r.table, options.plan);
-        r.set = {};
+        t.keys.clear();
+        t.classes_made = classes_made(t.table, options.plan);
+        r.set = one_table_set(std::move(t));
         return r;
     }
     r.set.make = [make = std::move(r.set.make), plan = options.plan](std::size_t i) {
@@ -292,7 +349,7 @@ run_result partial_run(const many_reading& m, std::uint64_t bad_counts)
 
 }  // namespace
 
-outcome<run_result> read_many_run(console& con, const run_options& options)
+outcome<run_result> read_tables_run(console& con, const run_options& options, std::istream& first_input)
 {
     outcome<class_plan> plan = plan_for(options);
     if (!plan.ok())
@@ -303,16 +360,28 @@ outcome<run_result> read_many_run(console& con, const run_options& options)
         plan.value().most_classes = limits::data_classes;
         plan.value().list_largest = true;
     }
-    many_reading m{options, con, plan.value(), {}, {}, {}};
+    if (console_input_is_terminal(con))
+        report(con, "type the observations, then Ctrl-D at the start of a line to end them");
+    many_reading m{options, con, plan.value(), {}, {}, {}, false, std::nullopt};
     std::uint64_t bad_counts = 0;
-    for (const std::string& file : options.files) {
-        const outcome<record_counts> counts = open_and_read(m, file);
+    // No FILE named is standard input.
+    const std::vector<std::string> files = options.files.empty() ? std::vector<std::string>{"-"} : options.files;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const outcome<record_counts> counts =
+            k == 0 ? read_input(m, files[0], first_input, true) : open_and_read(m, files[k]);
         if (!counts.ok())
             return counts.error();
         bad_counts += counts.value().bad_counts;
     }
     if (options.partial)
         return partial_run(m, bad_counts);
+    if (m.one) {
+        run_result r;
+        r.kind = convention::data;
+        r.input_name = options.input_name;
+        r.set = one_table_set(std::move(*m.one));
+        return r;
+    }
     return tables_run(options, m.gathering, m.first, bad_counts);
 }
 

@@ -1,5 +1,5 @@
-// The reading of a run that makes many tables: every FILE's records, a table per field and
-// group (or FILE), the groups of a field in the classes they share.
+// The data modes' run, one table or many: every FILE's records or observations, a table per
+// field and group (or FILE), the groups of a field in the classes they share.
 #pragma once
 
 #include "base/outcome.h"
@@ -11,8 +11,10 @@
 
 namespace groupstat {
 
-// Reads the FILEs in order (they were found openable before), each with its own header.
-outcome<run_result> read_many_run(console& con, const run_options& options);
+// The one run of the data modes: reads the FILEs in order, the first from `first_input` (each
+// was found openable before, and each has its own header), into a table per field and
+// group (or FILE), or the one table of a run without keys.
+outcome<run_result> read_tables_run(console& con, const run_options& options, std::istream& first_input);
 
 // The tables of what was gathered, with the labels `first` settled; a run of one table
 // without keys comes out as the run of one table does.

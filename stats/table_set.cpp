@@ -1,8 +1,17 @@
 #include "stats/table_set.h"
 
+#include <utility>
+
 #include "base/shown_text.h"
 
 namespace groupstat {
+
+table_set one_table_set(keyed_table t)
+{
+    table_set s;
+    s.tables.push_back(std::move(t));
+    return s;
+}
 
 std::size_t table_count(const table_set& s) { return s.make ? s.count : s.tables.size(); }
 

@@ -34,6 +34,9 @@ struct table_set {
     std::function<keyed_table(std::size_t)> make;
 };
 
+// The set of one table without keys.
+table_set one_table_set(keyed_table t);
+
 // How many tables the set has, and table i of them.
 std::size_t table_count(const table_set& s);
 keyed_table table_at(const table_set& s, std::size_t i);
