@@ -1,3 +1,5 @@
+// Keys from the controlling terminal: the key a run waits for at its end, the keys that
+// move through pages, and how many bytes a key's sequence takes.
 #pragma once
 
 #include <cstddef>

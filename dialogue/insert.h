@@ -1,3 +1,4 @@
+// Filing the dialogue's observations into its classes, as they are entered.
 #pragma once
 
 #include "dialogue/dialogue_run.h"

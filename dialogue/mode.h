@@ -1,3 +1,4 @@
+// The dialogue's grouped mode, placed from the start of its modal class.
 #pragma once
 
 #include "stats/modal_class.h"

@@ -42,15 +42,13 @@ std::string dialogue_text(const run_options& options, const run_result& r)
 
 // The picture, once standard output has taken the form; false when it has not. None at a
 // fault, as a plain run draws none.
-bool picture_after_output(console& con, const run_options& options, const run_result& r,
-                          std::optional<run_error>& picture)
+bool dialogue_picture(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)
 {
-    output_flush(con);
-    if (!output_ok(con))
-        return false;
-    if (!options.svg_file.empty() && r.figures.first_fault == nullptr)
-        picture = draw_dialogue_picture(*r.record, r.figures, options.svg_file, r.input_name);
-    return true;
+    return picture_after_output(con, picture, [&]() -> std::optional<run_error> {
+        if (options.svg_file.empty() || r.figures.first_fault != nullptr)
+            return std::nullopt;
+        return draw_dialogue_picture(*r.record, r.figures, options.svg_file, r.input_name);
+    });
 }
 
 // The form, then the picture. The screen's key is awaited only once both are written, so
@@ -62,12 +60,12 @@ bool write_dialogue_form(console& con, const run_options& options, const run_res
         console_fresh_line(con);
         end_dialogue(con);
         write_output(con, dialogue_text(options, r));
-        return picture_after_output(con, options, r, picture);
+        return dialogue_picture(con, options, r, picture);
     }
     end_dialogue(con);
     draw_dialogue_screen(con, options, r);
     show_screen(con);
-    const bool written = picture_after_output(con, options, r, picture);
+    const bool written = dialogue_picture(con, options, r, picture);
     getch(con);
     leave_screen(con);
     return written;

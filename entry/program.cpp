@@ -18,6 +18,7 @@
 #include "entry/run.h"
 #include "io/file_blocks.h"
 #include "io/input_buffer.h"
+#include "io/input_file.h"
 #include "io/output_file.h"
 
 namespace groupstat {
@@ -27,19 +28,12 @@ namespace {
 // The input's file descriptor: FILE opened for reading, or standard input for "-".
 int open_input(const std::string& file, run_options& options, std::ostream& err)
 {
+    const int fd = open_input_file(file);
     if (file == "-")
-        return STDIN_FILENO;
-    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        (void)close(fd);
-        fd = -1;
-        errno = EISDIR;
-    }
-    options.input_name = "'" + shown_text(file) + "'";
+        return fd;
     options.reading.input_name = shown_text(file);  // before ":LINE:", which sets it off
     if (fd < 0)
-        err << "groupstat: cannot open " << options.input_name << ": " << std::strerror(errno) << '\n';
+        err << "groupstat: " << open_failure(file, errno) << '\n';
     return fd;
 }
 
@@ -63,8 +57,7 @@ bool other_files_open(const run_options& options, std::ostream& err)
         if (fd < 0)
             return false;
         const bool apart = picture_apart(options, fd, err);
-        if (fd != STDIN_FILENO)
-            (void)close(fd);
+        close_input_file(fd);
         if (!apart)
             return false;
     }
@@ -105,12 +98,10 @@ int show_text(const char* text, std::ostream& out, std::ostream& err)
     if (fd < 0)
         return 2;
     if (!cl.options.name.empty()) {
-        cl.options.input_name = shown_text(cl.options.name);
         cl.options.reading.input_name = shown_text(cl.options.name);
     }
     if (!picture_apart(cl.options, fd, err) || !other_files_open(cl.options, err)) {
-        if (fd != STDIN_FILENO)
-            (void)close(fd);
+        close_input_file(fd);
         return 2;
     }
     // The input's block lives on the heap: the program also runs on a small stack.
@@ -119,8 +110,7 @@ int show_text(const char* text, std::ostream& out, std::ostream& err)
     keep_input_fd(in, fd);
     const terminals tty{isatty(fd) == 1, isatty(STDOUT_FILENO) == 1, isatty(STDERR_FILENO) == 1};
     const int status = run(cl.options, in, out, err, tty);
-    if (fd != STDIN_FILENO)
-        (void)close(fd);
+    close_input_file(fd);
     return status;
 }
 

@@ -28,7 +28,7 @@ namespace {
 
 std::string read_failure(const run_options& options, const std::ios_base::failure& failure)
 {
-    return "cannot read " + options.input_name + ": " + failure.code().message();
+    return "cannot read " + input_label(options) + ": " + failure.code().message();
 }
 
 // The dialogue's questions and answers into the record, then its computations: a plain
@@ -41,7 +41,7 @@ outcome<run_result> read_dialogue_run(console& con, const run_options& options, 
     token_reader& in = *reader;
     run_result r;
     r.kind = convention::dialogue;
-    r.input_name = options.input_name;
+    r.input_name = input_label(options);
     r.record = &x;
     try {
         if (std::optional<run_error> error = enter_dialogue(run, in))

@@ -1,3 +1,5 @@
+// One run from the command line's options to its exit status: the dialogue or the data
+// modes, then the dispatcher, and the one place where errors become statuses.
 #pragma once
 
 #include <iosfwd>

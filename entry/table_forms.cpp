@@ -64,6 +64,9 @@ void write_text_form(console& con, const run_options& options, const run_result&
                          options.digits, out);
 }
 
+bool picture_after_output(console& con, const run_options& options, const run_result& r,
+                          std::optional<run_error>& picture);
+
 // The picture of one table names the column read (the first when fields are split but none
 // is named) and, for classes made from a count or a rule, how many of what width; that of
 // many is a panel per table.
@@ -82,15 +85,10 @@ std::optional<run_error> draw_picture(const run_options& options, const run_resu
                              counted ? t.classes_made : "");
 }
 
-// The picture, once standard output has taken the form; false when it has not.
 bool picture_after_output(console& con, const run_options& options, const run_result& r,
                           std::optional<run_error>& picture)
 {
-    output_flush(con);
-    if (!output_ok(con))
-        return false;
-    picture = draw_picture(options, r);
-    return true;
+    return picture_after_output(con, picture, [&] { return draw_picture(options, r); });
 }
 
 // One table's screen; the key is awaited once the picture is written, so a signal that
@@ -108,6 +106,16 @@ bool show_single_screen(console& con, const run_options& options, const run_resu
 }
 
 }  // namespace
+
+bool picture_after_output(console& con, std::optional<run_error>& picture,
+                          const std::function<std::optional<run_error>()>& draw)
+{
+    output_flush(con);
+    if (!output_ok(con))
+        return false;
+    picture = draw();
+    return true;
+}
 
 bool write_tables_form(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)
 {

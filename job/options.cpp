@@ -10,6 +10,13 @@ bool many_tables(const run_options& options)
            options.partial || options.merge;
 }
 
+std::string input_label(const run_options& options)
+{
+    if (!options.name.empty() || options.files.empty() || options.files.front() == "-")
+        return options.reading.input_name;
+    return "'" + options.reading.input_name + "'";
+}
+
 std::vector<std::string> shaping_words(const run_options& options)
 {
     return shaping_words(table_shaping{options.plan, options.reading, options.fields, options.groups, options.count,

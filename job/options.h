@@ -33,7 +33,6 @@ struct run_options {
     bool data_mode = false;
     class_plan plan;
     reading_options reading;
-    std::string input_name = "standard input";  // as messages name it
     // Many tables: the value fields in order (-f), the fields whose text groups the records
     // (-g), the field that says how many times each record counts (--count), and whether each
     // group makes its own classes rather than those of its field.
@@ -57,6 +56,10 @@ std::vector<std::string> shaping_words(const run_options& options);
 // Reads a state's shaping words back into options, as the command line reads them; false
 // with `error` set where they do not parse.
 using words_reader = std::function<bool(const std::vector<std::string>& words, run_options& into, std::string& error)>;
+
+// The input as messages and titles name it: 'FILE' quoted, or standard input, or the text of
+// --name, from the one name the reading keeps (reading.input_name).
+std::string input_label(const run_options& options);
 
 // Whether the run makes its tables the way of many: several fields, groups, a count field or
 // several FILEs. Otherwise it is the one table of one field, or of the observations alone.

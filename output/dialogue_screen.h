@@ -1,3 +1,4 @@
+// The dialogue's 80x25 screen: a column per class and the summary line.
 #pragma once
 
 #include "stats/dialogue_table.h"

@@ -13,6 +13,7 @@
 #include "base/shown_text.h"
 #include "data/tables/partial_state.h"
 #include "io/input_buffer.h"
+#include "io/input_file.h"
 #include "runs/observation_input.h"
 #include "runs/tables_run.h"
 
@@ -29,9 +30,9 @@ struct state_text_of {
 outcome<state_text_of> read_whole(const std::string& file)
 {
     const std::string name = file == "-" ? "standard input" : shown_text(file);
-    const int fd = file == "-" ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_input_file(file);
     if (fd < 0)
-        return run_error{"cannot open '" + name + "': " + std::strerror(errno), 2};
+        return run_error{open_failure(file, errno), 2};
     const auto buffer = std::make_unique<input_buffer>(fd);
     std::istream in(buffer.get());
     state_text_of s{name, {}};
@@ -39,12 +40,10 @@ outcome<state_text_of> read_whole(const std::string& file)
         s.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } catch (const std::ios_base::failure& failure) {
         s.text.clear();
-        if (fd != STDIN_FILENO)
-            (void)close(fd);
+        close_input_file(fd);
         return run_error{"cannot read '" + name + "': " + failure.code().message(), 1};
     }
-    if (fd != STDIN_FILENO)
-        (void)close(fd);
+    close_input_file(fd);
     return s;
 }
 
@@ -118,7 +117,7 @@ void with_output_of(const run_options& merge, run_options& into)
     into.svg_file = merge.svg_file;
     into.digits = merge.digits;
     into.name = merge.name;
-    into.input_name = merge.name.empty() ? "standard input" : merge.name;
+    into.reading.input_name = merge.name.empty() ? "standard input" : merge.reading.input_name;
     into.files = {"-"};
 }
 
@@ -138,7 +137,7 @@ outcome<std::vector<state_text_of>> read_texts(const run_options& options)
 // The merged state as a run's result, for --merge --partial.
 run_result state_result(partial_state& s, const run_options& merged)
 {
-    s.input = merged.input_name;
+    s.input = input_label(merged);
     run_result r;
     r.kind = convention::data;
     r.partial_text = state_text(s);

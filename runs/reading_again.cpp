@@ -158,7 +158,7 @@ outcome<data_table> read_again_and_again(console& con, const run_options& option
     if (!counts.ok())
         return counts.error();
     if (first.n == 0)
-        return no_observations(options.input_name, first.outside, counts.value().missing);
+        return no_observations(input_label(options), first.outside, counts.value().missing);
     // A count per value that held every one is what one reading keeping them makes.
     if (reads_moments(plan) && first.tallied)
         return with_counts(finish_collecting(first), counts.value());

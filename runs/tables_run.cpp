@@ -209,7 +209,7 @@ outcome<record_counts> read_one_table(many_reading& m, std::istream& in, reading
         if (!counts.ok())
             return counts.error();
         if (collector.n == 0)
-            return no_observations(m.options.input_name, collector.outside, counts.value().missing);
+            return no_observations(input_label(m.options), collector.outside, counts.value().missing);
         table = with_counts(finish_collecting(collector), counts.value());
     }
     if (!table.ok())
@@ -232,7 +232,7 @@ outcome<record_counts> read_input(many_reading& m, const std::string& file, std:
         return read_one_table(m, in, way);
     } catch (const std::ios_base::failure& failure) {
         return run_error{
-            "cannot read " + (first ? m.options.input_name : quoted_name(file)) + ": " + failure.code().message(), 1};
+            "cannot read " + (first ? input_label(m.options) : quoted_name(file)) + ": " + failure.code().message(), 1};
     }
 }
 
@@ -296,14 +296,14 @@ outcome<run_result> tables_run(const run_options& options, table_gathering& gath
                                std::uint64_t bad_counts)
 {
     const run_error none = no_observations_in(
-        options.files.size() == 1 || !options.name.empty() ? options.input_name : "the FILEs", gathering);
+        options.files.size() == 1 || !options.name.empty() ? input_label(options) : "the FILEs", gathering);
     outcome<gathered_tables> gathered =
         finish_gathering(gathering, first.value_labels, !options.groups.empty(), options.own_classes);
     if (!gathered.ok())
         return gathered.error();
     run_result r;
     r.kind = convention::data;
-    r.input_name = options.files.size() == 1 || !options.name.empty() ? options.input_name : "the FILEs";
+    r.input_name = options.files.size() == 1 || !options.name.empty() ? input_label(options) : "the FILEs";
     r.set = std::move(gathered.value().set);
     r.set.key_names = key_names(options, first);
     if (table_count(r.set) == 0)
@@ -334,7 +334,7 @@ run_result partial_run(const many_reading& m, std::uint64_t bad_counts)
 {
     partial_state s;
     s.shaping = shaping_words(m.options);
-    s.input = m.options.files.size() == 1 ? m.options.input_name : "the FILEs";
+    s.input = m.options.files.size() == 1 ? input_label(m.options) : "the FILEs";
     s.settled = m.settled;
     s.field_labels = m.first.value_labels;
     s.group_labels = m.first.group_labels;
@@ -378,7 +378,7 @@ outcome<run_result> read_tables_run(console& con, const run_options& options, st
     if (m.one) {
         run_result r;
         r.kind = convention::data;
-        r.input_name = options.input_name;
+        r.input_name = input_label(options);
         r.set = one_table_set(std::move(*m.one));
         return r;
     }

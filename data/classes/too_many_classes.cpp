@@ -111,7 +111,7 @@ std::vector<std::string> message_forms(const std::string& asked, const std::stri
 }
 
 // The error for a width finer than the finest unit, with the narrowest that works.
-run_error finer_than_unit(const std::string& asked, const std::string& to_try)
+run_error fitting_width_finer_than_unit(const std::string& asked, const std::string& to_try)
 {
     const std::string finest = double_text(std::pow(10.0, -most_exact_scale));
     const std::string full = asked + " is finer than the finest unit, " + finest + "; try --width " + to_try;
@@ -141,7 +141,7 @@ run_error too_many_classes(const data_collector& c, int decimals)
     const std::string asked =
         "--width " + (c.plan.width_text.empty() ? double_text(c.plan.width.value) : c.plan.width_text);
     if (finer_than_finest_unit(c.plan.width))
-        return finer_than_unit(asked, width_text(fitting, decimals));
+        return fitting_width_finer_than_unit(asked, width_text(fitting, decimals));
     const int needed = width_classes(s, b, width);
     const std::string makes =
         std::string(" makes ") + (needed >= counted_classes ? "over " : "") + std::to_string(needed) + " classes";

@@ -220,6 +220,17 @@ bool take_weight(record_reading& r, std::uint64_t line, std::uint64_t& weight, s
     return false;
 }
 
+// The texts of a record's group fields, the one of a field it does not hold missing_key.
+template <typename TextOf>
+void cut_keys(const std::vector<int>& groups, TextOf text_of, std::vector<std::string_view>& keys)
+{
+    keys.clear();
+    for (const int g : groups) {
+        const std::string_view t = text_of(g);
+        keys.push_back(is_missing(t) ? std::string_view(missing_key) : t);
+    }
+}
+
 std::optional<run_error> take_record(record_reading& r, std::string_view line, std::uint64_t number,
                                      const record_sink& take)
 {
@@ -231,11 +242,8 @@ std::optional<run_error> take_record(record_reading& r, std::string_view line, s
         return error;
     if ((error = take_values(r, number, r.splitter.delimiter == 0 ? line : std::string_view{})))
         return error;
-    r.keys.clear();
-    for (int g : r.resolved.groups) {
-        const std::string_view t = field_text(r, g);
-        r.keys.push_back(is_missing(t) ? std::string_view(missing_key) : t);
-    }
+    cut_keys(
+        r.resolved.groups, [&r](int g) { return field_text(r, g); }, r.keys);
     return take(record{number, r.values, r.keys, weight});
 }
 
@@ -415,11 +423,8 @@ bool take_plain_line(field_splitter& s, const plain_reading& p, std::string_view
     }
     if (!plain_values(s, p, values))
         return false;
-    keys.clear();
-    for (const int g : p.layout.groups) {
-        const std::string_view t = plain_field(s, g);
-        keys.push_back(is_missing(t) ? std::string_view(missing_key) : t);
-    }
+    cut_keys(
+        p.layout.groups, [&s](int g) { return plain_field(s, g); }, keys);
     return !take(record{number, values, keys, weight});
 }
 

@@ -57,7 +57,7 @@ std::string fields(const command_line& cl)
     out << " unit=" << r.plan.unit_decimals << " most=" << r.plan.most_classes << " largest=" << r.plan.list_largest
         << " field=" << r.reading.field << " name='" << r.reading.field_name
         << "' delimiter=" << static_cast<int>(r.reading.delimiter) << " header=" << r.reading.header
-        << " comma=" << r.reading.decimal_comma << " skip=" << r.reading.skip_bad << " input='" << r.input_name
+        << " comma=" << r.reading.decimal_comma << " skip=" << r.reading.skip_bad << " input='" << r.reading.input_name
         << "' file='" << cl.file << "' help=" << cl.help << " version=" << cl.version;
     return out.str();
 }
