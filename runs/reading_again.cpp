@@ -1,17 +1,14 @@
 #include "runs/reading_again.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <unistd.h>
 #include <utility>
 
+#include "data/again/file_again.h"
 #include "data/again/rank_search.h"
 #include "data/again/second_reading.h"
 #include "data/classes/class_rules.h"
@@ -23,42 +20,11 @@ namespace groupstat {
 
 namespace {
 
-run_error changed(const run_options& options)
-{
-    return run_error{options.reading.input_name + ": the file changed while it was read", 1};
-}
-
-// Back to the file's origin for another reading.
-std::optional<run_error> to_origin(const run_options& options, const file_origin& origin)
-{
-    // What the reading before freed goes back to the system, so that readings one after
-    // another take no more room than one.
-    (void)malloc_trim(0);
-    if (lseek(origin.fd, static_cast<off_t>(origin.offset), SEEK_SET) < 0)
-        return run_error{options.reading.input_name + ": " + std::strerror(errno), 1};
-    return std::nullopt;
-}
-
-// The file once more from its origin, read by `read` from a stream over it; a file that
-// changed meanwhile is told rather than what `read` made of it.
-template <typename T, typename Read>
-outcome<T> from_origin(const run_options& options, const file_origin& origin, Read read)
-{
-    if (std::optional<run_error> error = to_origin(options, origin))
-        return *error;
-    const auto buffer = std::make_unique<input_buffer>(origin.fd);
-    std::istream in(buffer.get());
-    outcome<T> got = read(in);
-    if (!unchanged_since(origin))
-        return changed(options);
-    return got;
-}
-
 // The file once more from its origin into `collector`, telling nothing it told before.
 outcome<reading_counts> read_once_more(console& con, const run_options& options, const file_origin& origin,
                                        data_collector& collector)
 {
-    return from_origin<reading_counts>(options, origin, [&](std::istream& in) {
+    return read_from_origin<reading_counts>(options.reading.input_name, origin, [&](std::istream& in) {
         keep_input_fd(in, origin.fd);
         return collect_input(con, options, in, collector, [](std::string_view) {});
     });
@@ -88,7 +54,7 @@ outcome<std::optional<int>> fd_classes(console& con, const run_options& options,
         if (t.ok())
             narrow_ranks(s, reading, t.value());
         if (!t.ok() || same_stretches(before, s) || counted.n + counted.outside != first.n)
-            return changed(options);
+            return file_changed(options.reading.input_name);
     }
     return rule_classes_of_places(plan.rule, first.n, first.smallest.value, first.biggest.value,
                                   [&s](std::uint64_t place) { return ranked_value(s, place); });
@@ -98,7 +64,7 @@ outcome<std::optional<int>> fd_classes(console& con, const run_options& options,
 outcome<std::uint64_t> replay_values(const run_options& options, const file_origin& origin,
                                      const std::function<void(double)>& fn)
 {
-    return from_origin<std::uint64_t>(options, origin, [&](std::istream& in) -> outcome<std::uint64_t> {
+    return read_from_origin<std::uint64_t>(options.reading.input_name, origin, [&](std::istream& in) -> outcome<std::uint64_t> {
         std::uint64_t n = 0;
         const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
             for (const observation& o : batch)
@@ -126,7 +92,7 @@ outcome<std::optional<int>> moments_classes(const run_options& options, const fi
         if (!n.ok())
             failed = n.error();
         else if (n.value() != first.n)
-            failed = changed(options);
+            failed = file_changed(options.reading.input_name);
     };
     const int k = rule_classes_by_replay(plan.rule, first.n, first.smallest.value, first.biggest.value, replay);
     if (failed)
@@ -173,7 +139,7 @@ outcome<data_table> read_again_and_again(console& con, const run_options& option
     if (!again.ok())
         return again.error();
     if (!same_reading(first, last))
-        return changed(options);
+        return file_changed(options.reading.input_name);
     outcome<data_table> finished = finish_collecting(last);
     if (finished.ok() && by_width)
         as_counted(finished.value(), plan, *k.value());
