@@ -9,6 +9,7 @@
 #include "dialogue/arith.h"
 #include "dialogue/notes.h"
 #include "dialogue/prompts.h"
+#include "entry/picture_after.h"
 #include "entry/table_forms.h"
 #include "output/dialogue_export.h"
 #include "output/dialogue_rows.h"

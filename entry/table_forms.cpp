@@ -6,6 +6,7 @@
 #include "base/limits.h"
 #include "console/keyboard.h"
 #include "console/pages.h"
+#include "entry/picture_after.h"
 #include "output/data_json.h"
 #include "output/data_screen.h"
 #include "output/data_sheet.h"
@@ -64,8 +65,7 @@ void write_text_form(console& con, const run_options& options, const run_result&
                          options.digits, out);
 }
 
-bool picture_after_output(console& con, const run_options& options, const run_result& r,
-                          std::optional<run_error>& picture);
+bool tables_picture(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture);
 
 // The picture of one table names the column read (the first when fields are split but none
 // is named) and, for classes made from a count or a rule, how many of what width; that of
@@ -85,8 +85,7 @@ std::optional<run_error> draw_picture(const run_options& options, const run_resu
                              counted ? t.classes_made : "");
 }
 
-bool picture_after_output(console& con, const run_options& options, const run_result& r,
-                          std::optional<run_error>& picture)
+bool tables_picture(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)
 {
     return picture_after_output(con, picture, [&] { return draw_picture(options, r); });
 }
@@ -99,23 +98,13 @@ bool show_single_screen(console& con, const run_options& options, const run_resu
     end_dialogue(con);
     draw_table(con, options, table_at(r.set, 0).table);
     show_screen(con);
-    const bool written = picture_after_output(con, options, r, picture);
+    const bool written = tables_picture(con, options, r, picture);
     getch(con);
     leave_screen(con);
     return written;
 }
 
 }  // namespace
-
-bool picture_after_output(console& con, std::optional<run_error>& picture,
-                          const std::function<std::optional<run_error>()>& draw)
-{
-    output_flush(con);
-    if (!output_ok(con))
-        return false;
-    picture = draw();
-    return true;
-}
 
 bool write_tables_form(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)
 {
@@ -125,13 +114,13 @@ bool write_tables_form(console& con, const run_options& options, const run_resul
     end_dialogue(con);
     if (options.output != table_format::screen) {
         write_text_form(con, options, r);
-        return picture_after_output(con, options, r, picture);
+        return tables_picture(con, options, r, picture);
     }
     bool written = false;
     show_pages(
         con, table_count(r.set), [&](console& c, std::size_t i) { draw_table(c, options, table_at(r.set, i).table); },
         [&](std::size_t i) { return table_heading(r.set, table_at(r.set, i)); },
-        [&] { written = picture_after_output(con, options, r, picture); });
+        [&] { written = tables_picture(con, options, r, picture); });
     return written && output_ok(con);
 }
 

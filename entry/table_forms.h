@@ -3,7 +3,6 @@
 // notes per table.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,10 +19,6 @@ bool single_table(const run_result& r);
 // Whether a table's screen is the rows layout: asked for, or the one that shows a table the
 // columns would not.
 bool rows_layout(const run_options& options, const data_table& t);
-
-// The picture drawn by `draw`, once standard output has taken the form; false when it has not.
-bool picture_after_output(console& con, std::optional<run_error>& picture,
-                          const std::function<std::optional<run_error>()>& draw);
 
 // The form, then the picture (at a terminal, once the first page shows); false when
 // standard output did not take the form.

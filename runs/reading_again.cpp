@@ -64,20 +64,21 @@ outcome<std::optional<int>> fd_classes(console& con, const run_options& options,
 outcome<std::uint64_t> replay_values(const run_options& options, const file_origin& origin,
                                      const std::function<void(double)>& fn)
 {
-    return read_from_origin<std::uint64_t>(options.reading.input_name, origin, [&](std::istream& in) -> outcome<std::uint64_t> {
-        std::uint64_t n = 0;
-        const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
-            for (const observation& o : batch)
-                fn(o.value.value);
-            n += batch.size();
-            return std::nullopt;
-        };
-        const outcome<reading_counts> read =
-            read_data(in, options.reading, reading_sinks{take, [](std::string_view) {}});
-        if (!read.ok())
-            return read.error();
-        return n;
-    });
+    return read_from_origin<std::uint64_t>(
+        options.reading.input_name, origin, [&](std::istream& in) -> outcome<std::uint64_t> {
+            std::uint64_t n = 0;
+            const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
+                for (const observation& o : batch)
+                    fn(o.value.value);
+                n += batch.size();
+                return std::nullopt;
+            };
+            const outcome<reading_counts> read =
+                read_data(in, options.reading, reading_sinks{take, [](std::string_view) {}});
+            if (!read.ok())
+                return read.error();
+            return n;
+        });
 }
 
 // scott's or doane's K from the moments, summed over two more readings in input order.
