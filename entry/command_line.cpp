@@ -40,6 +40,7 @@ constexpr int json_option = 10;
 constexpr int partial_option = 11;
 constexpr int merge_option = 12;
 constexpr int name_option = 13;
+constexpr int na_option = 14;
 
 const option long_options[] = {
     {"tsv", no_argument, nullptr, 't' + long_flag},
@@ -65,6 +66,7 @@ const option long_options[] = {
     {"svg", required_argument, nullptr, svg_option + long_flag},
     {"sheet", no_argument, nullptr, sheet_option + long_flag},
     {"digits", required_argument, nullptr, digits_option + long_flag},
+    {"na", required_argument, nullptr, na_option + long_flag},
     {"help", no_argument, nullptr, 'h' + long_flag},
     {"version", no_argument, nullptr, 'V' + long_flag},
     {nullptr, 0, nullptr, 0},
@@ -283,14 +285,20 @@ bool take_output_option(int c, const char* value, run_options& options, seen_opt
         return take_form_option(c, value, options, seen);
     case table_option:
         seen.table = true;
-        return take_word(value, {{"classes", table_blocks::classes}, {"summary", table_blocks::summary}},
-                         options.blocks, "--table wants classes or summary", error);
+        return take_word(
+            value,
+            {{"classes", table_blocks::classes}, {"summary", table_blocks::summary}, {"both", table_blocks::both}},
+            options.blocks, "--table wants classes, summary or both", error);
     case layout_option:
         seen.layout = true;
         return take_word(value, {{"rows", screen_layout::rows}, {"columns", screen_layout::columns}}, options.layout,
                          "--layout wants rows or columns", error);
     case svg_option:
         return take_svg(value, options.svg_file, error);
+    case na_option:
+        options.na = value;
+        options.na_given = true;
+        return true;
     case digits_option:
         if (parse_count(value, 1, limits::export_digits, options.digits))
             return true;

@@ -23,6 +23,21 @@ bool check_digits(const run_options& options, std::string& error)
     return error.empty();
 }
 
+// --na writes the data modes' export's missing fields, which no other form writes as text.
+bool check_na(const run_options& options, std::string& error)
+{
+    if (!options.na_given)
+        return true;
+    if (!options.data_mode)
+        error = "--na is for the data modes: it wants a class or reading option";
+    else if (options.output != table_format::tsv && options.output != table_format::csv)
+        error = "--na is for the export: it wants --tsv, --csv or --table";
+    else if (options.na.find_first_of(std::string{options.output == table_format::tsv ? '\t' : ',', '"', '\n', '\r'}) !=
+             std::string::npos)
+        error = "--na cannot hold the separator, a quote or a line end";
+    return error.empty();
+}
+
 // A field named by a column's name, which needs --header: the error, or "" when none is.
 std::string named_without_header(const run_options& options)
 {
@@ -113,9 +128,11 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
     else if (seen.name && !options.data_mode)
         error = "--name is for the data modes: it wants a class or reading option";
     else if (options.partial && (seen.tsv || seen.csv || seen.json || seen.sheet || seen.table || seen.layout ||
-                                 options.digits != 0 || !options.svg_file.empty()))
+                                 options.digits != 0 || options.na_given || !options.svg_file.empty()))
         error = "--partial writes the state behind the tables; it cannot go with an output option";
-    return error.empty() && check_digits(options, error) && check_count(options, error);
+    if (options.blocks == table_blocks::automatic)
+        options.blocks = options.data_mode ? table_blocks::classes : table_blocks::both;
+    return error.empty() && check_digits(options, error) && check_na(options, error) && check_count(options, error);
 }
 
 }  // namespace groupstat

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/limits.h"
+#include "base/shown_text.h"
 #include "console/keyboard.h"
 #include "console/pages.h"
 #include "entry/picture_after.h"
@@ -51,6 +52,15 @@ std::string sheet_sections(const run_result& r)
     return text;
 }
 
+// The export's fields: CSV with --decimal-comma as the places that write one read it, split by
+// semicolons.
+export_style export_style_of(const run_options& options)
+{
+    const bool tsv = options.output == table_format::tsv;
+    const bool comma = options.reading.decimal_comma && !tsv;
+    return export_style{tsv ? '\t' : comma ? ';' : ',', options.digits, options.na, comma};
+}
+
 // The text form, handed to standard output a table at a time.
 void write_text_form(console& con, const run_options& options, const run_result& r)
 {
@@ -60,9 +70,8 @@ void write_text_form(console& con, const run_options& options, const run_result&
     else if (options.output == table_format::json)
         write_tables_json(r.set, out);
     else
-        write_tidy_table(r.set, options.output == table_format::tsv ? '\t' : ',',
-                         options.blocks != table_blocks::summary, options.blocks != table_blocks::classes,
-                         options.digits, out);
+        write_tidy_table(r.set, export_style_of(options), options.blocks != table_blocks::summary,
+                         options.blocks != table_blocks::classes, out);
 }
 
 bool tables_picture(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture);
@@ -128,10 +137,19 @@ void write_tables_notes(console& con, const run_options& options, const run_resu
 {
     // The notes of the first tables that have any; of a great many, a count of the rest.
     std::size_t told = 0, untold = 0;
+    std::vector<bool> field_told(r.set.fields.size() + 1, false);
     for (std::size_t i = 0; i < table_count(r.set); ++i) {
         const keyed_table t = table_at(r.set, i);
         const std::string prefix = single_table(r) ? "" : table_heading(r.set, t) + ": ";
-        const std::vector<data_note> notes = data_notes(options, t.table, prefix);
+        // How shared classes were made holds for the field: told once, at its first table.
+        std::optional<std::string> class_prefix = prefix;
+        if (!single_table(r) && r.set.shared_classes && t.field < r.set.fields.size()) {
+            class_prefix = field_told[t.field]
+                               ? std::nullopt
+                               : std::optional<std::string>("field=" + shown_text(r.set.fields[t.field]) + ": ");
+            field_told[t.field] = true;
+        }
+        const std::vector<data_note> notes = data_notes(options, t.table, prefix, class_prefix);
         if (notes.empty())
             continue;
         if (told++ < limits::noted_tables)

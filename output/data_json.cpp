@@ -93,7 +93,10 @@ std::string keys_json(const table_set& s, const keyed_table& t)
 {
     std::string out = "{";
     for (std::size_t k = 0; k < s.key_names.size() && k < t.keys.size(); ++k)
-        out.append(k > 0 ? "," : "").append(json_string(s.key_names[k])).append(":").append(json_string(t.keys[k]));
+        out.append(k > 0 ? "," : "")
+            .append(json_string(s.key_names[k]))
+            .append(":")
+            .append(t.keys[k].empty() ? std::string("null") : json_string(t.keys[k]));
     return out + '}';
 }
 

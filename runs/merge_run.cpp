@@ -116,6 +116,8 @@ void with_output_of(const run_options& merge, run_options& into)
     into.layout = merge.layout;
     into.svg_file = merge.svg_file;
     into.digits = merge.digits;
+    into.na = merge.na;
+    into.na_given = merge.na_given;
     into.name = merge.name;
     into.reading.input_name = merge.name.empty() ? "standard input" : merge.reading.input_name;
     into.files = {"-"};

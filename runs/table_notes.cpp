@@ -19,8 +19,12 @@ void note_undefined(std::vector<data_note>& out, const data_table& t, const std:
         out.push_back({prefix + "CU is undefined for a mean of 0", false});
 }
 
-// A rule's K above what the output takes, in one note for every form; on the screen, also
-// how many classes of what width the count or the rule made.
+// The unit of measurement as a note writes it: 1, 0.1, 0.01, ...
+std::string unit_text(int decimals) { return fixed_text(std::pow(10.0, -decimals), decimals); }
+
+// A rule's K above what the output takes, in one note for every form; on the screen and in
+// the export, how many classes of what width the count or the rule made where that is not the
+// count asked, the export, whose rows cannot say it, with the unit.
 void note_classes(std::vector<data_note>& out, const run_options& options, const data_table& t,
                   const std::string& prefix)
 {
@@ -33,13 +37,16 @@ void note_classes(std::vector<data_note>& out, const run_options& options, const
                                    : "at most " + std::to_string(most) + " are made"),
                        false});
     const bool counted = options.plan.kind == plan_kind::count || options.plan.kind == plan_kind::rule;
-    if (screen && counted && t.classes.size() != static_cast<std::size_t>(t.rule_k))
-        out.push_back({prefix + classes_made(t, options.plan), false});
+    const bool exported = options.output == table_format::tsv || options.output == table_format::csv;
+    if ((screen || exported) && counted && t.classes.size() != static_cast<std::size_t>(t.rule_k))
+        out.push_back(
+            {prefix + classes_made(t, options.plan) + (exported ? "; unit " + unit_text(t.decimals) : ""), false});
 }
 
 }  // namespace
 
-std::vector<data_note> data_notes(const run_options& options, const data_table& t, const std::string& prefix)
+std::vector<data_note> data_notes(const run_options& options, const data_table& t, const std::string& prefix,
+                                  const std::optional<std::string>& class_prefix)
 {
     std::vector<data_note> out;
     if (t.missing > 0)
@@ -54,7 +61,8 @@ std::vector<data_note> data_notes(const run_options& options, const data_table& 
             text += " ...";
         out.push_back({text, true});
     }
-    note_classes(out, options, t, prefix);
+    if (class_prefix)
+        note_classes(out, options, t, *class_prefix);
     note_undefined(out, t, prefix);
     return out;
 }

@@ -11,8 +11,13 @@
 
 namespace groupstat {
 
-// The text of a key whose field the record did not hold.
+// A key whose field the record did not hold is empty (no key that is there is empty); screens,
+// sheets and pictures show it as this text, and a key that is there of this text quoted.
 inline constexpr const char* missing_key = "(missing)";
+
+// A key as screens, sheets and pictures show it: (missing) for a missing key, a key that
+// could be taken for one (of that text, or opening with a quote) quoted, any other as it is.
+std::string shown_key(const std::string& key);
 
 struct keyed_table {
     std::vector<std::string> keys;  // one per key column of the set, in its order

@@ -50,11 +50,13 @@ std::string where(const record_reading& r, std::uint64_t line, int field)
     return r.options.input_name + ":" + std::to_string(line) + ": field " + std::to_string(field);
 }
 
-// A field's label as the key columns show it: the header's name, else "columnN".
+// A field's label as the key columns show it: the header's name, else (no header, or an
+// empty name, which a key column could not tell from a missing key) "columnN".
 std::string label_of(int number, const std::vector<std::string_view>* header)
 {
     if (header != nullptr && static_cast<std::size_t>(number) <= header->size())
-        return std::string(trimmed((*header)[static_cast<std::size_t>(number - 1)]));
+        if (const std::string_view name = trimmed((*header)[static_cast<std::size_t>(number - 1)]); !name.empty())
+            return std::string(name);
     return "column" + std::to_string(number);
 }
 
@@ -220,14 +222,15 @@ bool take_weight(record_reading& r, std::uint64_t line, std::uint64_t& weight, s
     return false;
 }
 
-// The texts of a record's group fields, the one of a field it does not hold missing_key.
+// The texts of a record's group fields; a missing one (a field the record does not hold, or
+// one that reads as missing) is empty, which no key that is there can be.
 template <typename TextOf>
 void cut_keys(const std::vector<int>& groups, TextOf text_of, std::vector<std::string_view>& keys)
 {
     keys.clear();
     for (const int g : groups) {
         const std::string_view t = text_of(g);
-        keys.push_back(is_missing(t) ? std::string_view(missing_key) : t);
+        keys.push_back(is_missing(t) ? std::string_view{} : t);
     }
 }
 

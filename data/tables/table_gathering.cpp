@@ -51,14 +51,14 @@ bool numeric_column(const table_gathering& g, std::size_t j)
 {
     return std::all_of(g.groups.begin(), g.groups.end(), [j](const gathered_group& group) {
         const std::string& k = group.keys[j];
-        return k == missing_key || parse_decimal(k, false).has_value();
+        return k.empty() || parse_decimal(k, false).has_value();
     });
 }
 
 // Negative, zero or positive as key a comes before, with or after key b in column j.
 int compare_key(const std::string& a, const std::string& b, bool numeric)
 {
-    const bool ma = a == missing_key, mb = b == missing_key;
+    const bool ma = a.empty(), mb = b.empty();
     if (ma || mb)
         return ma == mb ? 0 : ma ? 1 : -1;
     if (numeric)

@@ -67,7 +67,7 @@ done <<'TABLE'
 --unit 0.2|--unit wants a power of ten such as 1, 0.1 or 0.01, not '0.2'
 --unit 10|--unit wants a power of ten such as 1, 0.1 or 0.01, not '10'
 --classes bogus|--classes wants a whole number from 1 to 1000 or a rule (sturges, sqrt, rice, scott, fd, doane), not 'bogus'
---table rows|--table wants classes or summary, not 'rows'
+--table rows|--table wants classes, summary or both, not 'rows'
 --delimiter ab|--delimiter wants one character, or tab, not 'ab'
 --field name|--field 'name' names a column, which needs --header
 --field 0|--field wants fields by number from 1, range (2-4) or name, not '0'

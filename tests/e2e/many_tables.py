@@ -63,7 +63,7 @@ def groups_against_single_runs(tmp, rng):
     path = write(tmp, "data.csv", "region,price,qty,n\n" + "".join(",".join(r) + "\n" for r in rows))
     for plan in (["--width", "5"], ["--width", "2.5"], ["-k", "scott"]):
         own = [] if plan[0] == "--width" else ["--own-classes"]
-        status, out, err = run(["-H", "-f", "price,qty", "-g", "region", *plan, *own, "--tsv", path])
+        status, out, err = run(["-H", "-f", "price,qty", "-g", "region", *plan, *own, "--tsv", "--table", "both", path])
         check(f"groups {plan}", status == 0, err)
         classes, summary = blocks(out)
         check(f"groups {plan}: key columns", summary[0][:2] == ["field", "region"], summary[0])
@@ -93,9 +93,9 @@ def weights_against_expanded(tmp, rng):
     path = write(tmp, "w.tsv", "x\tc\n" + "".join(f"{x}\t{c}\n" for x, c in rows))
     expanded = [x for x, c in rows for _ in range(int(c))]
     for plan in (["--width", "5"], ["-k", "fd"], ["-k", "7"], ["--breaks", "0,10,20,50"]):
-        status, out, err = run(["-H", "-f", "x", "--count", "c", *plan, "--tsv", path])
+        status, out, err = run(["-H", "-f", "x", "--count", "c", *plan, "--tsv", "--table", "both", path])
         check(f"weights {plan}", status == 0, err)
-        check(f"weights {plan}: as the expanded data", out == single_run([*plan, "--tsv"], expanded),
+        check(f"weights {plan}: as the expanded data", out == single_run([*plan, "--tsv", "--table", "both"], expanded),
               out[:300])
 
 
@@ -127,7 +127,7 @@ def sorting_and_missing_keys(tmp):
     path = write(tmp, "k.csv", "g,v\n10,1\n9,2\n,3\n10,4\nNA,5\n2,6\n")
     status, out, _ = run(["-H", "-f", "v", "-g", "g", "-k", "2", "--tsv", "--table", "summary", path])
     keys = [line.split("\t")[1] for line in out.splitlines()[1:]]
-    check("keys sorted as numbers, the missing last", status == 0 and keys == ["2", "9", "10", "(missing)"], keys)
+    check("keys sorted as numbers, the missing last", status == 0 and keys == ["2", "9", "10", ""], keys)
     n = [line.split("\t")[2] for line in out.splitlines()[1:]]
     check("missing keys make one group", n == ["1", "1", "2", "2"], n)
 
@@ -147,7 +147,7 @@ def shared_unit(tmp):
 
 def csv_blocks_and_quoted_keys(tmp):
     path = write(tmp, "q.tsv", 'g\tv\n"a,b"\t1\n"say ""hi"""\t2\nplain\t3\n"""q"\t4\n')
-    status, out, _ = run(["-H", "-f", "v", "-g", "g", "--width", "1", "--csv", path])
+    status, out, _ = run(["-H", "-f", "v", "-g", "g", "--width", "1", "--csv", "--table", "both", path])
     classes, summary = blocks(out, ",")
     check("csv: every row as wide as its header",
           status == 0 and all(len(r) == len(classes[0]) for r in classes) and
@@ -159,7 +159,7 @@ def json_against_tsv(tmp, rng):
     rows = random_records(rng, 120)
     path = write(tmp, "j.csv", "region,price,qty,n\n" + "".join(",".join(r) + "\n" for r in rows))
     args = ["-H", "-f", "price,qty", "-g", "region", "--width", "10", path]
-    _, tsv, _ = run(args + ["--tsv"])
+    _, tsv, _ = run(args + ["--tsv", "--table", "both"])
     status, text, err = run(args + ["--json"])
     check("json", status == 0, err)
     document = json.loads(text)

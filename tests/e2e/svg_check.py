@@ -27,7 +27,7 @@ def points(element):
 
 
 def picture(args, stdin_text, path):
-    run = subprocess.run([binary, *args, "--svg", path, "--tsv"], input=stdin_text.encode(), capture_output=True)
+    run = subprocess.run([binary, *args, "--svg", path, "--tsv", "--table", "both"], input=stdin_text.encode(), capture_output=True)
     return run
 
 

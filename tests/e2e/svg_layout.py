@@ -188,7 +188,7 @@ def check_render(name, path, width, height):
 
 def check_table(d, name, args, text):
     path = os.path.join(d, re.sub(r"\W+", "_", name) + ".svg")
-    run = subprocess.run([binary, *args, "--svg", path, "--tsv"], input=text.encode(), capture_output=True)
+    run = subprocess.run([binary, *args, "--svg", path, "--tsv", "--table", "both"], input=text.encode(), capture_output=True)
     check(f"{name}: status {run.returncode}: {run.stderr.decode()[:300]}", run.returncode == 0)
     if not os.path.exists(path):
         check(f"{name}: a picture", False)
@@ -222,7 +222,7 @@ with tempfile.TemporaryDirectory() as d:
         with open(long_name, "w") as f:
             f.write(values(random.Random(3), 40, lambda r: r.gauss(10, 2), 1))
         path = os.path.join(d, "long.svg")
-        run = subprocess.run([binary, "-k", "12", "--svg", path, "--tsv", long_name], capture_output=True)
+        run = subprocess.run([binary, "-k", "12", "--svg", path, "--tsv", "--table", "both", long_name], capture_output=True)
         root = ET.parse(path).getroot()
         check_words("a long name", root, float(root.get("width")), float(root.get("height")))
         title = [t.text for t in root.iter(SVG + "text") if t.get("class") == "title"]

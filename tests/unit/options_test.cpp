@@ -71,7 +71,11 @@ struct accepted_case {
 void PrintTo(const accepted_case& c, std::ostream* os) { *os << c.args; }
 
 // The data modes with Sturges' rule, as any reading option alone gives.
-void data_modes(command_line& e) { e.options.data_mode = true; }
+void data_modes(command_line& e)
+{
+    e.options.data_mode = true;
+    e.options.blocks = table_blocks::classes;  // the data modes' export is one rectangle
+}
 
 const accepted_case accepted_cases[] = {
     {"nothing: the dialogue from standard input", "", [](command_line&) {}},
@@ -93,6 +97,19 @@ const accepted_case accepted_cases[] = {
      [](command_line& e) {
          e.options.output = table_format::tsv;
          e.options.blocks = table_blocks::classes;
+     }},
+    {"table both in the dialogue is its default", "--table both",
+     [](command_line& e) {
+         e.options.output = table_format::tsv;
+         e.options.blocks = table_blocks::both;
+     }},
+    {"table both in the data modes", "-w 5 --table both",
+     [](command_line& e) {
+         data_modes(e);
+         e.options.plan.kind = plan_kind::width;
+         e.options.plan.width = {5, 5, 0, true};
+         e.options.output = table_format::tsv;
+         e.options.blocks = table_blocks::both;
      }},
     {"table with csv", "--csv --table=summary",
      [](command_line& e) {
@@ -187,6 +204,7 @@ TEST_P(Accepted, SetsItsFieldsAndNoOther)
     const parsed p = parse(GetParam().args);
     ASSERT_TRUE(p.ok) << p.error;
     command_line expected;
+    expected.options.blocks = table_blocks::both;  // the dialogue's export keeps its two blocks
     GetParam().expect(expected);
     EXPECT_EQ(fields(p.cl), fields(expected));
 }
