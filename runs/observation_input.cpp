@@ -66,16 +66,17 @@ outcome<reading_counts> collect_input(console& con, const run_options& options, 
 {
     const int unit_decimals = collector.plan.unit_decimals;
     const reading_options& reading = options.reading;
+    int field = 0;  // the field read, once the reading knows it; messages name it as the records' do
     const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
         for (const observation& o : batch)
             if (std::optional<run_error> error =
-                    finer_than_unit(options.reading.input_name, o.line, 0, o.value, unit_decimals))
+                    finer_than_unit(options.reading.input_name, o.line, field, o.value, unit_decimals))
                 return error;
         collect_all(collector, batch);
         return std::nullopt;
     };
-    const reading_sinks sinks{take,
-                              note ? note : message_sink([&con](std::string_view message) { report(con, message); })};
+    const reading_sinks sinks{
+        take, note ? note : message_sink([&con](std::string_view message) { report(con, message); }), &field};
     const outcome<unsigned> threads = reading_threads();
     if (!threads.ok())
         return threads.error();

@@ -353,6 +353,11 @@ outcome<reading_counts> read_fields(line_reader& lines, const reading_options& o
 {
     field_reading fr = start_fields(options);
     reader_state st{fr.resolved, sinks.note, {}};
+    const auto tell_field = [&] {
+        if (sinks.field != nullptr)
+            *sinks.field = fr.resolved.field;
+    };
+    tell_field();
     batch out(sinks.take);
     std::string_view line;
     while (next_line(lines, line)) {
@@ -374,6 +379,7 @@ outcome<reading_counts> read_fields(line_reader& lines, const reading_options& o
         if (fr.header_wanted) {
             if (std::optional<run_error> error = take_header(fr, line, number))
                 return *error;
+            tell_field();
         } else if (!take_record(st, fr, line, number, out)) {
             return *out.stopped();
         }

@@ -60,6 +60,9 @@ using message_sink = std::function<void(std::string_view)>;
 struct reading_sinks {
     observations_sink take;
     message_sink note;
+    // Where set, given the number of the field read as soon as it is known (0 for the
+    // observations alone), so that messages about its values can name it.
+    int* field = nullptr;
 };
 
 // Hands every observation to `sinks.take` with its line, in input order. What is not a

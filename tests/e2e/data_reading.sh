@@ -131,5 +131,16 @@ for listed in 18 19; do
     have=$({ yes 5 | head -n $listed; echo 1 2 3 4 6 7; } | LC_ALL=C "$bin" -w 1 2>/dev/null | awk 'NR == 1 {print $1}')
     [ "$have" = "$want" ] || { echo "FAIL: a class of $listed on the screen: '$have'"; fail=1; }
 done
+# A value finer than --unit names its field, read by one thread or by helpers, for one
+# table or many.
+printf 'a,b\nx,1\ny,2.5\n' >"$tmp/u.csv"
+want="groupstat: $tmp/u.csv:3: field 2: 2.5 has more decimals than --unit 1"
+for threads in 1 4; do
+    for group in "" "-g a"; do
+        # shellcheck disable=SC2086
+        GROUPSTAT_THREADS=$threads "$bin" -H -f b $group --unit 1 "$tmp/u.csv" >/dev/null 2>"$tmp/err"
+        [ "$(cat "$tmp/err")" = "$want" ] || { echo "FAIL: --unit 1 on $threads threads $group: $(cat "$tmp/err")"; fail=1; }
+    done
+done
 [ $fail = 0 ] && echo "data reading: all checks passed"
 exit $fail
