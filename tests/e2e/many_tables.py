@@ -143,6 +143,15 @@ def shared_unit(tmp):
               limits["a"][0][1].endswith(".99"), limits)
         n = [sum(int(r[8]) for r in rows if r[1] == g) for g in ("a", "b")]
         check(f"shared classes count every value {plan}", n == [2, 2], n)
+    # Classes of their own are still at the field's unit, for groups and for several FILEs.
+    one = write(tmp, "u1.csv", "v\n5\n")
+    two = write(tmp, "u2.csv", "v\n4.5\n5.25\n")
+    for args in (["-H", "-f", "v", "-g", "g", path], ["-H", "-f", "v", one, two]):
+        for plan in (["--width", "1"], ["-k", "3"]):
+            status, out, _ = run([*args, *plan, "--own-classes", "--tsv"])
+            lowers = [line.split("\t")[5] for line in out.splitlines()[1:]]
+            check(f"own classes at the field's unit {args[3]} {plan}",
+                  status == 0 and lowers and all(abs(round(float(low) * 1000)) % 10 == 5 for low in lowers), out)
 
 
 def csv_blocks_and_quoted_keys(tmp):
