@@ -17,6 +17,8 @@ void note_undefined(std::vector<data_note>& out, const data_table& t, const std:
         out.push_back({prefix + "S2, S and CU are undefined for a single observation", false});
     else if (std::isnan(t.cu))
         out.push_back({prefix + "CU is undefined for a mean of 0", false});
+    else if (t.xbar < 0)
+        out.push_back({prefix + "CU is not meaningful for a mean below 0", false});
 }
 
 // The unit of measurement as a note writes it: 1, 0.1, 0.01, ...

@@ -33,7 +33,7 @@ while IFS='|' read -r args input status counts err; do
     grep -v '^groupstat: .* classes\? of width .*; unit [0-9.]*$' "$tmp/err" >"$tmp/told"
     [ "$(cat "$tmp/told")" = "$want_err" ] || { echo "FAIL: $what: standard error '$(cat "$tmp/told")', expected '$want_err'"; fail=1; }
 done <<'TABLE'
--k 3|1 2.5 -3e1 +4\n|0|4 -22.5|
+-k 3|1 2.5 -3e1 +4\n|0|4 -22.5|groupstat: CU is not meaningful for a mean below 0
 -k 3|1\t2\n\n3\r\n4|0|4 10|
 -k 3|\xef\xbb\xbf5 6\n|0|2 11|
 -k 3|# a comment 7\n  # another\n1 2 # not a comment here\n|1||groupstat: %:3: '#' is not a number
@@ -42,7 +42,7 @@ done <<'TABLE'
 -k 3|1 -INFINITY 2\n|1||groupstat: %:1: '-INFINITY' is infinite
 -k 3|1\n2\n0x10\n|1||groupstat: %:3: '0x10' is not a number
 -k 2|1234567890123456789012345 1\n|0|2 1.2345678901234568e+24|
--k 2|0.000000000000000000001 -0.5\n|0|2 -0.5|
+-k 2|0.000000000000000000001 -0.5\n|0|2 -0.5|groupstat: CU is not meaningful for a mean below 0
 -k 3|1 1e999\n|1||groupstat: %:1: '1e999' is out of range
 -k 3|1 1e-999\n|1||groupstat: %:1: '1e-999' is out of range
 -k 3|1 1.5.2\n|1||groupstat: %:1: '1.5.2' is not a number
@@ -82,6 +82,8 @@ done <<'TABLE'
 --decimal-comma -k 2|172,5 3\n|0|2 175.5|
 --unit 0.1|1.5 2\n|0|2 3.5|
 --unit 0.1|1.5 2.25\n|1||groupstat: %:1: 2.25 has more decimals than --unit 0.1
+-w 1|-5 -3 -1\n|0|3 -9|groupstat: CU is not meaningful for a mean below 0
+-w 1|-1 1\n|0|2 0|groupstat: CU is undefined for a mean of 0
 --breaks 0,10|-1 5 10 11\n|0|2 15|groupstat: 2 observations lie outside the breaks: -1 11
 --breaks 0,10|-1 11\n|1||groupstat: @ holds no observation between the breaks
 TABLE
