@@ -2,12 +2,15 @@
 """--json over a corpus of runs (one table, many fields, groups, --count, several FILEs,
 breaks of unequal widths, every way of asking for classes, a rule capped and not, merged
 states, an undefined figure): each document is what docs/groupstat-json.schema.json says,
-its classes_made agrees with its classes and its own text, and says what was asked.
+its classes_made agrees with its classes and its own text, and says what was asked; and
+the schema is strict, refusing a document with a member too many, missing or of the wrong
+kind.
 usage: json_output.py BINARY
 """
 import decimal
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -137,6 +140,10 @@ def corpus(tmp):
         check("one observation: null figures", [figures[k] for k in ("s2", "s", "cu")] == [None] * 3, figures)
     with open(os.path.join(tmp, "regions.csv"), "w") as f:
         f.write(REGIONS)
+    with open(os.path.join(tmp, "spread.csv"), "wb") as f:
+        f.write(b"g,x\n" + b"".join(b"ab"[k % 2:k % 2 + 1] + b"," + v for k, v in enumerate(SPREAD.splitlines(True))))
+    with open(os.path.join(tmp, "many.csv"), "w") as f:
+        f.write("g,x\n" + "".join(f"{'ab'[k % 2]},{k}\n" for k in range(1, 901)))
     with open(os.path.join(tmp, "a.txt"), "w") as f:
         f.write("1\n2\n3\n")
     with open(os.path.join(tmp, "b.txt"), "w") as f:
@@ -147,6 +154,10 @@ def corpus(tmp):
          {"asked.how": "count", "asked.count": 3}),
         ("groups of their own classes", ["-H", "-f", "y", "-g", "g", "--own-classes", "-k", "sturges", "regions.csv"],
          ["field", "g"], {"asked.rule": "sturges"}),
+        ("groups sharing a capped rule's classes", ["-H", "-f", "x", "-g", "g", "-k", "fd", "spread.csv"],
+         ["field", "g"], {"count": 501, "asked.rule": "fd", "asked.rule_k": 1000, "capped": True}),
+        ("groups of a rule above the screen's 20", ["-H", "-f", "x", "-g", "g", "-k", "sqrt", "many.csv"],
+         ["field", "g"], {"asked.rule": "sqrt", "asked.rule_k": 30, "capped": False}),
         ("--count", ["-H", "-f", "x", "--count", "w", "--breaks", "0,5,10", "regions.csv"], [],
          {"width": None, "breaks": [0, 5, 10], "unit": D("0.01")}),
         ("several FILEs", ["-k", "2", "a.txt", "b.txt"], ["field", "file"], {"asked.count": 2}),
@@ -198,7 +209,63 @@ def merged(tmp):
                   (again["tables"][0]["classes_made"], made))
 
 
+def set_in(document, path, value):
+    *outer, last = path
+    for key in outer:
+        document = document[key]
+    if value is REMOVED:
+        del document[last]
+    else:
+        document[last] = value
+
+
+REMOVED = object()
+
+# Ways a document could go wrong, each of which the schema refuses: a member too many or
+# missing, a field of classes_made that contradicts what was asked, a wrong type.
+DAMAGES = [
+    ("a member the document does not have", ["extra"], 1),
+    ("a member a table does not have", ["tables", 0, "extra"], 1),
+    ("a member classes_made does not have", ["tables", 0, "classes_made", "extra"], 1),
+    ("a member asked does not have", ["tables", 0, "classes_made", "asked", "extra"], 1),
+    ("a member a class does not have", ["tables", 0, "classes", 0, "extra"], 1),
+    ("a member the figures do not have", ["tables", 0, "figures", "extra"], 1),
+    ("no figures", ["tables", 0, "figures"], REMOVED),
+    ("no median", ["tables", 0, "figures", "median"], REMOVED),
+    ("no capped", ["tables", 0, "classes_made", "capped"], REMOVED),
+    ("a class without fi", ["tables", 0, "classes", 0, "fi"], REMOVED),
+    ("a width as text", ["tables", 0, "classes_made", "width"], "2"),
+    ("a width of 0", ["tables", 0, "classes_made", "width"], 0),
+    ("breaks where a count made the classes", ["tables", 0, "classes_made", "breaks"], [0, 2]),
+    ("a rule where a count was asked", ["tables", 0, "classes_made", "asked", "rule"], "sturges"),
+    ("no count where a count was asked", ["tables", 0, "classes_made", "asked", "count"], None),
+    ("a way of asking that is none", ["tables", 0, "classes_made", "asked", "how"], "guess"),
+    ("capped where a count was asked", ["tables", 0, "classes_made", "capped"], True),
+    ("a count of classes as text", ["tables", 0, "classes_made", "count"], "9"),
+    ("a key that is a number", ["tables", 0, "keys", "field"], 3),
+    ("a fractional frequency", ["tables", 0, "classes", 0, "fi"], 1.5),
+    ("n as null", ["tables", 0, "figures", "n"], None),
+    ("a figure as text", ["tables", 0, "figures", "s2"], "nan"),
+    ("a negative missing count", ["tables", 0, "missing"], -1),
+]
+
+
+def schema_is_strict():
+    p = subprocess.run([BIN, "-k", "11", "--json"], input=SEVENTEEN, capture_output=True)
+    check("the document damaged: valid before", not problems_of_run(["--json"], p.stdout), p.stdout[:200])
+    for what, path, value in DAMAGES:
+        document = json.loads(p.stdout)
+        set_in(document, path, value)
+        check(f"the schema refuses {what}", problems_of_run(["--json"], json.dumps(document)), path)
+    damaged = [("NaN", re.sub(rb'"s2":[^,]*', b'"s2":NaN', p.stdout, count=1)),
+               ("a number past a double", p.stdout.replace(b'"sum":153', b'"sum":1e999', 1)),
+               ("bytes that are not UTF-8", p.stdout.replace(b'"text":"', b'"text":"\xff', 1))]
+    for what, text in damaged:
+        check(f"the schema refuses {what}", text != p.stdout and problems_of_run(["--json"], text), text[:100])
+
+
 def main():
+    schema_is_strict()
     with tempfile.TemporaryDirectory() as tmp:
         corpus(tmp)
         merged(tmp)
