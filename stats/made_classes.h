@@ -12,10 +12,10 @@ struct made_classes {
     // As the options that made them: "--width 5", "9 classes of width 2; 11 asked",
     // "--breaks 0,10,25".
     std::string text{};
-    std::size_t count = 0;            // the classes made
-    std::string width{};              // their width, as exact decimal text; empty where widths differ
+    std::size_t count = 0;              // the classes made
+    std::string width{};                // their width, exact decimal text; empty where widths differ or past a double
     std::vector<std::string> breaks{};  // as decimal texts, where --breaks made the classes
-    std::string unit = "1";           // the unit of measurement: "1", "0.1", ...
+    std::string unit = "1";             // the unit of measurement: "1", "0.1", ...
     // What was asked: "width", "count", "rule" or "breaks"; the K of --classes K; the
     // rule's name and the K it gave, at most what any output takes.
     std::string how{};
