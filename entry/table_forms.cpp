@@ -47,7 +47,7 @@ std::string sheet_sections(const run_result& r)
         if (!text.empty())
             text += '\n';
         const std::string heading = single_table(r) ? r.input_name : r.input_name + ", " + table_heading(r.set, t);
-        text += sheet_text(data_sheet(t.table, t.classes_made, heading), utf8_locale());
+        text += sheet_text(data_sheet(t.table, t.classes_made.text, heading), utf8_locale());
     }
     return text;
 }
@@ -91,7 +91,7 @@ std::optional<run_error> draw_picture(const run_options& options, const run_resu
     const bool counted = options.plan.kind == plan_kind::count || options.plan.kind == plan_kind::rule;
     const keyed_table t = table_at(r.set, 0);
     return draw_data_picture(t.table, options.svg_file, r.input_name, reading.field_name, field,
-                             counted ? t.classes_made : "");
+                             counted ? t.classes_made.text : "");
 }
 
 bool tables_picture(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)

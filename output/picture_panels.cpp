@@ -246,7 +246,7 @@ void draw_page_legend(std::string& out, bool shared)
 std::string panel_note(const keyed_table& t)
 {
     std::string note = "n = " + std::to_string(t.table.n);
-    return t.classes_made.empty() ? note : note + ", " + shown_text(t.classes_made);
+    return t.classes_made.text.empty() ? note : note + ", " + shown_text(t.classes_made.text);
 }
 
 // Across: a field's tables to a row where the fields follow each other with the same few

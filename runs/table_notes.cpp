@@ -31,7 +31,7 @@ void note_classes(std::vector<data_note>& out, const run_options& options, const
                   const std::string& prefix)
 {
     const bool screen = options.output == table_format::screen;
-    const int most = screen ? limits::screen_classes : limits::data_classes;
+    const int most = classes_taken(options);
     if (options.plan.kind == plan_kind::rule && t.rule_k > most)
         out.push_back({prefix + "--classes " + rule_name(t.rule) + " gives " + std::to_string(t.rule_k) + " classes; " +
                            (screen ? "the screen shows at most " + std::to_string(most) + " (--tsv takes up to " +
@@ -41,8 +41,9 @@ void note_classes(std::vector<data_note>& out, const run_options& options, const
     const bool counted = options.plan.kind == plan_kind::count || options.plan.kind == plan_kind::rule;
     const bool exported = options.output == table_format::tsv || options.output == table_format::csv;
     if ((screen || exported) && counted && t.classes.size() != static_cast<std::size_t>(t.rule_k))
-        out.push_back(
-            {prefix + classes_made(t, options.plan) + (exported ? "; unit " + unit_text(t.decimals) : ""), false});
+        out.push_back({prefix + classes_made(t, options.plan, most).text +
+                           (exported ? "; unit " + unit_text(t.decimals) : ""),
+                       false});
 }
 
 }  // namespace

@@ -215,8 +215,8 @@ outcome<record_counts> read_one_table(many_reading& m, std::istream& in, reading
     if (!table.ok())
         return table.error();
     compute_data_figures(table.value());
-    m.one = keyed_table{{}, std::move(table.value()), "", 0};
-    m.one->classes_made = classes_made(m.one->table, m.options.plan);
+    m.one = keyed_table{{}, std::move(table.value()), {}, 0};
+    m.one->classes_made = classes_made(m.one->table, m.options.plan, classes_taken(m.options));
     return record_counts{};
 }
 
@@ -268,7 +268,7 @@ std::vector<std::string> empty_notes(const table_set& set, const std::vector<emp
 {
     std::vector<std::string> notes;
     for (const empty_table& e : empty) {
-        std::string text = table_heading(set, {e.keys, {}, "", 0}) + ": no observations";
+        std::string text = table_heading(set, {e.keys, {}, {}, 0}) + ": no observations";
         if (e.missing > 0)
             text += "; " + plural(e.missing, "missing value", "missing values");
         if (e.bad > 0)
@@ -315,13 +315,13 @@ outcome<run_result> tables_run(const run_options& options, table_gathering& gath
     if (r.set.key_names.empty()) {
         keyed_table t = table_at(r.set, 0);
         t.keys.clear();
-        t.classes_made = classes_made(t.table, options.plan);
+        t.classes_made = classes_made(t.table, options.plan, classes_taken(options));
         r.set = one_table_set(std::move(t));
         return r;
     }
-    r.set.make = [make = std::move(r.set.make), plan = options.plan](std::size_t i) {
+    r.set.make = [make = std::move(r.set.make), plan = options.plan, most = classes_taken(options)](std::size_t i) {
         keyed_table t = make(i);
-        t.classes_made = classes_made(t.table, plan);
+        t.classes_made = classes_made(t.table, plan, most);
         return t;
     };
     return r;

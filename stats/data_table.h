@@ -31,7 +31,8 @@ struct data_table {
     int decimals = 0;  // of the unit u = 10^-decimals
     std::vector<data_class> classes;
     class_rule rule = class_rule::width;
-    int rule_k = 0;  // the K a rule gave, before any cap
+    int rule_k = 0;            // the K a count or a rule asks, at most limits::data_classes, before the screen's cap
+    bool rule_capped = false;  // the rule gave more than limits::data_classes
     // Every observation read that lies in a class.
     std::uint64_t n = 0;
     long double sum = 0;

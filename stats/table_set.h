@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "stats/data_table.h"
+#include "stats/made_classes.h"
 
 namespace groupstat {
 
@@ -22,7 +23,7 @@ std::string shown_key(const std::string& key);
 struct keyed_table {
     std::vector<std::string> keys;  // one per key column of the set, in its order
     data_table table;               // with its figures computed
-    std::string classes_made;       // as the options that made them: "--width 5"
+    made_classes classes_made;      // how its classes were made, in prose and in fields
     std::size_t field = 0;          // which of the set's fields it counts
 };
 

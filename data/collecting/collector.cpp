@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data/classes/class_layout.h"
+#include "data/classes/class_rules.h"
 #include "data/classes/too_many_classes.h"
 #include "data/classes/unit_of_measure.h"
 #include "data/collecting/class_counting.h"
@@ -57,7 +58,7 @@ void lay_out(data_collector& c, data_table& t)
         lay_out_by_count(c, t, c.plan.count);
         break;
     case plan_kind::rule:
-        t.rule_k = rule_k_of_kept(c);
+        take_rule_k(t, rule_k_of_kept(c));
         lay_out_by_count(c, t, std::min(t.rule_k, c.plan.most_classes));
         break;
     }
@@ -143,6 +144,7 @@ data_table finish_in_classes(data_collector& c, const data_table& shared)
     c.plan.unit_decimals = shared.decimals;
     data_table t = table_totals(c);
     t.rule_k = shared.rule_k;
+    t.rule_capped = shared.rule_capped;
     if (c.plan.kind == plan_kind::width || c.plan.kind == plan_kind::breaks) {
         lay_out(c, t);
         align_classes(t, shared);

@@ -129,7 +129,7 @@ keyed_table make_table(const table_source& src, std::size_t i)
     t.missing = from.missing[field];
     t.bad = from.bad[field];
     compute_data_figures(t);
-    return {keys_of(src, group, field), std::move(t), "", field};
+    return {keys_of(src, group, field), std::move(t), {}, field};
 }
 
 // The tables of field f, in the groups' order: the empty left out, told in `empty`.

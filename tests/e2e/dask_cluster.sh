@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Dask driver on a local cluster of 4 worker processes prints what one run over the
 # shards joined prints (standard output, standard error, status), by whole files and by
-# byte ranges. Skipped when /usr/bin/python3 cannot import distributed nor have it
-# installed.
+# byte ranges; a JSON document as its schema says. Skipped when /usr/bin/python3 cannot
+# import distributed nor have it installed.
 # usage: dask_cluster.sh BINARY SOURCE_DIR
 set -u
 bin=$1
@@ -74,6 +74,10 @@ check() {
     # shellcheck disable=SC2086
     joined "$header" "$@" | "$bin" $shaping $output >"$tmp/want.out" 2>"$tmp/want.err"
     local want=$?
+    if [[ " $output " == *" --json "* ]] && ! python3 "$src/tests/e2e/json_schema.py" "$tmp/want.out"; then
+        echo "FAIL: $name: the document is not as the JSON schema says"
+        fail=1
+    fi
     timeout 120 "$py" "$driver" --workers 4 --groupstat "$bin" "${split_option[@]}" \
         --partial-options "$shaping" --merge-options "$merge" "$@" >"$tmp/got.out" 2>"$tmp/got.err"
     local got=$?

@@ -15,12 +15,16 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from json_schema import problems_of_run  # noqa: E402
+
 BIN = sys.argv[1]
 failures = []
 
 
 def run(args, stdin=None):
     p = subprocess.run([BIN, *args], input=stdin.encode() if stdin is not None else None, capture_output=True)
+    failures.extend(f"{' '.join(args)}: the JSON schema: {problem}" for problem in problems_of_run(args, p.stdout)[:3])
     return p.returncode, p.stdout.decode(), p.stderr.decode()
 
 
@@ -263,6 +267,8 @@ def helpers_read_as_one(tmp, rng):
                      ["-H", "-f", "x", "--skip-bad", "-k", "sturges", "--layout", "rows"],
                      ["-H", "-f", "x", "--skip-bad", "--width", "5", "--svg", os.path.join(tmp, "one.svg"), "--sheet"]):
             alone = subprocess.run([BIN, *args, path], capture_output=True, env={**os.environ, "GROUPSTAT_THREADS": "1"})
+            found = problems_of_run(args, alone.stdout)
+            check(f"helpers {os.path.basename(path)} {args[-3:]}: the JSON schema", not found, found[:3])
             for threads in ("2", "3", "8", str(min(os.cpu_count(), 64))):
                 helped = subprocess.run([BIN, *args, path], capture_output=True,
                                         env={**os.environ, "GROUPSTAT_THREADS": threads})

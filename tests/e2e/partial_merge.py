@@ -10,12 +10,17 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from json_schema import problems_of_run  # noqa: E402
+
 BIN = sys.argv[1]
 failures = []
 
 
 def run(args, stdin=b""):
-    return subprocess.run([BIN, *args], input=stdin, capture_output=True)
+    p = subprocess.run([BIN, *args], input=stdin, capture_output=True)
+    failures.extend(f"{' '.join(args)}: the JSON schema: {problem}" for problem in problems_of_run(args, p.stdout)[:3])
+    return p
 
 
 def check(what, ok, detail=""):

@@ -16,6 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from json_schema import problems_of_run  # noqa: E402
 from proc_reading import bytes_read  # noqa: E402
 
 BIN = sys.argv[1]
@@ -48,6 +49,7 @@ FORMS = [["--tsv"], [], ["--json"], ["--sheet"], ["--unit", "0.001", "--tsv"]]
 def run(args, stdin, threads, data=None):
     env = dict(os.environ, GROUPSTAT_THREADS=str(threads))
     done = subprocess.run([BIN, *args], stdin=stdin, input=data, capture_output=True, env=env)
+    failures.extend(f"{' '.join(args)}: the JSON schema: {p}" for p in problems_of_run(args, done.stdout)[:3])
     return done.returncode, done.stdout, done.stderr
 
 

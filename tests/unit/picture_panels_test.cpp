@@ -45,7 +45,7 @@ data_table table_of(double from, double width, const std::vector<std::uint64_t>&
 keyed_table keyed(std::size_t field, const std::string& group, data_table t)
 {
     const std::vector<std::string> labels = {"price", "weight"};
-    return {{labels.at(field), group}, std::move(t), "--width 10", field};
+    return {{labels.at(field), group}, std::move(t), {.text = "--width 10"}, field};
 }
 
 table_set set_of(std::vector<keyed_table> tables, bool shared)
