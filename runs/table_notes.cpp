@@ -32,8 +32,10 @@ void note_classes(std::vector<data_note>& out, const run_options& options, const
 {
     const bool screen = options.output == table_format::screen;
     const int most = classes_taken(options);
-    if (options.plan.kind == plan_kind::rule && t.rule_k > most)
-        out.push_back({prefix + "--classes " + rule_name(t.rule) + " gives " + std::to_string(t.rule_k) + " classes; " +
+    // A K past what any output takes was held to it where the table was made.
+    const std::string gives = t.rule_capped ? "more than " + std::to_string(limits::data_classes) : std::to_string(t.rule_k);
+    if (options.plan.kind == plan_kind::rule && (t.rule_k > most || t.rule_capped))
+        out.push_back({prefix + "--classes " + rule_name(t.rule) + " gives " + gives + " classes; " +
                            (screen ? "the screen shows at most " + std::to_string(most) + " (--tsv takes up to " +
                                          std::to_string(limits::data_classes) + ")"
                                    : "at most " + std::to_string(most) + " are made"),

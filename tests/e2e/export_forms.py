@@ -97,6 +97,11 @@ def main():
         check("the classes note once a field, with the unit", notes == ["groupstat: field=v: 4 classes of width 5; "
                                                                         "5 asked; unit 1"], err)
 
+        # A rule's K past what any output takes is told in the export too.
+        status, _, err = run(binary, ["-k", "fd", "--tsv"], tmp, ("\n".join(map(str, range(1, 101))) + "\n1000000\n").encode())
+        check("the export tells a capped rule", status == 0 and
+              "groupstat: --classes fd gives more than 1000 classes; at most 1000 are made" in err.splitlines(), err)
+
         # --na where it writes nothing is refused.
         for args, message in [(["--na", "NA"], "--na is for the data modes"),
                               (["-w", "1", "--json", "--na", "NA"], "--na is for the export"),
