@@ -123,6 +123,32 @@ def several_files(tmp):
     check("files: refused without a data-mode option", status == 2, err)
 
 
+def files_without_observations(tmp):
+    """Every FILE named gets its table or a note: one that is empty or holds a header alone,
+    read as records, is noted in the FILEs' order as the empty tables of the others are."""
+    a = write(tmp, "a.csv", "x,y,c\n1,5,1\n2,6,2\n")
+    header = write(tmp, "header.csv", "x,y,c\n")
+    empty = write(tmp, "empty.csv", "")
+    plain = write(tmp, "a.txt", "1,5\n2,6\n")
+    # NAME | ARGUMENTS | FILES | NOTES
+    cases = [
+        ("a header alone", ["-H", "-f", "x"], [a, header], [f"field=x file={header}"]),
+        ("empty, first", ["-H", "-f", "x"], [empty, a, header], [f"field=x file={empty}", f"field=x file={header}"]),
+        ("without a header", ["-d", ",", "-f", "1"], [plain, empty], [f"field=column1 file={empty}"]),
+        ("two fields", ["-H", "-f", "x,y"], [header, a],
+         [f"field=x file={header}", f"field=y file={header}"]),
+        ("a count", ["-H", "-f", "x", "--count", "c"], [a, empty], [f"field=x file={empty}"]),
+    ]
+    for name, args, files, notes in cases:
+        status, out, err = run([*args, "-w", "1", "--json", *files])
+        tables = json.loads(out)["tables"] if status == 0 else []
+        full = [f for f in files if f not in (header, empty)]
+        check(f"no observations, {name}: the others' tables",
+              list(dict.fromkeys(t["keys"]["file"] for t in tables)) == full, out)
+        check(f"no observations, {name}: the notes",
+              err.splitlines() == [f"groupstat: {n}: no observations" for n in notes], (status, err))
+
+
 def sorting_and_missing_keys(tmp):
     path = write(tmp, "k.csv", "g,v\n10,1\n9,2\n,3\n10,4\nNA,5\n2,6\n")
     status, out, _ = run(["-H", "-f", "v", "-g", "g", "-k", "2", "--tsv", "--table", "summary", path])
@@ -281,6 +307,7 @@ def main():
         groups_against_single_runs(tmp, rng)
         weights_against_expanded(tmp, rng)
         several_files(tmp)
+        files_without_observations(tmp)
         sorting_and_missing_keys(tmp)
         csv_blocks_and_quoted_keys(tmp)
         shared_unit(tmp)
