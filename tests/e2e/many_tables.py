@@ -149,6 +149,42 @@ def files_without_observations(tmp):
               err.splitlines() == [f"groupstat: {n}: no observations" for n in notes], (status, err))
 
 
+def each_file_once(tmp):
+    """The same file twice, by any name or link, would count it twice: refused before
+    anything is read (a FILE after it that does not read draws no message)."""
+    a = write(tmp, "once.txt", "1\n2\n")
+    bad = write(tmp, "bad.txt", "abc\n")
+    os.link(a, os.path.join(tmp, "once-hard.txt"))
+    os.symlink("once.txt", os.path.join(tmp, "once-link.txt"))
+    write(tmp, "once.state", run(["--partial", "-w", "1", a])[1])
+    # NAME | ARGUMENTS (in tmp) | STANDARD INPUT | MESSAGE
+    cases = [
+        ("by one name", ["-w", "1", "once.txt", "once.txt", "bad.txt"], None, "'once.txt' is given twice"),
+        ("by another name", ["-w", "1", "once.txt", "./once.txt", "bad.txt"], None,
+         "'once.txt' and './once.txt' are the same file"),
+        ("by a hard link", ["-f", "1", "-w", "1", "once.txt", "bad.txt", "once-hard.txt"], None,
+         "'once.txt' and 'once-hard.txt' are the same file"),
+        ("by a symbolic link", ["-w", "1", "once-link.txt", "once.txt", "bad.txt"], None,
+         "'once-link.txt' and 'once.txt' are the same file"),
+        ("as standard input", ["-w", "1", "once.txt", "-", "bad.txt"], a,
+         "'once.txt' and standard input are the same file"),
+        ("a character device by one name", ["-w", "1", "/dev/null", "/dev/null"], None, "'/dev/null' is given twice"),
+        ("parts of a state", ["--partial", "-w", "1", "once.txt", "once-hard.txt", "bad.txt"], None,
+         "'once.txt' and 'once-hard.txt' are the same file"),
+        ("states merged", ["--merge", "--json", "once.state", "./once.state", "bad.txt"], None,
+         "'once.state' and './once.state' are the same file"),
+    ]
+    for name, args, stdin, message in cases:
+        with open(stdin if stdin else os.devnull) as f:
+            p = subprocess.run([os.path.abspath(BIN), *args], stdin=f, capture_output=True, cwd=tmp)
+        check(f"each FILE once, {name}", p.returncode == 2 and p.stdout == b"" and
+              p.stderr.decode() == f"groupstat: {message}\n", (p.returncode, p.stderr))
+    with open(os.devnull) as f:
+        p = subprocess.run([BIN, "-w", "1", "--json", "/dev/null", "/dev/stdin", a], stdin=f, capture_output=True)
+    check("each FILE once: a character device by two names", p.returncode == 0 and
+          p.stderr.count(b"no observations") == 2, (p.returncode, p.stderr))
+
+
 def sorting_and_missing_keys(tmp):
     path = write(tmp, "k.csv", "g,v\n10,1\n9,2\n,3\n10,4\nNA,5\n2,6\n")
     status, out, _ = run(["-H", "-f", "v", "-g", "g", "-k", "2", "--tsv", "--table", "summary", path])
@@ -308,6 +344,7 @@ def main():
         weights_against_expanded(tmp, rng)
         several_files(tmp)
         files_without_observations(tmp)
+        each_file_once(tmp)
         sorting_and_missing_keys(tmp)
         csv_blocks_and_quoted_keys(tmp)
         shared_unit(tmp)
