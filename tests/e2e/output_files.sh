@@ -71,7 +71,8 @@ TABLE
 
 # The picture's file is another output: standard output or standard error, by any name or
 # link, in every form. Refused before reading, the output left without the picture; a
-# device or a FIFO takes both. The command is the program's arguments with their redirections, its standard
+# device or a FIFO takes both. The merge's picture is also kept off the inputs its states
+# name. The command is the program's arguments with their redirections, its standard
 # error in ./err unless the picture is aimed there.
 # NAME | SETUP | COMMAND | STATUS | STANDARD ERROR | CHECK
 while IFS='|' read -r name setup command status message check; do
@@ -93,6 +94,8 @@ the sheet|:|-w 5 --sheet --svg out data.txt >out 2>err|2|groupstat: cannot write
 the merge|"$bin" --partial -w 5 data.txt >state|--merge --json --svg out state >out 2>err|2|groupstat: cannot write the picture to 'out': it is standard output|[ ! -s out ]
 the dialogue|:|--tsv --svg out <dialogue.txt >out 2>err|2|groupstat: cannot write the picture to 'out': it is standard output|[ ! -s out ]
 standard error|:|-w 5 --json --svg err data.txt >out 2>err|2|groupstat: cannot write the picture to 'err': it is standard error|[ ! -s out ]
+merge over a state's input|"$bin" --partial -w 5 data.txt >state|--merge --json --svg data.txt state >out 2>err|2|groupstat: cannot write the picture to 'data.txt': it is the input of a state in 'state'|[ ! -s out ] && cmp -s data.txt "$tmp/data.txt"
+merge over a state's input, from standard input|"$bin" --partial -w 5 data.txt >state; ln -s data.txt link|--merge --json --svg link - <state >out 2>err|2|groupstat: cannot write the picture to 'link': it is the input of a state on standard input|[ ! -s out ] && cmp -s data.txt "$tmp/data.txt"
 /dev/null as standard output too|:|-w 5 --json --svg /dev/null data.txt >/dev/null 2>err|0||true
 /dev/null as an input too|:|-w 5 --json --svg /dev/null data.txt /dev/null >out 2>err|0|groupstat: field=value file=/dev/null: no observations|json_then_svg out no
 /dev/null as standard error too|: >err|-w 5 --json --svg /dev/null data.txt >out 2>/dev/null|0||json_then_svg out no
