@@ -7,13 +7,16 @@
 #include <istream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "base/limits.h"
 #include "base/shown_text.h"
 #include "data/tables/partial_state.h"
+#include "io/file_identity.h"
 #include "io/input_buffer.h"
 #include "io/input_file.h"
+#include "job/output_targets.h"
 #include "runs/observation_input.h"
 #include "runs/tables_run.h"
 
@@ -22,7 +25,8 @@ namespace groupstat {
 namespace {
 
 struct state_text_of {
-    std::string name;  // as messages name it
+    std::string name;   // as messages name it
+    std::string place;  // where its states are, as messages say it: "in 's0'", "on standard input"
     std::string text;
 };
 
@@ -35,7 +39,7 @@ outcome<state_text_of> read_whole(const std::string& file)
         return run_error{open_failure(file, errno), 2};
     const auto buffer = std::make_unique<input_buffer>(fd);
     std::istream in(buffer.get());
-    state_text_of s{name, {}};
+    state_text_of s{name, file == "-" ? "on standard input" : "in '" + name + "'", {}};
     try {
         s.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } catch (const std::ios_base::failure& failure) {
@@ -63,9 +67,26 @@ run_error differs(const std::string& name, const std::vector<std::string>& these
         name + ": the state was made with " + joined_words(these) + "; " + whose + " " + joined_words(those), 2};
 }
 
-// Every state of every FILE, in order, merged into the first; their options checked.
+// A state names the FILE its part was read from ('FILE', as its messages named it): where
+// that file is here, none of the merge's targets may be it, as none may be its own input.
+std::optional<run_error> target_over_part(const std::vector<output_target>& targets, const partial_state& s,
+                                          const state_text_of& t)
+{
+    if (s.input.size() < 3 || !s.input.starts_with('\'') || !s.input.ends_with('\''))
+        return std::nullopt;
+    const std::optional<file_identity> part = identity_of(s.input.substr(1, s.input.size() - 2));
+    if (!part || is_character_device(*part))
+        return std::nullopt;
+    for (const output_target& target : targets)
+        if (const std::optional<file_identity> named = identity_of(target.file); named && same_file(*named, *part))
+            return run_error{cannot_write(target) + ": it is the input of a state " + t.place, 2};
+    return std::nullopt;
+}
+
+// Every state of every FILE, in order, merged into the first; their options checked, and
+// the files the merge writes kept off the parts' inputs.
 outcome<partial_state> merged_states(const std::vector<state_text_of>& texts, const std::vector<std::string>& words,
-                                     const class_plan& plan)
+                                     const class_plan& plan, const std::vector<output_target>& targets)
 {
     std::optional<partial_state> merged;
     for (const state_text_of& t : texts) {
@@ -75,6 +96,8 @@ outcome<partial_state> merged_states(const std::vector<state_text_of>& texts, co
         for (partial_state& s : states.value()) {
             if (s.shaping != words)
                 return differs(t.name, s.shaping, words, "the first was made with");
+            if (std::optional<run_error> error = target_over_part(targets, s, t))
+                return *error;
             if (!merged)
                 merged = std::move(s);
             else if (!merge_state(*merged, s))
@@ -168,7 +191,7 @@ outcome<run_result> read_merge_run(console& con, const run_options& options, con
     class_plan kept = plan.value();
     kept.most_classes = limits::data_classes;
     kept.list_largest = true;
-    outcome<partial_state> state = merged_states(texts, words.value(), kept);
+    outcome<partial_state> state = merged_states(texts, words.value(), kept, output_targets(options));
     if (!state.ok())
         return state.error();
     partial_state& s = state.value();

@@ -36,7 +36,8 @@ struct many_reading {
     reading_notes notes;    // what the reading said, kept for a state
     resolved_layout first;  // of the first FILE whose fields were settled
     bool settled = false;
-    std::optional<keyed_table> one;  // the table of a run without keys, read the fast way
+    std::vector<std::string> unsettled;  // FILEs of a table each that held no record before any settled the fields
+    std::optional<keyed_table> one;      // the table of a run without keys, read the fast way
 };
 
 // An input as a message that fails to read it names it.
@@ -101,6 +102,10 @@ std::optional<run_error> same_fields(many_reading& m, const resolved_layout& lay
         m.settled = true;
         m.first = layout;
         m.gathering = start_gathering(m.plan, layout.values.size());
+        for (const std::string& file : m.unsettled) {
+            const std::string_view key = file;
+            (void)group_index(m.gathering, {&key, 1});
+        }
         return std::nullopt;
     }
     if (layout.values.size() == m.first.values.size() && layout.groups.size() == m.first.groups.size())
@@ -109,6 +114,20 @@ std::optional<run_error> same_fields(many_reading& m, const resolved_layout& lay
                          plural(layout.values.size(), "value field", "value fields") + "; the first FILE gave " +
                          std::to_string(m.first.values.size()),
                      1};
+}
+
+// A FILE that makes a table of its own has it even when it held no record (empty, or a
+// header alone): a table without observations, which the notes tell. In the FILEs' order.
+void table_of_file(many_reading& m, const std::string& file)
+{
+    const std::string name = file_reading(m.options, file).input_name;
+    const std::string_view file_key = name;
+    if (!m.options.groups.empty() || keyed_by_file(m, file_key).empty())
+        return;
+    if (m.settled)
+        (void)group_index(m.gathering, keyed_by_file(m, file_key));
+    else
+        m.unsettled.emplace_back(file_key);
 }
 
 // One FILE's records into the gathering: keyed by their group fields, or by the FILE.
@@ -225,8 +244,12 @@ outcome<record_counts> read_input(many_reading& m, const std::string& file, std:
 {
     try {
         const reading_way way = way_of(m, in);
-        if (way == reading_way::records)
-            return read_file(m, file, in);
+        if (way == reading_way::records) {
+            outcome<record_counts> counts = read_file(m, file, in);
+            if (counts.ok())
+                table_of_file(m, file);
+            return counts;
+        }
         if (many_tables(m.options))
             return read_file_tokens(m, file, in);
         return read_one_table(m, in, way);
@@ -362,7 +385,7 @@ outcome<run_result> read_tables_run(console& con, const run_options& options, st
     }
     if (console_input_is_terminal(con))
         report(con, "type the observations, then Ctrl-D at the start of a line to end them");
-    many_reading m{options, con, plan.value(), {}, {}, {}, false, std::nullopt};
+    many_reading m{options, con, plan.value(), {}, {}, {}, false, {}, std::nullopt};
     std::uint64_t bad_counts = 0;
     // No FILE named is standard input.
     const std::vector<std::string> files = options.files.empty() ? std::vector<std::string>{"-"} : options.files;

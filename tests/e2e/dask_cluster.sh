@@ -99,4 +99,27 @@ repeat=yes check "pairs ranges: first line's delimiter, # records, shaping repea
 check "bad value in the first shard" "$groups" --tsv - -H "${bad[@]}"
 [ -s "$tmp/want.err" ] || { echo "FAIL: the bad value drew no message"; fail=1; }
 
+# A file the merge is to write that is one of the inputs, by any name or link: refused
+# before the cluster starts (the merge, reading its states from a pipe, cannot know them),
+# the input kept.
+# NAME | MERGE OPTIONS | FILE NAMED
+cp "${csv[0]}" "$tmp/p0.csv"
+cp "${csv[1]}" "$tmp/p1.csv"
+ln -s p1.csv "$tmp/link.csv"
+while IFS='|' read -r name merge target; do
+    (cd "$tmp" && timeout 120 "$py" "$driver" --workers 1 --groupstat "$bin" --partial-options "-H -f x --width 5" \
+        --merge-options "$merge" p0.csv p1.csv >got.out 2>got.err)
+    got=$?
+    want="groupstat_dask: cannot write the picture to '$target': it is the input '${target/link/p1}'"
+    if [ "$got" != 2 ] || [ "$(cat "$tmp/got.err")" != "$want" ] || [ -s "$tmp/got.out" ] ||
+        ! cmp -s "$tmp/p0.csv" "${csv[0]}" || ! cmp -s "$tmp/p1.csv" "${csv[1]}"; then
+        echo "FAIL: picture over an input, $name: status $got, $(head -c 300 "$tmp/got.err")"
+        fail=1
+    fi
+done <<'TABLE'
+by its name|--tsv --svg p0.csv|p0.csv
+by a link|--json --svg link.csv|link.csv
+abbreviated, with its value joined|--json --sv=p1.csv|p1.csv
+TABLE
+
 exit $fail

@@ -127,6 +127,68 @@ def several_files(tmp):
     check("files: refused without a data-mode option", status == 2, err)
 
 
+def files_without_observations(tmp):
+    """Every FILE named gets its table or a note: one that is empty or holds a header alone,
+    read as records, is noted in the FILEs' order as the empty tables of the others are."""
+    a = write(tmp, "a.csv", "x,y,c\n1,5,1\n2,6,2\n")
+    header = write(tmp, "header.csv", "x,y,c\n")
+    empty = write(tmp, "empty.csv", "")
+    plain = write(tmp, "a.txt", "1,5\n2,6\n")
+    # NAME | ARGUMENTS | FILES | NOTES
+    cases = [
+        ("a header alone", ["-H", "-f", "x"], [a, header], [f"field=x file={header}"]),
+        ("empty, first", ["-H", "-f", "x"], [empty, a, header], [f"field=x file={empty}", f"field=x file={header}"]),
+        ("without a header", ["-d", ",", "-f", "1"], [plain, empty], [f"field=column1 file={empty}"]),
+        ("two fields", ["-H", "-f", "x,y"], [header, a],
+         [f"field=x file={header}", f"field=y file={header}"]),
+        ("a count", ["-H", "-f", "x", "--count", "c"], [a, empty], [f"field=x file={empty}"]),
+    ]
+    for name, args, files, notes in cases:
+        status, out, err = run([*args, "-w", "1", "--json", *files])
+        tables = json.loads(out)["tables"] if status == 0 else []
+        full = [f for f in files if f not in (header, empty)]
+        check(f"no observations, {name}: the others' tables",
+              list(dict.fromkeys(t["keys"]["file"] for t in tables)) == full, out)
+        check(f"no observations, {name}: the notes",
+              err.splitlines() == [f"groupstat: {n}: no observations" for n in notes], (status, err))
+
+
+def each_file_once(tmp):
+    """The same file twice, by any name or link, would count it twice: refused before
+    anything is read (a FILE after it that does not read draws no message)."""
+    a = write(tmp, "once.txt", "1\n2\n")
+    bad = write(tmp, "bad.txt", "abc\n")
+    os.link(a, os.path.join(tmp, "once-hard.txt"))
+    os.symlink("once.txt", os.path.join(tmp, "once-link.txt"))
+    write(tmp, "once.state", run(["--partial", "-w", "1", a])[1])
+    # NAME | ARGUMENTS (in tmp) | STANDARD INPUT | MESSAGE
+    cases = [
+        ("by one name", ["-w", "1", "once.txt", "once.txt", "bad.txt"], None, "'once.txt' is given twice"),
+        ("by another name", ["-w", "1", "once.txt", "./once.txt", "bad.txt"], None,
+         "'once.txt' and './once.txt' are the same file"),
+        ("by a hard link", ["-f", "1", "-w", "1", "once.txt", "bad.txt", "once-hard.txt"], None,
+         "'once.txt' and 'once-hard.txt' are the same file"),
+        ("by a symbolic link", ["-w", "1", "once-link.txt", "once.txt", "bad.txt"], None,
+         "'once-link.txt' and 'once.txt' are the same file"),
+        ("as standard input", ["-w", "1", "once.txt", "-", "bad.txt"], a,
+         "'once.txt' and standard input are the same file"),
+        ("a character device by one name", ["-w", "1", "/dev/null", "/dev/null"], None, "'/dev/null' is given twice"),
+        ("parts of a state", ["--partial", "-w", "1", "once.txt", "once-hard.txt", "bad.txt"], None,
+         "'once.txt' and 'once-hard.txt' are the same file"),
+        ("states merged", ["--merge", "--json", "once.state", "./once.state", "bad.txt"], None,
+         "'once.state' and './once.state' are the same file"),
+    ]
+    for name, args, stdin, message in cases:
+        with open(stdin if stdin else os.devnull) as f:
+            p = subprocess.run([os.path.abspath(BIN), *args], stdin=f, capture_output=True, cwd=tmp)
+        check(f"each FILE once, {name}", p.returncode == 2 and p.stdout == b"" and
+              p.stderr.decode() == f"groupstat: {message}\n", (p.returncode, p.stderr))
+    with open(os.devnull) as f:
+        p = subprocess.run([BIN, "-w", "1", "--json", "/dev/null", "/dev/stdin", a], stdin=f, capture_output=True)
+    check("each FILE once: a character device by two names", p.returncode == 0 and
+          p.stderr.count(b"no observations") == 2, (p.returncode, p.stderr))
+
+
 def sorting_and_missing_keys(tmp):
     path = write(tmp, "k.csv", "g,v\n10,1\n9,2\n,3\n10,4\nNA,5\n2,6\n")
     status, out, _ = run(["-H", "-f", "v", "-g", "g", "-k", "2", "--tsv", "--table", "summary", path])
@@ -296,6 +358,8 @@ def main():
         groups_against_single_runs(tmp, rng)
         weights_against_expanded(tmp, rng)
         several_files(tmp)
+        files_without_observations(tmp)
+        each_file_once(tmp)
         sorting_and_missing_keys(tmp)
         csv_blocks_and_quoted_keys(tmp)
         shared_unit(tmp)

@@ -28,6 +28,11 @@ fresh() {
 }
 is_svg() { head -c 5 "$1" 2>/dev/null | grep -q '^<?xml' && tail -n 1 "$1" | grep -q '^</svg>$'; }
 holds() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
+# json_then_svg FILE yes|no: FILE holds the JSON, then the picture or not.
+json_then_svg() {
+    [ "$(head -c 1 "$1")" = '{' ] || return 1
+    if [ "$2" = yes ]; then tail -n 1 "$1" | grep -q '^</svg>$'; else tail -n 1 "$1" | grep -q '^]}$'; fi
+}
 no_debris() {
     local left
     left=$(find . -name '*.tmp.*')
@@ -62,6 +67,39 @@ dialogue's standard input|:|--svg dialogue.txt|dialogue.txt|dialogue.txt
 link to the input|ln -s data.txt link|-w 5 --svg link data.txt|/dev/null|link
 hard link to the input|ln data.txt hard|--tsv -w 5 --svg hard data.txt|/dev/null|hard
 input through a link|ln -s ../case/data.txt link|-w 5 --svg data.txt link|/dev/null|data.txt
+TABLE
+
+# The picture's file is another output: standard output or standard error, by any name or
+# link, in every form. Refused before reading, the output left without the picture; a
+# device or a FIFO takes both. The merge's picture is also kept off the inputs its states
+# name. The command is the program's arguments with their redirections, its standard
+# error in ./err unless the picture is aimed there.
+# NAME | SETUP | COMMAND | STATUS | STANDARD ERROR | CHECK
+while IFS='|' read -r name setup command status message check; do
+    what="over another output, $name"
+    fresh
+    eval "$setup"
+    eval "\"\$bin\" $command"
+    got=$?
+    expect "$status" "$message"
+    eval "$check" || failed "$what: $check"
+    no_debris
+done <<'TABLE'
+export as standard output|:|-w 5 --table classes --tsv --svg out data.txt >out 2>err|2|groupstat: cannot write the picture to 'out': it is standard output|[ ! -s out ]
+/dev/stdout into a file|:|-w 5 --json --svg /dev/stdout data.txt >out 2>err|2|groupstat: cannot write the picture to '/dev/stdout': it is standard output|[ ! -s out ]
+appended to|echo old >out|-w 5 --json --svg out data.txt >>out 2>err|2|groupstat: cannot write the picture to 'out': it is standard output|holds out old
+link to standard output's file|ln -s out link|-w 5 --json --svg link data.txt >out 2>err|2|groupstat: cannot write the picture to 'link': it is standard output|[ ! -s out ] && [ -L link ]
+hard link to standard output's file|: >out; ln out hard|-w 5 --json --svg hard data.txt >out 2>err|2|groupstat: cannot write the picture to 'hard': it is standard output|[ ! -s out ]
+the sheet|:|-w 5 --sheet --svg out data.txt >out 2>err|2|groupstat: cannot write the picture to 'out': it is standard output|[ ! -s out ]
+the merge|"$bin" --partial -w 5 data.txt >state|--merge --json --svg out state >out 2>err|2|groupstat: cannot write the picture to 'out': it is standard output|[ ! -s out ]
+the dialogue|:|--tsv --svg out <dialogue.txt >out 2>err|2|groupstat: cannot write the picture to 'out': it is standard output|[ ! -s out ]
+standard error|:|-w 5 --json --svg err data.txt >out 2>err|2|groupstat: cannot write the picture to 'err': it is standard error|[ ! -s out ]
+merge over a state's input|"$bin" --partial -w 5 data.txt >state|--merge --json --svg data.txt state >out 2>err|2|groupstat: cannot write the picture to 'data.txt': it is the input of a state in 'state'|[ ! -s out ] && cmp -s data.txt "$tmp/data.txt"
+merge over a state's input, from standard input|"$bin" --partial -w 5 data.txt >state; ln -s data.txt link|--merge --json --svg link - <state >out 2>err|2|groupstat: cannot write the picture to 'link': it is the input of a state on standard input|[ ! -s out ] && cmp -s data.txt "$tmp/data.txt"
+/dev/null as standard output too|:|-w 5 --json --svg /dev/null data.txt >/dev/null 2>err|0||true
+/dev/null as an input too|:|-w 5 --json --svg /dev/null data.txt /dev/null >out 2>err|0|groupstat: field=value file=/dev/null: no observations|json_then_svg out no
+/dev/null as standard error too|: >err|-w 5 --json --svg /dev/null data.txt >out 2>/dev/null|0||json_then_svg out no
+a FIFO as standard output too|mkfifo fifo; cat fifo >out & reader=$!|-w 5 --json --svg fifo data.txt >fifo 2>err|0||wait "$reader" && json_then_svg out yes
 TABLE
 
 # Replacing the file: what FILE is before, the status and message, and what must hold after.
