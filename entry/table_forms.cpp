@@ -167,6 +167,7 @@ void write_tables_notes(console& con, const run_options& options, const run_resu
         if (rows_layout(options, t.table))
             return;
         std::vector<std::uint64_t> fi;
+        fi.reserve(t.table.classes.size());
         for (const data_class& c : t.table.classes)
             fi.push_back(c.fi);
         note_screen_losses(con, fi);
