@@ -33,7 +33,8 @@ void note_classes(std::vector<data_note>& out, const run_options& options, const
     const bool screen = options.output == table_format::screen;
     const int most = classes_taken(options);
     // A K past what any output takes was held to it where the table was made.
-    const std::string gives = t.rule_capped ? "more than " + std::to_string(limits::data_classes) : std::to_string(t.rule_k);
+    const std::string gives =
+        t.rule_capped ? "more than " + std::to_string(limits::data_classes) : std::to_string(t.rule_k);
     if (options.plan.kind == plan_kind::rule && (t.rule_k > most || t.rule_capped))
         out.push_back({prefix + "--classes " + rule_name(t.rule) + " gives " + gives + " classes; " +
                            (screen ? "the screen shows at most " + std::to_string(most) + " (--tsv takes up to " +
@@ -43,9 +44,9 @@ void note_classes(std::vector<data_note>& out, const run_options& options, const
     const bool counted = options.plan.kind == plan_kind::count || options.plan.kind == plan_kind::rule;
     const bool exported = options.output == table_format::tsv || options.output == table_format::csv;
     if ((screen || exported) && counted && t.classes.size() != static_cast<std::size_t>(t.rule_k))
-        out.push_back({prefix + classes_made(t, options.plan, most).text +
-                           (exported ? "; unit " + unit_text(t.decimals) : ""),
-                       false});
+        out.push_back(
+            {prefix + classes_made(t, options.plan, most).text + (exported ? "; unit " + unit_text(t.decimals) : ""),
+             false});
 }
 
 }  // namespace
