@@ -47,8 +47,27 @@ bool picture_apart(const run_options& options, int fd, std::ostream& err)
     return false;
 }
 
+// The report's file must not be the input, standard output or standard error, nor the
+// picture's file: refused before anything is read, so none of them is overwritten.
+bool report_apart(const run_options& options, int fd, std::ostream& err)
+{
+    const std::string& file = options.html_file;
+    if (file.empty())
+        return true;
+    const char* clash = names_open_file(file, fd)                                             ? "the input"
+                        : names_stream(file, STDOUT_FILENO)                                   ? "standard output"
+                        : names_stream(file, STDERR_FILENO)                                   ? "standard error"
+                        : !options.svg_file.empty() && names_one_file(file, options.svg_file) ? "the picture's file"
+                                                                                              : nullptr;
+    if (clash == nullptr)
+        return true;
+    err << "groupstat: cannot write the report to '" << shown_text(file) << "': it is " << clash << '\n';
+    return false;
+}
+
 // The FILEs after the first, each opened and closed again: one that cannot be read stops
-// the run before anything is read or written. The picture must be none of them.
+// the run before anything is read or written. The picture and the report must be none of
+// them.
 bool other_files_open(const run_options& options, std::ostream& err)
 {
     for (std::size_t k = 1; k < options.files.size(); ++k) {
@@ -56,7 +75,7 @@ bool other_files_open(const run_options& options, std::ostream& err)
         const int fd = open_input(options.files[k], named, err);
         if (fd < 0)
             return false;
-        const bool apart = picture_apart(options, fd, err);
+        const bool apart = picture_apart(options, fd, err) && report_apart(options, fd, err);
         close_input_file(fd);
         if (!apart)
             return false;
@@ -100,7 +119,8 @@ int show_text(const char* text, std::ostream& out, std::ostream& err)
     if (!cl.options.name.empty()) {
         cl.options.reading.input_name = shown_text(cl.options.name);
     }
-    if (!picture_apart(cl.options, fd, err) || !other_files_open(cl.options, err)) {
+    if (!picture_apart(cl.options, fd, err) || !report_apart(cl.options, fd, err) ||
+        !other_files_open(cl.options, err)) {
         close_input_file(fd);
         return 2;
     }

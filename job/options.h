@@ -26,8 +26,9 @@ struct run_options {
     table_format output = table_format::screen;
     table_blocks blocks = table_blocks::both;
     screen_layout layout = screen_layout::automatic;
-    std::string svg_file;  // where to draw the picture, if anywhere
-    int digits = 0;        // significant digits of the data modes' exported reals; 0: the shortest round trip
+    std::string svg_file;   // where to draw the picture, if anywhere
+    std::string html_file;  // where to write the report, one web page of every form, if anywhere
+    int digits = 0;         // significant digits of the data modes' exported reals; 0: the shortest round trip
     // The data modes: the input is the observations alone and the classes are made from
     // them by `plan`. Without them, the dialogue.
     bool data_mode = false;

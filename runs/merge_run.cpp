@@ -115,6 +115,7 @@ void with_output_of(const run_options& merge, run_options& into)
     into.blocks = merge.blocks;
     into.layout = merge.layout;
     into.svg_file = merge.svg_file;
+    into.html_file = merge.html_file;
     into.digits = merge.digits;
     into.name = merge.name;
     into.reading.input_name = merge.name.empty() ? "standard input" : merge.reading.input_name;
