@@ -15,6 +15,7 @@ import csv
 import io
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -46,8 +47,15 @@ def check(ok, what):
     return ok
 
 
-def run(args, stdin=b"", cwd=None):
-    return subprocess.run([BIN, *args], input=stdin, capture_output=True, cwd=cwd, timeout=120)
+UTF8 = {**os.environ, "LC_ALL": "C.UTF-8"}  # the sheet's symbols, as the page always has them
+
+
+def run(args, stdin=b"", env=None):
+    return subprocess.run([BIN, *args], input=stdin, capture_output=True, env=env, timeout=120)
+
+
+def noncharacter(code):
+    return 0xFDD0 <= code <= 0xFDEF or code & 0xFFFE == 0xFFFE
 
 
 # The keys as the screen shows them (and the page, where a noncharacter is no character it
@@ -62,10 +70,9 @@ def shown(raw):
             except UnicodeDecodeError:
                 ch = None
         code = ord(ch) if ch else None
-        noncharacter = code is not None and (0xFDD0 <= code <= 0xFDEF or code & 0xFFFE == 0xFFFE)
         invisible = code is not None and (code == 0xFEFF or 0x200B <= code <= 0x200F or 0x2028 <= code <= 0x202E
                                           or 0x2060 <= code <= 0x2064)
-        if ch is None or code < 0x20 or 0x7F <= code < 0xA0 or noncharacter or invisible:
+        if ch is None or code < 0x20 or 0x7F <= code < 0xA0 or noncharacter(code) or invisible:
             out += "".join("\\x%02x" % b for b in raw[at:at + (len(ch.encode()) if ch else 1)])
             at += len(ch.encode()) if ch else 1
         else:
@@ -187,12 +194,24 @@ def figure_rows(section):
     out = {}
     for tr in table.find("tbody").iter("tr"):
         value = tr.findall("td")[-1]
-        out[tr.get("data-name")] = (text_of(value), value.get("data-value"))
+        out[tr.get("data-name")] = (text_of(value), value.get("data-value"), text_of(tr.find("th")))
     return out
 
 
+def screen_figures(text):
+    """NAME=VALUE of a screen's summary lines."""
+    return dict(tok.split("=", 1) for line in text.splitlines() for tok in line.split() if "=" in tok)
+
+
+def same_as_screen(label, figures, screen):
+    """Each figure the screen shows, shown alike."""
+    page = {symbol: text for symbol, text in ((row[2], row[0]) for row in figures.values())}
+    differ = {k: (v, page.get(k)) for k, v in screen.items() if page.get(k) != v}
+    return check(screen and not differ, "%s: shown otherwise than on the screen (screen, page): %s" % (label, differ))
+
+
 def shown_as_rounded(label, cells, single=False):
-    for name, (text, value) in cells.items():
+    for name, (text, value, *_) in cells.items():
         if value is None:
             continue
         number = struct.unpack("f", struct.pack("f", float(value)))[0] if single else float(value)
@@ -210,18 +229,57 @@ def same_as_json(label, section, table):
             if value is None or float(value) != float(want[name]):
                 ok = check(False, "%s: class %s %s carries %r, the JSON %r" % (label, want["baze"], name, value, want[name]))
                 break
+            # Limits, boundaries and midpoints are short decimals, shown whole.
+            if name in ("from", "to", "lower", "upper", "xi") and float(text) != float(value):
+                ok = check(False, "%s: class %s %s shows %r for %s" % (label, want["baze"], name, text, value))
+                break
         ok = ok and shown_as_rounded(label + " class %s" % want["baze"], row)
     figures = figure_rows(section)
     for name, want in table["figures"].items():
-        text, value = figures.get(name, ("", "absent"))
+        text, value, _ = figures.get(name, ("", "absent", ""))
         if (value is None) != (want is None) or (value is not None and float(value) != float(want)):
             ok = check(False, "%s: %s carries %r, the JSON %r" % (label, name, value, want))
     ok = ok and shown_as_rounded(label + " figures", figures)
     return ok
 
 
-def static_checks(label, html):
-    """Strict parsing, and nothing that runs or is fetched."""
+def words(text):
+    """Text as a run of words, the punctuation that sets a remark off left out."""
+    return " ".join(text.replace(";", " ").replace(":", " ").split())
+
+
+def same_as_sheet(label, section, sheet):
+    """The worked sheet of the page is the one --sheet writes (in a UTF-8 locale): its
+    paragraphs, its class table cell for cell and each figure's line step for step."""
+    lines = sheet.splitlines()
+    pipe_rows = [line for line in lines if line.startswith("|") and not line.startswith("|--")]
+    markdown = [[cell.strip() for cell in line.strip("|").split(" | ")] for line in pipe_rows]
+    sums = table_with(section, "sums")
+    page = [[text_of(c) for c in tr if c.tag in ("th", "td")] for tr in sums.iter("tr")]
+    check(page == markdown, "%s: the sheet's class table %s, --sheet's %s" % (label, page[:2], markdown[:2]))
+    figures, at = [], lines.index("Figures") + 3
+    for line in lines[at:]:
+        if line.startswith("        "):
+            figures[-1] += " " + line
+        elif line.strip():
+            figures.append(line)
+    working = table_with(section, "working")
+    page = [" ".join(text_of(c) for c in tr) for tr in working.iter("tr")]
+    check([words(f) for f in page] == [words(f) for f in figures],
+          "%s: the sheet's figures %s, --sheet's %s" % (label, page, figures))
+    children = list(section)
+    start = next(k for k, e in enumerate(children) if e.tag in ("h2", "h3") and text_of(e) == "Worked sheet")
+    paragraphs = [text_of(e) for e in children[start + 1:] if e.tag == "p"]
+    check(paragraphs and all(words(p) in words(sheet) for p in paragraphs),
+          "%s: the sheet's paragraphs %s are not --sheet's" % (label, paragraphs))
+
+
+def static_checks(label, page):
+    """Strict parsing, and nothing that runs or is fetched; false where there is no page."""
+    if not check(os.path.isfile(page), "%s: no report written" % label):
+        return False
+    with open(page, "rb") as f:
+        html = f.read()
     parser = html5lib.HTMLParser(strict=True)
     try:
         parser.parse(html)
@@ -237,7 +295,7 @@ def static_checks(label, html):
                 check(False, "%s: <%s %s=%r> reaches outside the page" % (label, e.tag, attr, value))
     style = "".join(text_of(s) for s in dom.iter("style"))
     check("url(" not in style and "@import" not in style, "%s: the style fetches" % label)
-    return dom
+    return True
 
 
 def browser_checks(label, page, work, tables=1, heading_prefix=None):
@@ -290,12 +348,11 @@ def corpus(work):
     one = os.path.join(work, "one.html")
     first = run(["-H", "-f", "height", "-k", "8", "--html", one, "--json", heights])
     check(first.returncode == 0, "one table: status %d, %s" % (first.returncode, first.stderr))
-    html = open(one, "rb").read()
+    tables = json.loads(first.stdout)["tables"]
+    dom = browser_checks("one table", one, work) if static_checks("one table", one) else None
+    html = open(one, "rb").read() if os.path.isfile(one) else b""
     again = run(["-H", "-f", "height", "-k", "8", "--html", one, "--json", heights])
     check(open(one, "rb").read() == html and again.stdout == first.stdout, "one table: two runs differ")
-    tables = json.loads(first.stdout)["tables"]
-    static_checks("one table", html)
-    dom = browser_checks("one table", one, work)
     if dom is not None:
         found = sections(dom)
         if check(len(found) == 1, "one table: %d sections" % len(found)):
@@ -303,6 +360,14 @@ def corpus(work):
             notes = [text_of(li) for li in found[0].iter("li")]
             check("1 missing value skipped" in notes, "one table: notes %s" % notes)
         check(text_of(dom.find(".//h1")) == "'%s'" % heights, "one table: the heading names no input")
+        # The digits of the screen: its rows layout, each class and figure.
+        screen = run(["-H", "-f", "height", "-k", "8", "--layout", "rows", heights]).stdout.decode().splitlines()
+        rows = [line.split() for line in screen[1:] if line[:1] == " "]
+        page = [[row[k][0] for k in ("baze", "from", "to", "xi", "fi", "gi", "si")] for row in class_rows(found[0])]
+        check(page == [r[:2] + r[3:8] for r in rows], "one table: classes shown %s, on the screen %s" % (page, rows))
+        same_as_screen("one table", figure_rows(found[0]), screen_figures("\n".join(screen[len(rows) + 1:])))
+        sheet = run(["-H", "-f", "height", "-k", "8", "--sheet", heights], env=UTF8).stdout.decode()
+        same_as_sheet("one table", found[0], sheet)
 
     # Many tables, keys that are markup, control characters, bad UTF-8, a noncharacter, and
     # none; the contents link to each, headed as the screen heads it.
@@ -316,10 +381,19 @@ def corpus(work):
         f.write(b"solo,3.5,4\n")  # one observation: S2, S and CU undefined, null in the JSON
     keys.append(b"solo")
     many = os.path.join(work, "many.html")
-    done = run(["-H", "-f", "price,qty", "-g", "region", "--width", "5", "--html", many, "--json", data])
+    picture = os.path.join(work, "many.svg")
+    done = run(["-H", "-f", "price,qty", "-g", "region", "--width", "5", "--html", many, "--svg", picture, "--json", data])
     check(done.returncode == 0, "many tables: status %d, %s" % (done.returncode, done.stderr))
     tables = json.loads(done.stdout)["tables"]
-    static_checks("many tables", open(many, "rb").read())
+    if not static_checks("many tables", many):
+        return finish()
+    # Each table's panel is drawn as in the picture of the set, on the same scale (but for
+    # the noncharacters, which a page may not hold).
+    panel = re.compile(r'<g class="panel[^"]*" id="panel-(\d+)" transform="[^"]*"(.*?\n    </g>\n)', re.S)
+    in_picture = dict(panel.findall("".join(shown(ch.encode()) if noncharacter(ord(ch)) else ch
+                                            for ch in open(picture, encoding="utf-8").read())))
+    in_page = dict(panel.findall(open(many, encoding="utf-8").read()))
+    check(len(in_page) == len(tables) and in_page == in_picture, "many tables: the panels differ from --svg's")
     dom = browser_checks("many tables", many, work, len(tables), "field=")
     if dom is not None:
         found = sections(dom)
@@ -347,8 +421,7 @@ def corpus(work):
     classes_block, summary_block = plain.stdout.decode().split("\n\n")
     export_classes = list(csv.DictReader(io.StringIO(classes_block)))
     export_summary = next(csv.DictReader(io.StringIO(summary_block)))
-    static_checks("dialogue", open(dialogue, "rb").read())
-    dom = browser_checks("dialogue", dialogue, work)
+    dom = browser_checks("dialogue", dialogue, work) if static_checks("dialogue", dialogue) else None
     if dom is not None:
         section = sections(dom)[0]
         rows = class_rows(section)
@@ -356,8 +429,12 @@ def corpus(work):
         check(carried == export_classes, "dialogue: classes %s, the export %s" % (carried, export_classes))
         check([row["observations"][0] for row in rows] == ["5 5 3", "18 12"], "dialogue: observations %s" % rows)
         figures = figure_rows(section)
-        check({k: v for k, (t, v) in figures.items()} == export_summary,
+        check({k: v for k, (t, v, s) in figures.items()} == export_summary,
               "dialogue: figures %s, the export %s" % (figures, export_summary))
+        screen = run([], sample).stdout.decode().splitlines()
+        same_as_screen("dialogue", figures, screen_figures(screen[-1]))
+        check([row["si"][0] for row in rows] == screen[-2].split()[1:], "dialogue: Si shown %s" % rows)
+        same_as_sheet("dialogue", section, run(["--sheet"], sample, env=UTF8).stdout.decode())
         shown_as_rounded("dialogue figures", figures, single=True)
         for row in rows:
             shown_as_rounded("dialogue classes", row, single=True)
@@ -373,15 +450,15 @@ def corpus(work):
     plain = run([], fault_input)
     check((with_report.returncode, with_report.stdout, with_report.stderr) == (plain.returncode, plain.stdout, plain.stderr)
           and plain.returncode == 3, "fault: --html changed the run: %r, %r" % (with_report, plain))
-    static_checks("fault", open(fault, "rb").read())
-    dom = browser_checks("fault", fault, work)
+    dom = browser_checks("fault", fault, work) if static_checks("fault", fault) else None
     if dom is not None:
         section = sections(dom)[0]
         figures = figure_rows(section)
-        check(figures["xbar"] == ("5.00", "5") and figures["s2"] == ("undefined", None),
+        check(figures["xbar"][:2] == ("5.00", "5") and figures["s2"][:2] == ("undefined", None),
               "fault: figures %s" % figures)
         notes = [text_of(li) for li in section.iter("li")]
         check(any(n.startswith("Floating point error: Divide by 0.") for n in notes), "fault: notes %s" % notes)
+        same_as_sheet("fault", section, run(["--sheet"], fault_input, env=UTF8).stdout.decode())
 
     # A thousand classes: under 1 MB, every class carried.
     values = os.path.join(work, "values.txt")
@@ -390,14 +467,17 @@ def corpus(work):
     big = os.path.join(work, "big.html")
     done = run(["-k", "1000", "--html", big, "--json", values])
     tables = json.loads(done.stdout)["tables"]
-    size = os.path.getsize(big)
+    size = os.path.getsize(big) if os.path.isfile(big) else 0
     check(len(tables[0]["classes"]) == 1000 and size < 1_000_000,
           "a thousand classes: %d classes in %d bytes" % (len(tables[0]["classes"]), size))
-    static_checks("a thousand classes", open(big, "rb").read())
-    dom = browser_checks("a thousand classes", big, work)
+    dom = browser_checks("a thousand classes", big, work) if static_checks("a thousand classes", big) else None
     if dom is not None:
         same_as_json("a thousand classes", sections(dom)[0], tables[0])
 
+    return finish()
+
+
+def finish():
     print("%d passed, %d failed" % (results["passed"], results["failed"]))
     return 1 if results["failed"] else 0
 

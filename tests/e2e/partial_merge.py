@@ -98,7 +98,8 @@ def one_case(rng, tmp, name, shaping, kind, header):
             same = open(svg_ref, "rb").read() == open(svg_got, "rb").read()
             check(what + ": picture", same)
         if ref.returncode == 0:
-            check(what + ": report", open(html_ref, "rb").read() == open(html_got, "rb").read())
+            same = os.path.isfile(html_got) and open(html_ref, "rb").read() == open(html_got, "rb").read()
+            check(what + ": report", same)
 
 
 def refusals(tmp):
