@@ -41,6 +41,7 @@ constexpr int partial_option = 11;
 constexpr int merge_option = 12;
 constexpr int name_option = 13;
 constexpr int na_option = 14;
+constexpr int html_option = 15;
 
 const option long_options[] = {
     {"tsv", no_argument, nullptr, 't' + long_flag},
@@ -64,6 +65,7 @@ const option long_options[] = {
     {"table", required_argument, nullptr, table_option + long_flag},
     {"layout", required_argument, nullptr, layout_option + long_flag},
     {"svg", required_argument, nullptr, svg_option + long_flag},
+    {"html", required_argument, nullptr, html_option + long_flag},
     {"sheet", no_argument, nullptr, sheet_option + long_flag},
     {"digits", required_argument, nullptr, digits_option + long_flag},
     {"na", required_argument, nullptr, na_option + long_flag},
@@ -235,12 +237,12 @@ bool take_word(const char* value, std::initializer_list<std::pair<std::string_vi
     return refused(wants, value, error);
 }
 
-// --svg FILE: a file of its own, never standard output.
-bool take_svg(const char* value, std::string& svg_file, std::string& error)
+// --svg FILE, --html FILE: a file of its own, never standard output.
+bool take_file(const char* option, const char* value, std::string& file, std::string& error)
 {
     if (std::string_view(value) == "-" || *value == '\0')
-        return refused("--svg wants a file name", value, error);
-    svg_file = value;
+        return refused(std::string(option) + " wants a file name", value, error);
+    file = value;
     return true;
 }
 
@@ -294,7 +296,9 @@ bool take_output_option(int c, const char* value, run_options& options, seen_opt
         return take_word(value, {{"rows", screen_layout::rows}, {"columns", screen_layout::columns}}, options.layout,
                          "--layout wants rows or columns", error);
     case svg_option:
-        return take_svg(value, options.svg_file, error);
+        return take_file("--svg", value, options.svg_file, error);
+    case html_option:
+        return take_file("--html", value, options.html_file, error);
     case na_option:
         options.na = value;
         options.na_given = true;

@@ -11,6 +11,7 @@
 #include "output/data_json.h"
 #include "output/data_screen.h"
 #include "output/data_sheet.h"
+#include "output/html_data.h"
 #include "output/picture.h"
 #include "output/picture_panels.h"
 #include "output/rows_screen.h"
@@ -74,40 +75,63 @@ void write_text_form(console& con, const run_options& options, const run_result&
                          options.blocks != table_blocks::classes, out);
 }
 
-bool tables_picture(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture);
-
 // The picture of one table names the column read (the first when fields are split but none
-// is named) and, for classes made from a count or a rule, how many of what width; that of
-// many is a panel per table.
+// is named) and, for classes made from a count or a rule, how many of what width.
+data_report_words picture_words(const run_options& options, const keyed_table& t)
+{
+    const reading_options& reading = options.reading;
+    const bool fields = reading.delimiter != 0 || reading.header;
+    const bool counted = options.plan.kind == plan_kind::count || options.plan.kind == plan_kind::rule;
+    data_report_words words;
+    words.field_name = reading.field_name;
+    words.field = reading.field != 0 ? reading.field : fields && reading.field_name.empty() ? 1 : 0;
+    words.classes = counted ? t.classes_made.text : "";
+    return words;
+}
+
+// The picture of one table, or of many a panel per table.
 std::optional<run_error> draw_picture(const run_options& options, const run_result& r)
 {
     if (options.svg_file.empty())
         return std::nullopt;
     if (!single_table(r))
         return draw_table_set_picture(r.set, options.svg_file, r.input_name);
-    const reading_options& reading = options.reading;
-    const bool fields = reading.delimiter != 0 || reading.header;
-    const int field = reading.field != 0 ? reading.field : fields && reading.field_name.empty() ? 1 : 0;
-    const bool counted = options.plan.kind == plan_kind::count || options.plan.kind == plan_kind::rule;
     const keyed_table t = table_at(r.set, 0);
-    return draw_data_picture(t.table, options.svg_file, r.input_name, reading.field_name, field,
-                             counted ? t.classes_made.text : "");
+    const data_report_words w = picture_words(options, t);
+    return draw_data_picture(t.table, options.svg_file, r.input_name, w.field_name, w.field, w.classes);
 }
 
-bool tables_picture(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)
+// The report: every table with its notes, each as the run gives them after the result.
+std::optional<run_error> write_report(const run_options& options, const run_result& r)
 {
-    return picture_after_output(con, picture, [&] { return draw_picture(options, r); });
+    if (options.html_file.empty())
+        return std::nullopt;
+    const table_set made = all_made(r.set);
+    const bool single = single_table(r);
+    data_report_words words = single ? picture_words(options, made.tables.front()) : data_report_words{};
+    for (const keyed_table& t : made.tables) {
+        std::vector<std::string>& notes = words.notes.emplace_back();
+        for (const data_note& n : data_notes(options, t.table, "", std::string()))
+            notes.push_back(n.text);
+    }
+    words.set_notes = r.set_notes;
+    return write_html_report(data_report(made, single, r.input_name, words), options.html_file);
 }
 
-// One table's screen; the key is awaited once the picture is written, so a signal that
-// ends the wait loses neither.
-bool show_single_screen(console& con, const run_options& options, const run_result& r,
-                        std::optional<run_error>& picture)
+bool tables_files(console& con, const run_options& options, const run_result& r, beside_files& files)
+{
+    return files_after_output(
+        con, files, [&] { return draw_picture(options, r); }, [&] { return write_report(options, r); });
+}
+
+// One table's screen; the key is awaited once the picture and the report are written, so a
+// signal that ends the wait loses neither.
+bool show_single_screen(console& con, const run_options& options, const run_result& r, beside_files& files)
 {
     end_dialogue(con);
     draw_table(con, options, table_at(r.set, 0).table);
     show_screen(con);
-    const bool written = tables_picture(con, options, r, picture);
+    const bool written = tables_files(con, options, r, files);
     getch(con);
     leave_screen(con);
     return written;
@@ -115,21 +139,21 @@ bool show_single_screen(console& con, const run_options& options, const run_resu
 
 }  // namespace
 
-bool write_tables_form(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)
+bool write_tables_form(console& con, const run_options& options, const run_result& r, beside_files& files)
 {
     if (options.output == table_format::screen && single_table(r))
-        return show_single_screen(con, options, r, picture);
+        return show_single_screen(con, options, r, files);
     console_fresh_line(con);
     end_dialogue(con);
     if (options.output != table_format::screen) {
         write_text_form(con, options, r);
-        return tables_picture(con, options, r, picture);
+        return tables_files(con, options, r, files);
     }
     bool written = false;
     show_pages(
         con, table_count(r.set), [&](console& c, std::size_t i) { draw_table(c, options, table_at(r.set, i).table); },
         [&](std::size_t i) { return table_heading(r.set, table_at(r.set, i)); },
-        [&] { written = tables_picture(con, options, r, picture); });
+        [&] { written = tables_files(con, options, r, files); });
     return written && output_ok(con);
 }
 

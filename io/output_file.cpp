@@ -277,4 +277,44 @@ bool writes_one_file(const std::string& path, const std::string& other)
     return one_name == two_name && one_place && two_place && same_file(*one_place, *two_place);
 }
 
+bool names_stream(const std::string& path, int fd)
+{
+    struct stat named {};
+    struct stat open_file {};
+    if (stat(path.c_str(), &named) != 0 || fstat(fd, &open_file) != 0)
+        return false;
+    return named.st_dev == open_file.st_dev && named.st_ino == open_file.st_ino;
+}
+
+namespace {
+
+// The name a file is written at once its links are followed, its directory made absolute;
+// empty when that directory cannot be told.
+std::string written_name(std::string path)
+{
+    std::string error;
+    if (!follow_links(path, error))
+        return "";
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    char* absolute = realpath(directory.c_str(), nullptr);
+    if (absolute == nullptr)
+        return "";
+    std::string name = std::string(absolute) + "/" + path.substr(slash + 1);
+    std::free(absolute);
+    return name;
+}
+
+}  // namespace
+
+bool names_one_file(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const std::string name = written_name(a);
+    return !name.empty() && name == written_name(b);
+}
+
 }  // namespace groupstat

@@ -20,4 +20,12 @@ bool write_whole_file(const std::string& path, const std::string& text, std::str
 // where neither is made yet, the same name in the same directory once links are followed.
 bool writes_one_file(const std::string& path, const std::string& other);
 
+// Whether `path` is the file open on `fd` itself, of any kind: writing it would write into
+// that stream (standard output, standard error), a terminal or /dev/null too.
+bool names_stream(const std::string& path, int fd);
+
+// Whether two names lead to one file, through links: the same file where it exists, else
+// the same name in the same directory, where both would be made.
+bool names_one_file(const std::string& a, const std::string& b);
+
 }  // namespace groupstat

@@ -9,6 +9,8 @@ std::vector<output_target> output_targets(const run_options& options)
     std::vector<output_target> targets;
     if (!options.svg_file.empty())
         targets.push_back({"--svg", "the picture", options.svg_file});
+    if (!options.html_file.empty())
+        targets.push_back({"--html", "the report", options.html_file});
     return targets;
 }
 

@@ -27,4 +27,10 @@ std::optional<run_error> draw_data_picture(const data_table& t, const std::strin
                                            const std::string& field_name = "", int field = 0,
                                            const std::string& classes = "");
 
+// The same pictures as SVG text, for a document that holds them.
+outcome<std::string> dialogue_picture_svg(const tesu_type& x, const dialogue_figures& figures,
+                                          const std::string& input_name);
+std::string data_picture_svg(const data_table& t, const std::string& input_name, const std::string& field_name = "",
+                             int field = 0, const std::string& classes = "");
+
 }  // namespace groupstat

@@ -263,6 +263,22 @@ std::size_t columns_of(const table_set& s)
     return fields_in_rows ? run : std::min(count, most_across);
 }
 
+// One panel as a document of its own, its size the panel's.
+std::string panel_document(const panel& p, const panel_scale& sc, const std::vector<chart_class>& k)
+{
+    const std::string w = svg_number(panel_width);
+    const std::string h = svg_number(panel_height);
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" + h +
+           "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"sans-serif\" font-size=\"" + svg_number(chart_font) +
+           "\">\n";
+    add(out, "<title>" + xml_escaped(p.heading) + "</title>");
+    add(out, svg_rect_at(" class=\"background\"", 0, 0, panel_width, panel_height, "fill=\"white\""));
+    draw_panel(out, p, sc, k);
+    out += "</svg>\n";
+    return out;
+}
+
 std::string panels_text(const table_set& s, const std::string& input_name)
 {
     const std::size_t count = s.tables.size();
@@ -296,6 +312,22 @@ std::string panels_text(const table_set& s, const std::string& input_name)
 
 }  // namespace
 
+std::vector<std::string> panel_pictures(const table_set& s)
+{
+    if (s.make)
+        return panel_pictures(all_made(s));
+    std::vector<std::vector<chart_class>> classes;
+    for (const keyed_table& t : s.tables)
+        classes.push_back(classes_of(t.table));
+    const std::vector<panel_scale> scales = scales_of(s, classes);
+    std::vector<std::string> pictures;
+    for (std::size_t i = 0; i < s.tables.size(); ++i) {
+        const panel p{i, shown_text(table_heading(s, s.tables[i])), panel_note(s.tables[i]), s.tables[i].field, 0, 0};
+        pictures.push_back(panel_document(p, scales[i], classes[i]));
+    }
+    return pictures;
+}
+
 std::optional<run_error> draw_table_set_picture(const table_set& s, const std::string& path,
                                                 const std::string& input_name)
 {
@@ -305,14 +337,9 @@ std::optional<run_error> draw_table_set_picture(const table_set& s, const std::s
                          1};
     if (table_count(s) == 0)
         return run_error{"the picture is not drawn: there are no tables", 1};
-    if (s.make) {
-        // Tables made when asked: the few a picture draws are made at once.
-        table_set made = s;
-        made.make = nullptr;
-        for (std::size_t i = 0; i < s.count; ++i)
-            made.tables.push_back(table_at(s, i));
-        return draw_table_set_picture(made, path, input_name);
-    }
+    // Tables made when asked: the few a picture draws are made at once.
+    if (s.make)
+        return draw_table_set_picture(all_made(s), path, input_name);
     std::string error;
     if (write_whole_file(path, panels_text(s, input_name), error))
         return std::nullopt;

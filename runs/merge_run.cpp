@@ -138,6 +138,7 @@ void with_output_of(const run_options& merge, run_options& into)
     into.blocks = merge.blocks;
     into.layout = merge.layout;
     into.svg_file = merge.svg_file;
+    into.html_file = merge.html_file;
     into.digits = merge.digits;
     into.na = merge.na;
     into.na_given = merge.na_given;

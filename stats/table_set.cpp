@@ -29,6 +29,18 @@ std::string shown_key(const std::string& key)
     return text + '"';
 }
 
+table_set all_made(const table_set& s)
+{
+    if (!s.make)
+        return s;
+    table_set made = s;
+    made.make = nullptr;
+    made.tables.reserve(s.count);
+    for (std::size_t i = 0; i < s.count; ++i)
+        made.tables.push_back(s.make(i));
+    return made;
+}
+
 // Keys and column names come from the data: shown so that no byte of theirs drives a terminal.
 std::string table_heading(const table_set& s, const keyed_table& t)
 {

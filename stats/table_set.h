@@ -47,6 +47,9 @@ table_set one_table_set(keyed_table t);
 std::size_t table_count(const table_set& s);
 keyed_table table_at(const table_set& s, std::size_t i);
 
+// The set with every table made, for the outputs that need them all at once.
+table_set all_made(const table_set& s);
+
 // The keys as a heading: "field=price region=north".
 std::string table_heading(const table_set& s, const keyed_table& t);
 

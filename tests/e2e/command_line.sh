@@ -122,6 +122,10 @@ help=$("$bin" --help </dev/null)
 for option in --tsv --csv --classes --width --help --version "Exit status"; do
     grep -q -- "$option" <<<"$help" || { echo "FAIL: --help does not mention $option"; fail=1; }
 done
+# Every long option the usage names is described on a line of its own.
+for option in $(sed -n '1,/^$/p' <<<"$help" | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qE -- "^ +(-[A-Za-z], )?$option( |\$)" <<<"$help" || { echo "FAIL: --help describes no $option"; fail=1; }
+done
 # Every range --help states is the one enforced: both ends taken, one beyond each refused.
 ranges=$(grep -oE -- '--classes K [^(]*\(-?[0-9]+ to -?[0-9]+\)' <<<"$help" |
     sed -E 's/^--([a-z]+) .*\((-?[0-9]+) to (-?[0-9]+)\)$/\1 \2 \3/')

@@ -27,6 +27,7 @@ fresh() {
     cd "$tmp/case" || exit 1
 }
 is_svg() { head -c 5 "$1" 2>/dev/null | grep -q '^<?xml' && tail -n 1 "$1" | grep -q '^</svg>$'; }
+is_html() { head -n 1 "$1" 2>/dev/null | grep -q '^<!DOCTYPE html>$' && tail -n 1 "$1" | grep -q '^</html>$'; }
 holds() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
 # json_then_svg FILE yes|no: FILE holds the JSON, then the picture or not.
 json_then_svg() {
@@ -150,16 +151,106 @@ fi
 kill "$busy_pid"
 wait "$busy_pid" 2>/dev/null
 
+# The report's file is the input, standard output, standard error or the picture's file:
+# refused before reading (status 2), nothing written, nothing made.
+# NAME | SETUP | ARGUMENTS | STANDARD INPUT | STANDARD OUTPUT | STANDARD ERROR | WHAT IT IS
+while IFS='|' read -r name setup args input output error clash; do
+    what="report over another file, $name"
+    fresh
+    eval "$setup"
+    read -r -a argv <<<"$args"
+    "$bin" "${argv[@]}" <"$input" >"$output" 2>"$error"
+    got=$?
+    file=${argv[-1]}
+    [[ $args == *" data.txt" ]] && file=${argv[-2]}
+    [[ $args == *" other.txt" ]] && file=${argv[-3]}
+    expect 2 "groupstat: cannot write the report to '$file': it is $clash"
+    [ "$output" = out ] || [ ! -s out ] || failed "$what: standard output written"
+    cmp -s data.txt "$tmp/data.txt" && cmp -s dialogue.txt "$tmp/dialogue.txt" || failed "$what: the input changed"
+    [ -e r.html ] && failed "$what: a report was made"
+    no_debris
+done <<'TABLE'
+the input|:|-w 5 --html data.txt data.txt|/dev/null|out|err|the input
+another FILE|cp data.txt other.txt|-w 5 --html other.txt data.txt other.txt|/dev/null|out|err|the input
+the dialogue's standard input|:|--html dialogue.txt|dialogue.txt|out|err|the input
+standard output|:|-w 5 --tsv --html shown data.txt|/dev/null|shown|err|standard output
+standard output by its name|:|--html /dev/stdout|dialogue.txt|shown|err|standard output
+standard error|:|-w 5 --html err data.txt|/dev/null|out|err|standard error
+the picture's file|:|-w 5 --svg p.svg --html p.svg data.txt|/dev/null|out|err|the picture's file
+the picture's file not made yet, named otherwise|mkdir sub|--svg sub/p.svg --html sub/../sub/./p.svg|dialogue.txt|out|err|the picture's file
+the picture's file through a link|ln -s p.svg link|-w 5 --svg p.svg --html link data.txt|/dev/null|out|err|the picture's file
+TABLE
+
+# The report written whole or not at all, as the picture is; its message after the
+# picture's, and each form's output as it is without it.
+# NAME | SETUP | ARGUMENTS | STATUS | STANDARD ERROR | CHECK
+while IFS='|' read -r name setup args status message check; do
+    what="writing the report, $name"
+    fresh
+    eval "$setup"
+    read -r -a argv <<<"$args"
+    "$bin" "${argv[@]}" data.txt >out 2>err
+    got=$?
+    expect "$status" "$message"
+    eval "$check" || failed "$what: $check"
+    no_debris
+done <<'TABLE'
+a new file|:|-w 5 --tsv --html r.html|0||is_html r.html
+mode kept|echo old >r.html; chmod 640 r.html|-w 5 --html r.html|0||is_html r.html && [ "$(stat -c %a r.html)" = 640 ]
+no owner's write bit|echo old >r.html; chmod 444 r.html|-w 5 --tsv --html r.html|1|groupstat: cannot write the report to 'r.html': Permission denied|holds r.html old && [ -s out ]
+device full|:|-w 5 --json --html /dev/full|1|groupstat: cannot write the report to '/dev/full': No space left on device|[ -s out ]
+beside a picture that fails|:|-w 5 --svg /dev/full --html r.html|1|groupstat: cannot write the picture to '/dev/full': No space left on device|is_html r.html
+TABLE
+what="writing the report, both failing"
+fresh
+echo old >r.html
+chmod 444 r.html
+"$bin" -w 5 --svg /dev/full --html r.html data.txt >out 2>err
+got=$?
+expect 1 "groupstat: cannot write the picture to '/dev/full': No space left on device
+groupstat: cannot write the report to 'r.html': Permission denied"
+
+# Beside every form, in either convention, the run's output and status are those of the
+# run without it.
+# ARGUMENTS (data.txt or dialogue.txt is the input)
+while read -r args; do
+    what="the report beside $args"
+    fresh
+    read -r -a argv <<<"$args"
+    input=data.txt
+    [[ $args == *dialogue* ]] && { input=dialogue.txt; argv=("${argv[@]:1}"); }
+    "$bin" "${argv[@]}" <"$input" >plain.out 2>plain.err
+    plain=$?
+    "$bin" "${argv[@]}" --html r.html <"$input" >out 2>err
+    got=$?
+    [ "$got" = "$plain" ] && cmp -s out plain.out && cmp -s err plain.err || failed "$what: the run changed"
+    is_html r.html || failed "$what: no whole report"
+done <<'TABLE'
+-w 5 data.txt
+-w 5 --tsv data.txt
+-k 5 --table summary data.txt
+-w 10 --json data.txt
+-w 5 --sheet data.txt
+-w 5 --svg p.svg data.txt
+-w 5 --layout rows data.txt
+dialogue
+dialogue --csv
+dialogue --table classes
+dialogue --sheet
+dialogue --layout rows --svg p.svg
+TABLE
+
 # Standard output that cannot be written: a message, status 1, and no picture drawn.
 # NAME | ARGUMENTS
 while IFS='|' read -r name args; do
     what="standard output full, $name"
     fresh
     read -r -a argv <<<"$args"
-    "$bin" "${argv[@]}" --svg p.svg data.txt >/dev/full 2>err
+    "$bin" "${argv[@]}" --svg p.svg --html r.html data.txt >/dev/full 2>err
     got=$?
     expect 1 "groupstat: could not write to standard output"
     [ -e p.svg ] && failed "$what: the picture was drawn"
+    [ -e r.html ] && failed "$what: the report was written"
     no_debris
 done <<'TABLE'
 screen|-w 5
@@ -242,20 +333,21 @@ else
     echo "SKIP: signals during the write: strace is not installed"
 fi
 
-# At a terminal (script's), the picture is whole while the key is awaited; a signal there
-# ends the program with it kept. SIGXFSZ ends the wait as the others do.
+# At a terminal (script's), the picture and the report are whole while the key is awaited;
+# a signal there ends the program with them kept. SIGXFSZ ends the wait as the others do.
 key_wait() {  # key_wait SIGNAL STATUS
     what="SIG$1 at the key wait"
     fresh
     mkfifo keys
     exec 3<>keys
-    script -qec "env --default-signal '$bin' -w 5 --svg p.svg data.txt; echo \$? >status" /dev/null <keys >screen &
+    script -qec "env --default-signal '$bin' -w 5 --svg p.svg --html r.html data.txt; echo \$? >status" /dev/null <keys >screen &
     local term=$!
     for _ in $(seq 250); do
-        is_svg p.svg && break
+        is_html r.html && break
         sleep 0.02
     done
     is_svg p.svg || failed "$what: no whole picture while the key is awaited"
+    is_html r.html || failed "$what: no whole report while the key is awaited"
     sleep 0.3
     kill "-$1" "$(pgrep -f "^$bin")"
     for _ in $(seq 250); do
@@ -267,6 +359,7 @@ key_wait() {  # key_wait SIGNAL STATUS
     exec 3>&-
     [ "$(cat status)" = "$2" ] || failed "$what: status $(cat status), expected $2"
     is_svg p.svg || failed "$what: the picture was lost"
+    is_html r.html || failed "$what: the report was lost"
     no_debris
 }
 if command -v script >/dev/null; then

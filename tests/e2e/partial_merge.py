@@ -91,16 +91,20 @@ def one_case(rng, tmp, name, shaping, kind, header):
     state = merged_state(rng, tmp, states) if not in_order else None
     for output in OUTPUTS:
         svg_ref, svg_got = os.path.join(tmp, "ref.svg"), os.path.join(tmp, "got.svg")
+        html_ref, html_got = os.path.join(tmp, "ref.html"), os.path.join(tmp, "got.html")
         pictures = [] if output[:1] == ["--json"] else ["--svg"]
-        ref = run([*shaping, *output, *(pictures and [pictures[0], svg_ref])], joined)
+        ref = run([*shaping, *output, *(pictures and [pictures[0], svg_ref]), "--html", html_ref], joined)
         merge_from = states if in_order else [state]
-        got = run(["--merge", *output, *(pictures and [pictures[0], svg_got]), *merge_from])
+        got = run(["--merge", *output, *(pictures and [pictures[0], svg_got]), "--html", html_got, *merge_from])
         what = f"{name} {' '.join(output) or 'screen'} over {len(parts)} parts"
         check(what + ": status", ref.returncode == got.returncode, (ref.returncode, got.returncode, got.stderr[:300]))
         check(what + ": standard output", ref.stdout == got.stdout, got.stderr[:300])
         if pictures and ref.returncode == 0:
             same = open(svg_ref, "rb").read() == open(svg_got, "rb").read()
             check(what + ": picture", same)
+        if ref.returncode == 0:
+            same = os.path.isfile(html_got) and open(html_ref, "rb").read() == open(html_got, "rb").read()
+            check(what + ": report", same)
 
 
 def refusals(tmp):

@@ -49,9 +49,9 @@ std::string fields(const command_line& cl)
     const run_options& r = cl.options;
     std::ostringstream out;
     out << "output=" << static_cast<int>(r.output) << " blocks=" << static_cast<int>(r.blocks)
-        << " layout=" << static_cast<int>(r.layout) << " svg='" << r.svg_file << "' data=" << r.data_mode
-        << " kind=" << static_cast<int>(r.plan.kind) << " width=" << shown(r.plan.width) << " count=" << r.plan.count
-        << " rule=" << static_cast<int>(r.plan.rule) << " breaks=";
+        << " layout=" << static_cast<int>(r.layout) << " svg='" << r.svg_file << "' html='" << r.html_file
+        << "' data=" << r.data_mode << " kind=" << static_cast<int>(r.plan.kind) << " width=" << shown(r.plan.width)
+        << " count=" << r.plan.count << " rule=" << static_cast<int>(r.plan.rule) << " breaks=";
     for (const decimal& b : r.plan.breaks)
         out << shown(b) << ",";
     out << " unit=" << r.plan.unit_decimals << " most=" << r.plan.most_classes << " largest=" << r.plan.list_largest
@@ -119,6 +119,15 @@ const accepted_case accepted_cases[] = {
     {"layout rows", "--layout rows", [](command_line& e) { e.options.layout = screen_layout::rows; }},
     {"layout columns", "--layout=columns", [](command_line& e) { e.options.layout = screen_layout::columns; }},
     {"svg", "--svg out.svg", [](command_line& e) { e.options.svg_file = "out.svg"; }},
+    {"html", "--html=out.html", [](command_line& e) { e.options.html_file = "out.html"; }},
+    {"html with the data modes and an export", "-w 5 --html r.html --json",
+     [](command_line& e) {
+         data_modes(e);
+         e.options.plan.kind = plan_kind::width;
+         e.options.plan.width = {5, 5, 0, true};
+         e.options.output = table_format::json;
+         e.options.html_file = "r.html";
+     }},
     {"classes count", "-k 3",
      [](command_line& e) {
          data_modes(e);
@@ -225,6 +234,10 @@ const refused_case refused_cases[] = {
     {"unit finer than 64 bits hold", "--unit 1e-19", "--unit wants a power of ten such as 1, 0.1 or 0.01, not '1e-19'"},
     {"svg to standard output", "--svg -", "--svg wants a file name, not '-'"},
     {"svg without a name", "--svg=", "--svg wants a file name, not ''"},
+    {"html to standard output", "--html -", "--html wants a file name, not '-'"},
+    {"html without a name", "--html=", "--html wants a file name, not ''"},
+    {"html with a partial run", "--partial -w 5 --html r.html",
+     "--partial writes the state behind the tables; it cannot go with an output option"},
 };
 
 class Refused : public testing::TestWithParam<refused_case> {};
