@@ -52,7 +52,7 @@ std::optional<std::string> target_clash(const std::vector<output_target>& target
         }
         for (std::size_t j = 0; j < k; ++j)
             if (writes_one_file(t.file, targets[j].file))
-                return cannot_write(t) + ": it is also " + targets[j].option + "'s file";
+                return cannot_write(t) + ": it is " + targets[j].what + "'s file";
     }
     return std::nullopt;
 }

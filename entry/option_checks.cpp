@@ -127,9 +127,9 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
         error = "--json is for the data modes: it wants a class or reading option";
     else if (seen.name && !options.data_mode)
         error = "--name is for the data modes: it wants a class or reading option";
-    else if (options.partial && (seen.tsv || seen.csv || seen.json || seen.sheet || seen.table || seen.layout ||
-                                 options.digits != 0 || options.na_given || !options.svg_file.empty() ||
-                                 !options.html_file.empty()))
+    else if (options.partial &&
+             (seen.tsv || seen.csv || seen.json || seen.sheet || seen.table || seen.layout || options.digits != 0 ||
+              options.na_given || !options.svg_file.empty() || !options.html_file.empty()))
         error = "--partial writes the state behind the tables; it cannot go with an output option";
     if (options.blocks == table_blocks::automatic)
         options.blocks = options.data_mode ? table_blocks::classes : table_blocks::both;

@@ -36,9 +36,8 @@ html_cell figure_cell(double v)
 std::string made_text(const keyed_table& t)
 {
     const std::string& made = t.classes_made.text;
-    const std::string classes = made.starts_with("--")
-                                    ? plural(t.table.classes.size(), "class", "classes") + " by " + made
-                                    : made;
+    const std::string classes =
+        made.starts_with("--") ? plural(t.table.classes.size(), "class", "classes") + " by " + made : made;
     const int d = t.table.decimals;
     return classes + "; unit " + sheet_fixed(1 / power_of_ten(d), d);
 }

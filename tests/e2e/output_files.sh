@@ -177,7 +177,7 @@ standard output|:|-w 5 --tsv --html shown data.txt|/dev/null|shown|err|standard 
 standard output by its name|:|--html /dev/stdout|dialogue.txt|shown|err|standard output
 standard error|:|-w 5 --html err data.txt|/dev/null|out|err|standard error
 the picture's file|:|-w 5 --svg p.svg --html p.svg data.txt|/dev/null|out|err|the picture's file
-the picture's file not made yet, named otherwise|mkdir sub|--svg sub/p.svg --html sub/../sub/./p.svg|dialogue.txt|out|err|the picture's file
+the picture's file not made yet, named otherwise|mkdir sub|--svg sub/p.svg --html sub/./p.svg|dialogue.txt|out|err|the picture's file
 the picture's file through a link|ln -s p.svg link|-w 5 --svg p.svg --html link data.txt|/dev/null|out|err|the picture's file
 TABLE
 

@@ -63,7 +63,7 @@ TEST_P(Targets, TheSecondIsRefusedWhereItIsTheFirstsFile)
                                              {"--html", "the report", at(c.second)}};
     const std::optional<std::string> refusal = target_clash(targets, {}, {});
     if (c.clash)
-        EXPECT_EQ(refusal, cannot_write(targets[1]) + ": it is also --svg's file");
+        EXPECT_EQ(refusal, cannot_write(targets[1]) + ": it is the picture's file");
     else
         EXPECT_EQ(refusal, std::nullopt);
     fs::remove_all(d);
