@@ -68,8 +68,8 @@ void write_text_form(console& con, const run_options& options, const run_result&
 bool tables_picture(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture);
 
 // The picture of one table names the column read (the first when fields are split but none
-// is named) and, for classes made from a count or a rule, how many of what width; that of
-// many is a panel per table.
+// is named; the first given where several named that one column) and, for classes made from
+// a count or a rule, how many of what width; that of many is a panel per table.
 std::optional<run_error> draw_picture(const run_options& options, const run_result& r)
 {
     if (options.svg_file.empty())
@@ -77,12 +77,13 @@ std::optional<run_error> draw_picture(const run_options& options, const run_resu
     if (!single_table(r))
         return draw_table_set_picture(r.set, options.svg_file, r.input_name);
     const reading_options& reading = options.reading;
+    const field_ref named =
+        options.fields.empty() ? field_ref{reading.field, reading.field_name} : options.fields.front();
     const bool fields = reading.delimiter != 0 || reading.header;
-    const int field = reading.field != 0 ? reading.field : fields && reading.field_name.empty() ? 1 : 0;
+    const int field = named.number != 0 ? named.number : fields && named.name.empty() ? 1 : 0;
     const bool counted = options.plan.kind == plan_kind::count || options.plan.kind == plan_kind::rule;
     const keyed_table t = table_at(r.set, 0);
-    return draw_data_picture(t.table, options.svg_file, r.input_name, reading.field_name, field,
-                             counted ? t.classes_made : "");
+    return draw_data_picture(t.table, options.svg_file, r.input_name, named.name, field, counted ? t.classes_made : "");
 }
 
 bool tables_picture(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)

@@ -251,9 +251,11 @@ outcome<record_counts> open_and_read(many_reading& m, const std::string& file)
 }
 
 // The key columns: "field", then the group fields or "file"; none for a run of one table.
+// The fields are counted as the header settled them, so that `-f x -f 2` naming one
+// column is one table, as `-f x,x` is.
 std::vector<std::string> key_names(const run_options& options, const resolved_layout& first)
 {
-    if (options.fields.size() <= 1 && options.groups.empty() && (options.files.size() <= 1 || options.merge))
+    if (first.value_labels.size() <= 1 && options.groups.empty() && (options.files.size() <= 1 || options.merge))
         return {};
     std::vector<std::string> names{"field"};
     if (!options.groups.empty())

@@ -214,12 +214,25 @@ def screens_and_sheets(tmp):
 
 
 def fields_given_twice(tmp):
-    # A field given twice, by number or by name, is one field: the run of one table.
+    # A field given twice, by number or by name, is one field: the run of one table. A name
+    # and a number of one column are known for one only once the header is read.
     path = write(tmp, "t.csv", "g,v\na,1\na,2\nb,3\n")
     _, want, _ = run(["-H", "-f", "v", "--width", "1", "--tsv", path])
-    for args in (["-f", "2,2", "-f", "2"], ["-f", "v", "-f", "v,v"]):
+    for args in (["-f", "2,2", "-f", "2"], ["-f", "v", "-f", "v,v"], ["-f", "v", "-f", "2"], ["-f", "2,v"]):
         status, out, err = run(["-H", *args, "--width", "1", "--tsv", path])
         check(f"fields given twice {args}", status == 0 and out == want, (status, out[:80], err))
+    # The picture names the column as the run of that one field does, and a state merged
+    # makes the one table too.
+    pictures = []
+    for args in (["-f", "v"], ["-f", "v", "-f", "2"]):
+        svg = os.path.join(tmp, "twice.svg")
+        run(["-H", *args, "--width", "1", "--tsv", "--svg", svg, path])
+        with open(svg) as f:
+            pictures.append(f.read())
+    check("fields given twice: the picture", pictures[0] == pictures[1] and ", column v" in pictures[0], pictures[1][:300])
+    state = subprocess.run([BIN, "-H", "-f", "v", "-f", "2", "--width", "1", "--partial", path], capture_output=True)
+    merged = subprocess.run([BIN, "--merge", "--tsv", "-"], input=state.stdout, capture_output=True)
+    check("fields given twice: merged", merged.returncode == 0 and merged.stdout.decode() == want, merged)
 
 
 def pictures(tmp):
