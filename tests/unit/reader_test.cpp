@@ -485,6 +485,51 @@ const reader_case reader_cases[] = {
      {.field = 3, .header = true},
      {.error = "in: no line holds field 3; the lines hold at most 2 fields", .status = 1}},
     {"no records, so no field to miss", "# a\n\n", field3, {.notes = "1 blank line skipped\n1 comment line skipped\n"}},
+
+    // ... where the FILE's name gave a delimiter that none of its lines holds: the -d that
+    // the first line that is neither blank nor a comment seems to want.
+    {"the name's commas, lines of single spaces",
+     "# x,y\n\na 1\nb 2\n",
+     {.field = 2, .delimiter = ',', .delimiter_named = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at commas; -d ' ' splits these lines at spaces",
+      .status = 1}},
+    {"the name's commas, lines of blank runs",
+     "a  1\n",
+     {.field = 2, .delimiter = ',', .delimiter_named = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at commas; standard input splits at blank runs",
+      .status = 1}},
+    {"the name's semicolons with decimal comma",
+     "a 1,5\n",
+     {.field = 2, .delimiter = ';', .delimiter_named = true, .decimal_comma = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at semicolons; -d ' ' splits these lines at spaces",
+      .status = 1}},
+    {"the name's tabs, lines of semicolons",
+     "a;1\n",
+     {.field = 2, .delimiter = '\t', .delimiter_named = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at tabs; -d ';' splits these lines at semicolons",
+      .status = 1}},
+    {"the name's commas, a header of tabs",
+     "x\ty\n1\n",
+     {.field = 2, .delimiter = ',', .delimiter_named = true, .header = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at commas; -d tab splits these lines at tabs",
+      .status = 1}},
+    {"the name's delimiter, lines of one word each",
+     "abc\n",
+     {.field = 2, .delimiter = ',', .delimiter_named = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field", .status = 1}},
+    {"the name's delimiter, the first line split by it",
+     "a,b\n1\n",
+     {.field = 3, .delimiter = ',', .delimiter_named = true},
+     {.error = "in: no line holds field 3; the lines hold at most 2 fields", .status = 1}},
+    {"-d's delimiter names no other",
+     "a 1\n",
+     {.field = 2, .delimiter = ','},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field", .status = 1}},
 };
 
 void PrintTo(const reader_case& c, std::ostream* os) { *os << c.name; }
