@@ -75,7 +75,7 @@ table_set regions(std::size_t count)
 {
     std::vector<keyed_table> tables;
     for (std::size_t i = 0; i < count; ++i)
-        tables.push_back(keyed(0, "r" + std::to_string(i), table_of(0, 10, {i + 1, 2})));
+        tables.push_back(keyed(0, std::string("r").append(std::to_string(i)), table_of(0, 10, {i + 1, 2})));
     return set_of(std::move(tables), true);
 }
 
