@@ -68,6 +68,7 @@ done <<'TABLE'
 -f 2|a\t1,5\nb\t2\n|1||groupstat: %:1: field 2: '1,5' is not a number
 -f 2|a;1\nb;2\n|0|2 3|
 -f 2|"x,y";1\n"z";2\n|0|2 3|
+-H -f v|"id";"name, full";"v"\n1;"a, b";7\n2;c;8\n|0|2 15|
 -f 2|a 1\nb 2\n|0|2 3|
 -f 2 --decimal-comma|a;1,5\nb;2\n|0|2 3.5|
 -f 2 --decimal-comma|a 1,5\nb 2\n|0|2 3.5|

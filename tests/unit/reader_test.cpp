@@ -431,6 +431,10 @@ const reader_case reader_cases[] = {
      "# a,b\n\nx;y\n1;8\n",
      {.field = 2, .find_delimiter = true, .header = true},
      {.observations = "8@4", .notes = "1 blank line skipped\n1 comment line skipped\n"}},
+    {"found: quoted names, one holding a comma",
+     "\"id\";\"name, full\";\"v\"\n1;\"a, b\";7\n2;c;8,5\n",
+     {.field_name = "v", .find_delimiter = true, .header = true},
+     {.observations = "7@2", .error = "in:3: field 3: '8,5' is not a number", .status = 1}},
     {"found: the first line decides for the others", "a,1\nb;2\n", found2, {.observations = "1@1", .missing = 1}},
     {"found: a one-column file with a header",
      "v\n1\nNA\n2\n",
@@ -627,6 +631,7 @@ TEST(Reader, FindsTheDelimiterFromALine)
         {"1,5 2,5", true, 0},
         {"1,5\t2", true, '\t'},
         {"\"open,1", false, 0},
+        {"\"id\";\"name, full\";\"v\"", false, ';'},
     };
     for (const auto& c : cases)
         EXPECT_EQ(delimiter_of_line(c.line, c.decimal_comma), c.delimiter) << c.line << " " << c.decimal_comma;
