@@ -31,6 +31,21 @@ std::string_view word_at(std::string_view text, std::size_t at, std::size_t& nex
     return text.substr(at, end - at);
 }
 
+// The columns a line must still have for `word`, which stands at `at` of `text`: its
+// own, and where it is a number (outside quotes) those of the noun after it too, if the
+// two fit on a line of their own.
+std::size_t wanted_columns(std::string_view text, std::size_t at, std::string_view word, const std::string& later,
+                           bool in_quotes)
+{
+    const std::size_t own = text_columns(word);
+    if (in_quotes || at >= text.size())
+        return own;
+    const std::string_view next = word_at(text, at, at);
+    if (!number_before_noun(word, next) || text_columns(later) + own + 1 + text_columns(next) > sheet_columns)
+        return own;
+    return own + 1 + text_columns(next);
+}
+
 // Words of `text` into lines: the first starts with `first`, the others with `later`; a
 // word longer than a line is cut. With `numbers_kept` a number outside quotes stays with
 // the word after it ("9 classes"), as a heading wants; what is quoted (a FILE's name) is
@@ -48,13 +63,7 @@ std::vector<std::string> wrapped(std::string_view text, const std::string& first
             continue;
         const bool in_quotes = quoted;
         quoted = quoted != (std::count(word.begin(), word.end(), '\'') % 2 == 1);
-        std::size_t wanted = text_columns(word);
-        if (std::size_t after = at; numbers_kept && !in_quotes && after < text.size()) {
-            const std::string_view next = word_at(text, after, after);
-            if (number_before_noun(word, next) &&
-                text_columns(later) + wanted + 1 + text_columns(next) <= sheet_columns)
-                wanted += 1 + text_columns(next);
-        }
+        const std::size_t wanted = numbers_kept ? wanted_columns(text, at, word, later, in_quotes) : text_columns(word);
         // A word longer than any line is cut where it stands, not moved to a line of its own.
         const bool cut = text_columns(later) + text_columns(word) > sheet_columns;
         if (!empty && !cut && text_columns(lines.back()) + 1 + wanted > sheet_columns) {

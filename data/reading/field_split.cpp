@@ -275,10 +275,10 @@ const char* delimiter_words(char delimiter)
 std::string named_delimiter_hint(char named, std::string_view line, bool decimal_comma)
 {
     const char seen = delimiter_of_line(line, decimal_comma);
-    std::string to;
-    if (seen == named) {
+    if (seen == named)
         return "";
-    } else if (seen != 0) {
+    std::string to;
+    if (seen != 0) {
         to = std::string("-d ") + (seen == '\t' ? "tab" : seen == ',' ? "," : "';'");
     } else {
         const std::string_view t = trimmed(line);
