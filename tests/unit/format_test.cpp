@@ -78,6 +78,10 @@ TEST(Format, MessagesWrapWithQuotedTextWhole)
          "groupstat: " + std::string(66, 'x') + " 9\ngroupstat:   ...\n"},
         {"a number with a noun too long for a line", std::string(66, 'x') + " 9 " + std::string(66, 'w'),
          "groupstat: " + std::string(66, 'x') + " 9\ngroupstat:   " + std::string(66, 'w') + "\n"},
+        {"a number with a noun that just fits a line", std::string(66, 'x') + " 9 " + std::string(65, 'w'),
+         "groupstat: " + std::string(66, 'x') + "\ngroupstat:   9 " + std::string(65, 'w') + "\n"},
+        {"a number that ends a clause", std::string(66, 'x') + " 9, classes",
+         "groupstat: " + std::string(66, 'x') + " 9,\ngroupstat:   classes\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(groupstat::wrapped_message(c.message), c.expected) << c.name;

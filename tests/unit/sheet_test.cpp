@@ -159,8 +159,11 @@ TEST(SheetText, AWrappedHeadingKeepsANumberWithItsNoun)
         std::string heading;
         std::string lines;
     } cases[] = {
-        {"the classes made", "Worked sheet: '" + std::string(62, 'n') + "', 9 classes of width 2; 11 asked",
-         "Worked sheet: '" + std::string(62, 'n') + "',\n9 classes of width 2; 11 asked\n"},
+        {"the classes made", "Worked sheet: '" + std::string(60, 'n') + "', 9 classes of width 2; 11 asked",
+         "Worked sheet: '" + std::string(60, 'n') + "',\n9 classes of width 2; 11 asked\n"},
+        {"a noun too long to go with its number",
+         "Worked sheet: '" + std::string(60, 'n') + "', 9 " + std::string(79, 'w'),
+         "Worked sheet: '" + std::string(60, 'n') + "', 9\n" + std::string(79, 'w') + "\n"},
         {"a number in a quoted name", "Worked sheet: 'run " + std::string(55, 'r') + " 7 results.txt', the classes",
          "Worked sheet: 'run " + std::string(55, 'r') + " 7\nresults.txt', the classes\n"},
     };
