@@ -355,6 +355,7 @@ void default_delimiter(reading_options& reading, const std::string& file, bool f
         return;
     if (file != "-")
         reading.delimiter = delimiter_of_name(file, reading.decimal_comma);
+    reading.delimiter_named = reading.delimiter != 0;
     reading.find_delimiter = reading.delimiter == 0;
 }
 

@@ -76,15 +76,18 @@ void write_text_form(console& con, const run_options& options, const run_result&
 }
 
 // The picture of one table names the column read (the first when fields are split but none
-// is named) and, for classes made from a count or a rule, how many of what width.
+// is named; the first given where several named that one column) and, for classes made from
+// a count or a rule, how many of what width.
 data_report_words picture_words(const run_options& options, const keyed_table& t)
 {
     const reading_options& reading = options.reading;
+    const field_ref named =
+        options.fields.empty() ? field_ref{reading.field, reading.field_name} : options.fields.front();
     const bool fields = reading.delimiter != 0 || reading.header;
     const bool counted = options.plan.kind == plan_kind::count || options.plan.kind == plan_kind::rule;
     data_report_words words;
-    words.field_name = reading.field_name;
-    words.field = reading.field != 0 ? reading.field : fields && reading.field_name.empty() ? 1 : 0;
+    words.field_name = named.name;
+    words.field = named.number != 0 ? named.number : fields && named.name.empty() ? 1 : 0;
     words.classes = counted ? t.classes_made.text : "";
     return words;
 }

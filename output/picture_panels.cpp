@@ -40,7 +40,10 @@ constexpr double least_plot_left = 44;
 constexpr double panel_side_title_x = 12;
 constexpr double panel_number_gap = 5;
 constexpr double panel_tick = 4;
-constexpr double panel_number_below = 14;
+// The scale's numbers low enough that one near the plot's left corner (-1000) clears the
+// lowest frequency's number beside it, whose baseline stands a third of the font below the
+// axis.
+constexpr double panel_number_below = 17;
 constexpr double panel_note_below = 32;
 constexpr const char* frame_style = "fill=\"none\" stroke=\"#d9d9d9\"";
 

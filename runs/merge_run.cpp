@@ -127,11 +127,6 @@ void hold_to_plan(partial_state& s, const class_plan& plan)
 // The options a state was made with, given the output options of the merge.
 void with_output_of(const run_options& merge, run_options& into)
 {
-    // The one field of a run of one table, as its picture's title names it.
-    if (into.fields.size() == 1 && into.groups.empty() && !into.count) {
-        into.reading.field = into.fields.front().number;
-        into.reading.field_name = into.fields.front().name;
-    }
     into.partial = merge.partial;
     into.merge = true;
     into.output = merge.output;

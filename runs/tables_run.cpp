@@ -68,8 +68,10 @@ reading_options file_reading(const run_options& options, const std::string& file
     r.input_name = file == "-" ? "standard input" : shown_text(file);
     if (!options.name.empty() && options.files.size() == 1)
         r.input_name = shown_text(options.name);
-    if (reads_fields(options) && r.delimiter == 0 && file != "-")
+    if (reads_fields(options) && r.delimiter == 0 && file != "-") {
         r.delimiter = delimiter_of_name(file, r.decimal_comma);
+        r.delimiter_named = r.delimiter != 0;
+    }
     r.find_delimiter = reads_fields(options) && r.delimiter == 0;
     return r;
 }
@@ -274,9 +276,11 @@ outcome<record_counts> open_and_read(many_reading& m, const std::string& file)
 }
 
 // The key columns: "field", then the group fields or "file"; none for a run of one table.
+// The fields are counted as the header settled them, so that `-f x -f 2` naming one
+// column is one table, as `-f x,x` is.
 std::vector<std::string> key_names(const run_options& options, const resolved_layout& first)
 {
-    if (options.fields.size() <= 1 && options.groups.empty() && (options.files.size() <= 1 || options.merge))
+    if (first.value_labels.size() <= 1 && options.groups.empty() && (options.files.size() <= 1 || options.merge))
         return {};
     std::vector<std::string> names{"field"};
     if (!options.groups.empty())

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/outcome.h"
 #include "io/line_reader.h"
 
 namespace groupstat {
@@ -57,6 +58,13 @@ bool blank_line(std::string_view line, char delimiter);
 // For a line read as fields split at blanks that holds another delimiter, what -d would
 // split it there; "" when it holds none.
 std::string delimiter_hint(std::string_view line, bool decimal_comma);
+
+// A field that no line holds, `widest` the most fields a line held: the error, naming the
+// input. Where the FILE's name gave the delimiter `named` (0 where it did not) and the first
+// line that is neither blank nor a comment (`first_line`) seems split by another, a second
+// line names the -d that splits it there.
+run_error field_beyond_lines(const std::string& input_name, int field, std::size_t widest, char named,
+                             std::string_view first_line, bool decimal_comma);
 
 // Why a text is no number: "is not a number", "is infinite", "is out of range".
 const char* refused_as(std::string_view text, bool decimal_comma);

@@ -272,6 +272,7 @@ struct field_reading {
     bool leading = true;  // no header or record yet
     std::uint64_t records = 0;
     std::size_t widest = 0;  // the most fields of a record
+    std::string first_line;  // where the FILE's name gave the delimiter, for field_beyond
 };
 
 field_reading start_fields(const reading_options& options)
@@ -302,6 +303,8 @@ bool skipped_line(field_reading& fr, reading_counts& counts, std::string_view li
         return true;
     }
     fr.leading = false;
+    if (fr.resolved.delimiter_named)
+        fr.first_line = line.substr(0, limits::sampled_line);
     if (fr.resolved.find_delimiter && fr.splitter.delimiter == 0) {
         fr.splitter.delimiter = delimiter_of_line(line, fr.resolved.decimal_comma);
         fr.splitter.quotes = quotes_with(fr.splitter.delimiter);
@@ -343,9 +346,9 @@ std::optional<run_error> field_beyond(const field_reading& fr)
 {
     if (fr.records == 0 || fr.widest >= static_cast<std::size_t>(fr.resolved.field))
         return std::nullopt;
-    return run_error{fr.resolved.input_name + ": no line holds field " + std::to_string(fr.resolved.field) +
-                         "; the lines hold at most " + plural(fr.widest, "field", "fields"),
-                     1};
+    return field_beyond_lines(fr.resolved.input_name, fr.resolved.field, fr.widest,
+                              fr.resolved.delimiter_named ? fr.resolved.delimiter : 0, fr.first_line,
+                              fr.resolved.decimal_comma);
 }
 
 // One field of each line, after the header when there is one.

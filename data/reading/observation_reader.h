@@ -20,11 +20,12 @@ namespace groupstat {
 struct reading_options {
     // As messages name it, before ":LINE:": the file's name as shown, or standard input.
     std::string input_name = "standard input";
-    int field = 0;                // from 1; 0 takes every whitespace-separated token
-    std::string field_name{};     // with `header`: the first column of this name
-    char delimiter = 0;           // 0: runs of blanks and tabs, unless `find_delimiter`
-    bool find_delimiter = false;  // with no delimiter: the first line that is no comment decides
-    bool header = false;          // the first line names the columns
+    int field = 0;                 // from 1; 0 takes every whitespace-separated token
+    std::string field_name{};      // with `header`: the first column of this name
+    char delimiter = 0;            // 0: runs of blanks and tabs, unless `find_delimiter`
+    bool find_delimiter = false;   // with no delimiter: the first line that is no comment decides
+    bool delimiter_named = false;  // the delimiter is the one the FILE's name gives, not -d's
+    bool header = false;           // the first line names the columns
     bool decimal_comma = false;
     bool skip_bad = false;  // skip what is not a number, with bounded messages
 };

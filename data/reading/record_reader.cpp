@@ -35,6 +35,7 @@ struct record_reading {
     int messages = 0;
     std::uint64_t records = 0;
     std::size_t widest = 0;
+    std::string first_line;  // where the FILE's name gave the delimiter, for field_beyond
     std::vector<record_value> values;
     std::vector<std::string_view> keys;
 };
@@ -140,6 +141,8 @@ bool skipped_line(record_reading& r, std::string_view line, bool cut)
         return true;
     }
     r.leading = false;
+    if (r.options.delimiter_named)
+        r.first_line = line.substr(0, limits::sampled_line);
     if (r.options.find_delimiter && r.splitter.delimiter == 0) {
         r.splitter.delimiter = delimiter_of_line(line, r.options.decimal_comma);
         r.splitter.quotes = quotes_with(r.splitter.delimiter);
@@ -261,9 +264,9 @@ std::optional<run_error> field_beyond(const record_reading& r)
         all.push_back(r.resolved.count);
     for (int f : all)
         if (static_cast<std::size_t>(f) > r.widest)
-            return run_error{r.options.input_name + ": no line holds field " + std::to_string(f) +
-                                 "; the lines hold at most " + plural(r.widest, "field", "fields"),
-                             1};
+            return field_beyond_lines(r.options.input_name, f, r.widest,
+                                      r.options.delimiter_named ? r.options.delimiter : 0, r.first_line,
+                                      r.options.decimal_comma);
     return std::nullopt;
 }
 

@@ -186,6 +186,14 @@ run_case "a directory in classes mode" 1 "" "groupstat: cannot read standard inp
 if [ -w /dev/full ]; then
     run_case "the screen into a full device" 1 "*" "groupstat: could not write to standard output" bash -c '"$0" <"$1" >/dev/full' "$bin" "$cases/sample.in"
     run_case "the export into a full device" 1 "*" "groupstat: could not write to standard output" bash -c '"$0" --csv <"$1" >/dev/full' "$bin" "$cases/sample.in"
+    # The screen of piped input is small enough to sit in the output's buffer: it must be
+    # written out before the run looks at whether it was, and no picture then drawn.
+    for args in "" "--sheet" "-w 5" "-w 5 --sheet"; do
+        rm -f "$tmp/full.svg"
+        run_case "piped, groupstat $args into a full device" 1 "*" "groupstat: could not write to standard output" \
+            bash -c 'cat "$1" | "$0" $2 --svg "$3" >/dev/full' "$bin" "$cases/sample.in" "$args" "$tmp/full.svg"
+        [ -e "$tmp/full.svg" ] && { echo "FAIL: piped, groupstat $args into a full device: a picture drawn"; fail=1; }
+    done
 fi
 # --help and --version whose output fails say so, as a run does.
 written="groupstat: could not write to standard output"

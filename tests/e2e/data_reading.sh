@@ -70,6 +70,7 @@ done <<'TABLE'
 -f 2|a\t1,5\nb\t2\n|1||groupstat: %:1: field 2: '1,5' is not a number
 -f 2|a;1\nb;2\n|0|2 3|
 -f 2|"x,y";1\n"z";2\n|0|2 3|
+-H -f v|"id";"name, full";"v"\n1;"a, b";7\n2;c;8\n|0|2 15|
 -f 2|a 1\nb 2\n|0|2 3|
 -f 2 --decimal-comma|a;1,5\nb;2\n|0|2 3.5|
 -f 2 --decimal-comma|a 1,5\nb 2\n|0|2 3.5|
@@ -109,6 +110,37 @@ c.txt|-H -f 2|x,y\n1\t2\n3\t4\n|!
 d.csv|-f 2 -d ;|a;1\nb,c;2\n|2 3
 e.csv|-H -f v|v\n1\n"2"\n|2 3
 TABLE
+
+# A FILE whose name's delimiter splits none of its lines: the message names the -d they
+# seem to want, alike from the reader of one field (one thread) and of records (groups).
+# NAME | INPUT (printf format) | THE MESSAGE'S SECOND LINE, empty for none
+while IFS='|' read -r name input hint; do
+    # shellcheck disable=SC2059
+    printf -- "$input" >"$tmp/$name"
+    want="groupstat: $tmp/$name: no line holds field 2; the lines hold at most 1 field"
+    [ -n "$hint" ] && want+=$'\n'"groupstat: $hint"
+    for reading in one records; do
+        if [ $reading = one ]; then
+            GROUPSTAT_THREADS=1 "$bin" -f 2 -w 1 "$tmp/$name" >"$tmp/out" 2>"$tmp/err"
+        else
+            "$bin" -f 2 -g 1 -w 1 "$tmp/$name" >"$tmp/out" 2>"$tmp/err"
+        fi
+        got=$?
+        [ "$got" = 1 ] && [ ! -s "$tmp/out" ] && [ "$(cat "$tmp/err")" = "$want" ] ||
+            { echo "FAIL: $name ($reading): status $got: '$(cat "$tmp/err")', expected '$want'"; fail=1; }
+    done
+done <<'TABLE'
+blank.csv|a 1\nb 2\n|its name splits at commas; -d ' ' splits these lines at spaces
+runs.csv|# x,y\n\na  1\nb 2\n|its name splits at commas; standard input splits at blank runs
+semi.tsv|a;1\nb;2\n|its name splits at tabs; -d ';' splits these lines at semicolons
+tabs.CSV|a\t1\n|its name splits at commas; -d tab splits these lines at tabs
+comma.tsv|a,1\n|its name splits at tabs; -d , splits these lines at commas
+word.csv|abc\ndef\n|
+TABLE
+# -d given, or the delimiter found from the first line, names no other.
+printf 'a 1\n' >"$tmp/given.csv"
+"$bin" -d , -f 2 -w 1 "$tmp/given.csv" 2>"$tmp/err"
+[ "$(wc -l <"$tmp/err")" = 1 ] || { echo "FAIL: -d , on blanks: $(cat "$tmp/err")"; fail=1; }
 
 # Widths far too narrow for values far apart name one that fits, and do not hang on it.
 for values in "1e300 -1e300" "-9.99e300 5" "123456789012 123456789013.5 -9.99e300 1e-30"; do

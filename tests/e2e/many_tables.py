@@ -11,6 +11,7 @@ import json
 import math
 import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -103,6 +104,31 @@ def weights_against_expanded(tmp, rng):
               out[:300])
 
 
+def weights_where_expanding_matters(tmp):
+    # Weighted values on the first and the last break, and outside them; values too spread
+    # to count per value (0.001 beside 1e9), kept with every copy. Each run as the expanded
+    # data's, figures and notes alike.
+    cases = [
+        ("breaks", ["--breaks", "0,10,20,50"], [("0", 3), ("50", 5), ("10", 2), ("25", 1), ("-1", 4), ("51", 6)]),
+        ("spread, -k 5", ["-k", "5"], [("0.001", 3), ("1e9", 2), ("5", 4), ("-7.25", 1)]),
+        ("spread, -k fd", ["-k", "fd"], [("0.001", 3), ("1e9", 2), ("5", 4), ("-7.25", 1)]),
+        ("spread, -k scott", ["-k", "scott"], [("0.001", 30), ("1e9", 20), ("5", 4), ("-7.25", 1)]),
+    ]
+    for name, plan, rows in cases:
+        path = write(tmp, "weights.csv", "x,c\n" + "".join(f"{x},{c}\n" for x, c in rows))
+        expanded = "".join(f"{x}\n" for x, c in rows for _ in range(c))
+        weighted = run(["-H", "-f", "x", "--count", "c", *plan, "--json", path])
+        alone = run([*plan, "--json"], expanded)
+        check(f"weights, {name}: as the expanded data", weighted == alone, (weighted, alone))
+        table = json.loads(weighted[1])["tables"][0] if weighted[0] == 0 else {}
+        n = sum(c for x, c in rows if plan[0] != "--breaks" or 0 <= float(x) <= 50)
+        check(f"weights, {name}: every copy counted", table.get("figures", {}).get("n") == n and
+              sum(k["fi"] for k in table["classes"]) == n, table)
+        if plan[0] == "--breaks":
+            check(f"weights, {name}: the first and last classes",
+                  [k["fi"] for k in table["classes"]] == [3, 2, 6] and table["outside"] == 10, table)
+
+
 def several_files(tmp):
     a = write(tmp, "a.txt", "1 2 3\n4 NA\n")
     b = write(tmp, "b.txt", "10\n12\n")
@@ -125,6 +151,28 @@ def several_files(tmp):
     check("files: standard input once", status == 2, err)
     status, _, err = run([a, b])
     check("files: refused without a data-mode option", status == 2, err)
+    # --name names the whole in titles and headings; each FILE keeps its name in its keys
+    # and in the messages of its reading.
+    bad = write(tmp, "bad.txt", "3\nx\n")
+    svg = os.path.join(tmp, "named.svg")
+    status, out, err = run(["--name", "all parts", "--width", "2", "--svg", svg, "--sheet", a, b])
+    # Each heading, its wrapped lines joined, up to its underline.
+    headings = [" ".join(h.split("\n=")[0].split("\n")) for h in out.split("\n\n") if h.startswith("Worked sheet: ")]
+    markdown = lambda name: re.sub(r"([\\`*_\[\]<>|~!])", r"\\\1", name)
+    check("--name with FILEs: the sheet's headings", status == 0 and headings == [
+        f"Worked sheet: all parts, field=value file={markdown(f)}, --width 2, unit 1" for f in (a, b)],
+        (status, headings, err))
+    with open(svg) as f:
+        title = re.search(r"<title>([^<]*)</title>", f.read()).group(1)
+    check("--name with FILEs: the picture's title", title.startswith("all parts: 2 tables"), title)
+    check("--name with FILEs: a FILE's note names it", f"file={a}: 1 missing value skipped" in err, err)
+    status, out, err = run(["--name", "all parts", "--width", "2", "--json", a, bad])
+    check("--name with FILEs: a bad value names its FILE", status == 1 and err == f"groupstat: {bad}:2: 'x' is not a number\n",
+          (status, err))
+    empty, other = write(tmp, "empty.txt", ""), write(tmp, "empty2.txt", "")
+    status, _, err = run(["--name", "all parts", "--width", "2", "--json", empty, other])
+    check("--name with FILEs: none holds an observation", status == 1 and err == "groupstat: all parts holds no observations\n",
+          (status, err))
 
 
 def files_without_observations(tmp):
@@ -196,6 +244,55 @@ def sorting_and_missing_keys(tmp):
     check("keys sorted as numbers, the missing last", status == 0 and keys == ["2", "9", "10", ""], keys)
     n = [line.split("\t")[2] for line in out.splitlines()[1:]]
     check("missing keys make one group", n == ["1", "1", "2", "2"], n)
+
+
+def missing_keys_one_record_at_a_time(tmp, rng):
+    # Empty and NA keys (quoted too) go to the one missing group whichever way the records
+    # are read: by one thread, and by helpers where a quoted field sends the rest of the
+    # file to the reading of one record at a time.
+    lines, missing = ["g,v"], 0
+    for k in range(120000):
+        key = rng.choice(["a", "b", "", "NA", "n/a", '""', '"NA"'])
+        missing += key not in ("a", "b")
+        lines.append(f"{key},{k % 10}")
+    lines.insert(2, '"a",5')
+    path = write(tmp, "keys.csv", "\n".join(lines) + "\n")
+    for threads in ("1", "4"):
+        p = subprocess.run([BIN, "-H", "-f", "v", "-g", "g", "-w", "1", "--json", path], capture_output=True,
+                           env={**os.environ, "GROUPSTAT_THREADS": threads})
+        tables = json.loads(p.stdout)["tables"] if p.returncode == 0 else []
+        keys = [t["keys"]["g"] for t in tables]
+        check(f"missing keys, {threads} thread(s): three groups, the missing last", keys[:2] == ["a", "b"] and
+              len(keys) == 3 and keys[2] not in ("a", "b", "", "NA"), (keys, p.stderr[:200]))
+        check(f"missing keys, {threads} thread(s): every one in the missing group",
+              tables and tables[-1]["figures"]["n"] == missing, [t["figures"]["n"] for t in tables])
+
+
+def keys_that_join_alike(tmp):
+    # Two group fields whose texts joined would read alike are groups of their own.
+    path = write(tmp, "join.csv", "x,y,v\na,bc,1\nab,c,2\na,bc,3\n1:a,1:b,4\n1:a1:b,,5\n")
+    for threads in ("1", "4"):
+        p = subprocess.run([BIN, "-H", "-f", "v", "-g", "x,y", "-w", "1", "--json", path], capture_output=True,
+                           env={**os.environ, "GROUPSTAT_THREADS": threads})
+        tables = json.loads(p.stdout)["tables"] if p.returncode == 0 else []
+        got = [(t["keys"]["x"], t["keys"]["y"], t["figures"]["n"]) for t in tables]
+        check(f"keys that join alike ({threads} thread(s))", len(got) == 4 and
+              [got[k] for k in (0, 2, 3)] == [("1:a", "1:b", 1), ("a", "bc", 2), ("ab", "c", 1)] and
+              got[1][0] == "1:a1:b" and got[1][2] == 1, (got, p.stderr[:200]))
+
+
+def notes_of_many_tables(tmp):
+    # The notes of the first 20 tables that have any, then a count of the rest; tables
+    # without a note are not counted.
+    rows = []
+    for k in range(30):
+        rows += [f"g{k:02},1", f"g{k:02},2"] + ([f"g{k:02},NA"] if k % 4 != 3 else [])
+    path = write(tmp, "notes.csv", "g,v\n" + "\n".join(rows) + "\n")
+    status, _, err = run(["-H", "-f", "v", "-g", "g", "-w", "1", "--json", path])
+    noted = [f"g{k:02}" for k in range(30) if k % 4 != 3]
+    want = [f"groupstat: field=v g={g}: 1 missing value skipped" for g in noted[:20]] + [
+        f"groupstat: {len(noted) - 20} more tables have notes; --json gives every table's counts and figures"]
+    check("notes of more than 20 tables", status == 0 and err.splitlines() == want, err)
 
 
 def shared_unit(tmp):
@@ -289,12 +386,25 @@ def screens_and_sheets(tmp):
 
 
 def fields_given_twice(tmp):
-    # A field given twice, by number or by name, is one field: the run of one table.
+    # A field given twice, by number or by name, is one field: the run of one table. A name
+    # and a number of one column are known for one only once the header is read.
     path = write(tmp, "t.csv", "g,v\na,1\na,2\nb,3\n")
     _, want, _ = run(["-H", "-f", "v", "--width", "1", "--tsv", path])
-    for args in (["-f", "2,2", "-f", "2"], ["-f", "v", "-f", "v,v"]):
+    for args in (["-f", "2,2", "-f", "2"], ["-f", "v", "-f", "v,v"], ["-f", "v", "-f", "2"], ["-f", "2,v"]):
         status, out, err = run(["-H", *args, "--width", "1", "--tsv", path])
         check(f"fields given twice {args}", status == 0 and out == want, (status, out[:80], err))
+    # The picture names the column as the run of that one field does, and a state merged
+    # makes the one table too.
+    pictures = []
+    for args in (["-f", "v"], ["-f", "v", "-f", "2"]):
+        svg = os.path.join(tmp, "twice.svg")
+        run(["-H", *args, "--width", "1", "--tsv", "--svg", svg, path])
+        with open(svg) as f:
+            pictures.append(f.read())
+    check("fields given twice: the picture", pictures[0] == pictures[1] and ", column v" in pictures[0], pictures[1][:300])
+    state = subprocess.run([BIN, "-H", "-f", "v", "-f", "2", "--width", "1", "--partial", path], capture_output=True)
+    merged = subprocess.run([BIN, "--merge", "--tsv", "-"], input=state.stdout, capture_output=True)
+    check("fields given twice: merged", merged.returncode == 0 and merged.stdout.decode() == want, merged)
 
 
 def pictures(tmp):
@@ -357,10 +467,14 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         groups_against_single_runs(tmp, rng)
         weights_against_expanded(tmp, rng)
+        weights_where_expanding_matters(tmp)
         several_files(tmp)
         files_without_observations(tmp)
         each_file_once(tmp)
         sorting_and_missing_keys(tmp)
+        missing_keys_one_record_at_a_time(tmp, rng)
+        notes_of_many_tables(tmp)
+        keys_that_join_alike(tmp)
         csv_blocks_and_quoted_keys(tmp)
         shared_unit(tmp)
         json_against_tsv(tmp, rng)

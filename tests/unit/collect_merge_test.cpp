@@ -29,11 +29,12 @@ std::string table_of(data_collector c)
                        std::to_string(t.smallest) + " " + std::to_string(t.biggest) + " " + std::to_string(t.decimals) +
                        " k" + std::to_string(t.rule_k) + " out" + std::to_string(t.outside);
     for (double v : t.outside_first)
-        text += " " + std::to_string(v);
+        text.append(" ").append(std::to_string(v));
     for (const data_class& k : t.classes) {
-        text += " [" + std::to_string(static_cast<double>(k.lower_units)) + " " + std::to_string(k.fi);
+        text.append(" [").append(std::to_string(static_cast<double>(k.lower_units)));
+        text.append(" ").append(std::to_string(k.fi));
         for (double v : k.largest)
-            text += " " + std::to_string(v);
+            text.append(" ").append(std::to_string(v));
         text += "]";
     }
     return text;
@@ -56,7 +57,7 @@ std::vector<decimal> random_values(std::mt19937& rng, bool wide)
             digits.erase(0, 1);
         if (d > 0) {
             digits.insert(0, static_cast<std::size_t>(std::max<int>(0, d + 1 - static_cast<int>(digits.size()))), '0');
-            digits.insert(digits.size() - static_cast<std::size_t>(d), ".");
+            digits.insert(digits.size() - static_cast<std::size_t>(d), 1, '.');
         }
         values.push_back(number((negative ? "-" : "") + digits));
     }

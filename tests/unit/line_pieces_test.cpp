@@ -66,7 +66,7 @@ std::string read_in_pieces(const std::string& input, std::size_t most)
                                       got += std::to_string(o.value.value) + "@" + std::to_string(o.line) + " ";
                                   return std::nullopt;
                               },
-                              [&](std::string_view note) { got += "[" + std::string(note) + "] "; }};
+                              [&](std::string_view note) { got.append("[").append(note).append("] "); }};
     token_session session(options, sinks);
     std::stringbuf source(input);
     line_reader in = make_line_reader(&source);
@@ -132,7 +132,7 @@ TEST(LinePieces, HelpersKeepTheLargestOfNegativeData)
 {
     std::string lines;
     for (int k = 1; k <= 300000; ++k)
-        lines += "-" + std::to_string(k) + (k % 7 == 0 ? ".5\n" : "\n");
+        lines.append("-").append(std::to_string(k)).append(k % 7 == 0 ? ".5\n" : "\n");
     class_plan by_width;
     by_width.kind = plan_kind::width;
     by_width.width = decimal{1000, 1000, 0, true};

@@ -194,6 +194,12 @@ const accepted_case accepted_cases[] = {
          data_modes(e);
          e.options.reading.delimiter = '\t';
      }},
+    // As a shell passes '\t': a backslash and a t.
+    {"delimiter backslash and t", "--delimiter \\t",
+     [](command_line& e) {
+         data_modes(e);
+         e.options.reading.delimiter = '\t';
+     }},
     {"decimal comma", "--decimal-comma",
      [](command_line& e) {
          data_modes(e);

@@ -431,6 +431,10 @@ const reader_case reader_cases[] = {
      "# a,b\n\nx;y\n1;8\n",
      {.field = 2, .find_delimiter = true, .header = true},
      {.observations = "8@4", .notes = "1 blank line skipped\n1 comment line skipped\n"}},
+    {"found: quoted names, one holding a comma",
+     "\"id\";\"name, full\";\"v\"\n1;\"a, b\";7\n2;c;8,5\n",
+     {.field_name = "v", .find_delimiter = true, .header = true},
+     {.observations = "7@2", .error = "in:3: field 3: '8,5' is not a number", .status = 1}},
     {"found: the first line decides for the others", "a,1\nb;2\n", found2, {.observations = "1@1", .missing = 1}},
     {"found: a one-column file with a header",
      "v\n1\nNA\n2\n",
@@ -485,6 +489,51 @@ const reader_case reader_cases[] = {
      {.field = 3, .header = true},
      {.error = "in: no line holds field 3; the lines hold at most 2 fields", .status = 1}},
     {"no records, so no field to miss", "# a\n\n", field3, {.notes = "1 blank line skipped\n1 comment line skipped\n"}},
+
+    // ... where the FILE's name gave a delimiter that none of its lines holds: the -d that
+    // the first line that is neither blank nor a comment seems to want.
+    {"the name's commas, lines of single spaces",
+     "# x,y\n\na 1\nb 2\n",
+     {.field = 2, .delimiter = ',', .delimiter_named = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at commas; -d ' ' splits these lines at spaces",
+      .status = 1}},
+    {"the name's commas, lines of blank runs",
+     "a  1\n",
+     {.field = 2, .delimiter = ',', .delimiter_named = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at commas; standard input splits at blank runs",
+      .status = 1}},
+    {"the name's semicolons with decimal comma",
+     "a 1,5\n",
+     {.field = 2, .delimiter = ';', .delimiter_named = true, .decimal_comma = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at semicolons; -d ' ' splits these lines at spaces",
+      .status = 1}},
+    {"the name's tabs, lines of semicolons",
+     "a;1\n",
+     {.field = 2, .delimiter = '\t', .delimiter_named = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at tabs; -d ';' splits these lines at semicolons",
+      .status = 1}},
+    {"the name's commas, a header of tabs",
+     "x\ty\n1\n",
+     {.field = 2, .delimiter = ',', .delimiter_named = true, .header = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at commas; -d tab splits these lines at tabs",
+      .status = 1}},
+    {"the name's delimiter, lines of one word each",
+     "abc\n",
+     {.field = 2, .delimiter = ',', .delimiter_named = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field", .status = 1}},
+    {"the name's delimiter, the first line split by it",
+     "a,b\n1\n",
+     {.field = 3, .delimiter = ',', .delimiter_named = true},
+     {.error = "in: no line holds field 3; the lines hold at most 2 fields", .status = 1}},
+    {"-d's delimiter names no other",
+     "a 1\n",
+     {.field = 2, .delimiter = ','},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field", .status = 1}},
 };
 
 void PrintTo(const reader_case& c, std::ostream* os) { *os << c.name; }
@@ -582,6 +631,7 @@ TEST(Reader, FindsTheDelimiterFromALine)
         {"1,5 2,5", true, 0},
         {"1,5\t2", true, '\t'},
         {"\"open,1", false, 0},
+        {"\"id\";\"name, full\";\"v\"", false, ';'},
     };
     for (const auto& c : cases)
         EXPECT_EQ(delimiter_of_line(c.line, c.decimal_comma), c.delimiter) << c.line << " " << c.decimal_comma;
