@@ -346,6 +346,14 @@ void default_delimiter(reading_options& reading, const std::string& file, bool f
     reading.find_delimiter = reading.delimiter == 0;
 }
 
+// Whether a field is given by a column's name, which only a header gives.
+bool names_a_column(const run_options& options)
+{
+    const auto named = [](const field_ref& f) { return !f.name.empty(); };
+    return std::any_of(options.fields.begin(), options.fields.end(), named) ||
+           std::any_of(options.groups.begin(), options.groups.end(), named) || (options.count && named(*options.count));
+}
+
 // The FILEs: one without the data modes, any number with them, standard input at most once.
 bool take_files(int argc, char** argv, command_line& cl, std::string& error)
 {
@@ -393,6 +401,9 @@ bool parse_command_line(int argc, char** argv, command_line& cl, std::string& er
                 std::to_string(limits::named_fields);
         return false;
     }
+    // A column's name implies --header, so that a state's shaping words agree either way.
+    if (names_a_column(cl.options))
+        cl.options.reading.header = true;
     if (!check_combination(cl, seen, error))
         return false;
     if (!take_files(argc, argv, cl, error))
