@@ -336,13 +336,14 @@ bool take_option(int c, const char* value, command_line& cl, seen_options& seen,
 }
 
 // Without --delimiter, --field and --header split the fields as the FILE's name says
-// (NAME.csv, NAME.tsv), else as the first line that is no comment shows them.
+// (NAME.csv, NAME.tsv), else as the first line that is no comment shows them; a reading
+// of tokens checks its first line for columns at the delimiter the name gives.
 void default_delimiter(reading_options& reading, const std::string& file, bool fields)
 {
+    reading.named_delimiter = file != "-" ? delimiter_of_name(file, reading.decimal_comma) : '\0';
     if (!fields || reading.delimiter != 0)
         return;
-    if (file != "-")
-        reading.delimiter = delimiter_of_name(file, reading.decimal_comma);
+    reading.delimiter = reading.named_delimiter;
     reading.find_delimiter = reading.delimiter == 0;
 }
 
@@ -409,6 +410,7 @@ bool parse_command_line(int argc, char** argv, command_line& cl, std::string& er
     if (!take_files(argc, argv, cl, error))
         return false;
     run_options& options = cl.options;
+    options.reading.field_unchosen = options.data_mode && options.fields.empty();
     if (!many_tables(options) && !options.fields.empty()) {
         options.reading.field = options.fields.front().number;
         options.reading.field_name = options.fields.front().name;

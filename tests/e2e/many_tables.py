@@ -217,7 +217,7 @@ def screens_and_sheets(tmp):
           "field=v g=b" in out, out[:200])
     # A key's control bytes never reach the screen or a message as they are.
     raw = write(tmp, "c.tsv", "1\ta\x01\x1b[2J\n")
-    status, out, err = run(["-g", "2", "--width", "1", raw])
+    status, out, err = run(["-f", "1", "-g", "2", "--width", "1", raw])
     check("keys shown safely", status == 0 and out.startswith("field=column1 column2=a\\x01\\x1b[2J\n") and
           "column2=a\\x01\\x1b[2J: S2" in err and "\x1b" not in out + err, (out[:80], err))
 
