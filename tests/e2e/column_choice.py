@@ -83,6 +83,8 @@ CASES = [
     ("mixed.csv", "-f 2", "7,height\n1,172\n", 1, "", "groupstat: @:1: field 2: 'height' is not a number", "all"),
     ("words.txt", "-k 3", "y\ny\n3\n", 1, "", "groupstat: @:1: 'y' is not a number", "all"),
     ("late.txt", "-k 3", "1\n2\n3\n4\n5\n6\nheight\n8\n", 1, "", "groupstat: @:7: 'height' is not a number", "all"),
+    ("late.csv", "-f 2", "a,1\nb,x\nc,3\n", 1, "", "groupstat: @:2: field 2: 'x' is not a number", "all"),
+    ("late.csv", "-f 2 -g 1", "a,1\nb,x\nc,3\n", 1, "", "groupstat: @:2: field 2: 'x' is not a number", "all"),
     ("one.csv", "-k 3 --skip-bad", "height\n172\n180\n", 0, "1 2 352",
      "groupstat: @:1: 'height' is not a number, skipped^groupstat: 1 bad value skipped", "all"),
     # Plain values split by blanks read as they always have.
@@ -166,14 +168,43 @@ def check_case(tmp, name, args, text, status, counts, err, where):
 
 
 def several_files(tmp):
-    # Each FILE is looked at on its own: a FILE of one column, then one of several.
-    with open(os.path.join(tmp, "a.txt"), "w") as f:
-        f.write("1\n2\n")
-    with open(os.path.join(tmp, "people.csv"), "w") as f:
-        f.write(PEOPLE)
-    got, out, err = run(["-k", "3", "--json", "a.txt", "people.csv"], tmp, os.environ)
-    if got != 1 or out or err != PEOPLE_COLUMNS.replace("@", "people.csv").replace("^", "\n") + "\n":
-        failures.append(f"several FILEs: status {got}: {err!r}")
+    # Each FILE is looked at on its own, its name giving its delimiter: a FILE of one
+    # column, then one of several, or one whose name makes a semicolon no delimiter.
+    for name, text in (("a.txt", "1\n2\n"), ("b.txt", "p 1\nq 2\n"), ("people.csv", PEOPLE),
+                       ("semi.csv", "a;b\n1;2\n"), ("tabbed.csv", "x\ty,1\nz\tw,2\n")):
+        with open(os.path.join(tmp, name), "w") as f:
+            f.write(text)
+    for args, status, err in (
+        (["-k", "3", "a.txt", "people.csv"], 1, PEOPLE_COLUMNS.replace("@", "people.csv").replace("^", "\n")),
+        (["-k", "3", "a.txt", "semi.csv"], 1, "groupstat: semi.csv:1: 'a;b' is not a number"),
+        (["-k", "3", "-f", "2", "b.txt", "tabbed.csv"], 0, ""),
+    ):
+        got, out, got_err = run([*args, "--json"], tmp, os.environ)
+        if got != status or bool(out) != (status == 0) or got_err != (err + "\n" if err else ""):
+            failures.append(f"several FILEs {args}: status {got}: {got_err!r}")
+
+
+def helpers_after_comments(tmp):
+    # Comments filling the first block exactly (limits::parallel_block, 256 KiB), then a
+    # first line found by its tab at the start of the next, which a helper would count as
+    # plain numbers: no block is counted before that line is looked at, from a FILE and
+    # from a pipe.
+    path = os.path.join(tmp, "late_first.txt")
+    with open(path, "w") as f:
+        f.write("".join(f"# comment {k}".ljust(63) + "\n" for k in range(4096)))
+        f.write("".join(f"{k}\t{k + 1}\n" for k in range(200000)))
+    want = "groupstat: @ has 2 columns split at tabs (1, 2);\ngroupstat: choose one with -f, e.g. -f 1\n"
+    for threads in ("1", "4"):
+        env = dict(os.environ, GROUPSTAT_THREADS=threads)
+        with open(path, "rb") as f:
+            cat = subprocess.Popen(["cat"], stdin=f, stdout=subprocess.PIPE)
+            ways = [("file", "late_first.txt", run(["-w", "5", "--json", "late_first.txt"], tmp, env)),
+                    ("piped", "standard input", run(["-w", "5", "--json"], tmp, env, cat.stdout))]
+            cat.stdout.close()
+            cat.wait()
+        for way, shown, (got, out, err) in ways:
+            if got != 1 or out or err != want.replace("@", shown):
+                failures.append(f"comments, then columns ({way}, {threads} threads): status {got}: {err!r}")
 
 
 def merge_agrees(tmp):
@@ -205,6 +236,7 @@ with tempfile.TemporaryDirectory() as tmp:
     for case in CASES:
         check_case(tmp, *case)
     several_files(tmp)
+    helpers_after_comments(tmp)
     merge_agrees(tmp)
 
 for failure in failures:
