@@ -348,15 +348,24 @@ bool take_option(int c, const char* value, command_line& cl, seen_options& seen,
 }
 
 // Without --delimiter, --field and --header split the fields as the FILE's name says
-// (NAME.csv, NAME.tsv), else as the first line that is no comment shows them.
+// (NAME.csv, NAME.tsv), else as the first line that is no comment shows them; a reading
+// of tokens checks its first line for columns at the delimiter the name gives.
 void default_delimiter(reading_options& reading, const std::string& file, bool fields)
 {
+    reading.named_delimiter = file != "-" ? delimiter_of_name(file, reading.decimal_comma) : '\0';
     if (!fields || reading.delimiter != 0)
         return;
-    if (file != "-")
-        reading.delimiter = delimiter_of_name(file, reading.decimal_comma);
+    reading.delimiter = reading.named_delimiter;
     reading.delimiter_named = reading.delimiter != 0;
     reading.find_delimiter = reading.delimiter == 0;
+}
+
+// Whether a field is given by a column's name, which only a header gives.
+bool names_a_column(const run_options& options)
+{
+    const auto named = [](const field_ref& f) { return !f.name.empty(); };
+    return std::any_of(options.fields.begin(), options.fields.end(), named) ||
+           std::any_of(options.groups.begin(), options.groups.end(), named) || (options.count && named(*options.count));
 }
 
 // The FILEs: one without the data modes, any number with them, standard input at most once.
@@ -406,11 +415,15 @@ bool parse_command_line(int argc, char** argv, command_line& cl, std::string& er
                 std::to_string(limits::named_fields);
         return false;
     }
+    // A column's name implies --header, so that a state's shaping words agree either way.
+    if (names_a_column(cl.options))
+        cl.options.reading.header = true;
     if (!check_combination(cl, seen, error))
         return false;
     if (!take_files(argc, argv, cl, error))
         return false;
     run_options& options = cl.options;
+    options.reading.field_unchosen = options.data_mode && options.fields.empty();
     if (!many_tables(options) && !options.fields.empty()) {
         options.reading.field = options.fields.front().number;
         options.reading.field_name = options.fields.front().name;

@@ -38,25 +38,6 @@ bool check_na(const run_options& options, std::string& error)
     return error.empty();
 }
 
-// A field named by a column's name, which needs --header: the error, or "" when none is.
-std::string named_without_header(const run_options& options)
-{
-    if (options.reading.header)
-        return "";
-    const auto named = [](const std::vector<field_ref>& refs, const char* option) -> std::string {
-        for (const field_ref& f : refs)
-            if (!f.name.empty())
-                return std::string(option) + " " + quoted(f.name) + " names a column, which needs --header";
-        return "";
-    };
-    std::string error = named(options.fields, "--field");
-    if (error.empty())
-        error = named(options.groups, "--group-by");
-    if (error.empty() && options.count && !options.count->name.empty())
-        error = named({*options.count}, "--count");
-    return error;
-}
-
 // --json is an output of its own.
 std::string json_alone(const seen_options& seen)
 {
@@ -87,8 +68,6 @@ std::string conflicts(const run_options& options, const seen_options& seen)
         error = "--tsv and --csv cannot be used together";
     else if (seen.class_options > 1)
         error = "only one of --classes, --width and --breaks can be used";
-    else if (const std::string named = named_without_header(options); !named.empty())
-        error = named;
     else if (const std::string json = json_alone(seen); !json.empty())
         error = json;
     else if (options.reading.decimal_comma && options.reading.delimiter == ',')

@@ -68,8 +68,9 @@ reading_options file_reading(const run_options& options, const std::string& file
     r.input_name = file == "-" ? "standard input" : shown_text(file);
     if (!options.name.empty() && options.files.size() == 1)
         r.input_name = shown_text(options.name);
-    if (reads_fields(options) && r.delimiter == 0 && file != "-") {
-        r.delimiter = delimiter_of_name(file, r.decimal_comma);
+    r.named_delimiter = file == "-" ? '\0' : delimiter_of_name(file, r.decimal_comma);
+    if (reads_fields(options) && r.delimiter == 0) {
+        r.delimiter = r.named_delimiter;
         r.delimiter_named = r.delimiter != 0;
     }
     r.find_delimiter = reads_fields(options) && r.delimiter == 0;

@@ -322,6 +322,13 @@ const char* refused_as(std::string_view text, bool decimal_comma)
     return "is not a number";
 }
 
+std::string value_refusal(const std::string& input, std::uint64_t line, int field, std::string_view value,
+                          bool decimal_comma)
+{
+    return input + ":" + std::to_string(line) + (field != 0 ? ": field " + std::to_string(field) : "") + ": '" +
+           shown_value(value) + "' " + refused_as(value, decimal_comma);
+}
+
 // The header's names for a message: all of a few, else the closest of how many.
 std::string columns_named(const std::vector<std::string_view>& names, std::string_view name)
 {

@@ -69,6 +69,11 @@ run_error field_beyond_lines(const std::string& input_name, int field, std::size
 // Why a text is no number: "is not a number", "is infinite", "is out of range".
 const char* refused_as(std::string_view text, bool decimal_comma);
 
+// The refusal of a value of line `line` of `input`, as every reader words it:
+// "data.csv:12: field 3: 'abc' is not a number", without the field where it is 0.
+std::string value_refusal(const std::string& input, std::uint64_t line, int field, std::string_view value,
+                          bool decimal_comma);
+
 // The header's names for a message about `name`: all of a few, else the closest of how
 // many ("; its columns are 'a', 'b'").
 std::string columns_named(const std::vector<std::string_view>& names, std::string_view name);

@@ -28,6 +28,10 @@ struct reading_options {
     bool header = false;           // the first line names the columns
     bool decimal_comma = false;
     bool skip_bad = false;  // skip what is not a number, with bounded messages
+    // No --field chose the column: a first line that splits into several at a comma, a
+    // semicolon or a tab is refused, naming them (data/reading/column_choice.h).
+    bool field_unchosen = false;
+    char named_delimiter = 0;  // what the FILE's name gives, which a reading of tokens checks that line at
 };
 
 // The delimiter a file's name gives the fields: a comma for NAME.csv (a semicolon with
@@ -84,6 +88,10 @@ public:
     // False once the reading has stopped with an error, which finish gives; nothing more
     // is to be given then.
     [[nodiscard]] bool take(std::string_view lines);
+    // Whether the lines the reading looks at before its tokens are behind it: the first
+    // that is neither blank nor a comment, and where that is refused, the line after it
+    // the refusal waits for. Lines read elsewhere (skip_lines) may come only after them.
+    [[nodiscard]] bool first_lines_read() const;
     // Lines read elsewhere, so that messages keep their line numbers.
     void skip_lines(std::uint64_t count);
     // Hands over what is held, says how many bad values went unmentioned, and gives the

@@ -69,7 +69,6 @@ done <<'TABLE'
 --classes bogus|--classes wants a whole number from 1 to 1000 or a rule (sturges, sqrt, rice, scott, fd, doane), not 'bogus'
 --table rows|--table wants classes, summary or both, not 'rows'
 --delimiter ab|--delimiter wants one character, or tab, not 'ab'
---field name|--field 'name' names a column, which needs --header
 --field 0|--field wants fields by number from 1, range (2-4) or name, not '0'
 --decimal-comma -d ,|--decimal-comma cannot go with --delimiter ','
 --width 1e999|--width wants a number above 0, not '1e999'

@@ -34,7 +34,7 @@ while IFS='|' read -r args input status counts err; do
     [ "$(cat "$tmp/told")" = "$want_err" ] || { echo "FAIL: $what: standard error '$(cat "$tmp/told")', expected '$want_err'"; fail=1; }
 done <<'TABLE'
 -k 3|1 2.5 -3e1 +4\n|0|4 -22.5|groupstat: CU is not meaningful for a mean below 0
--k 3|1\t2\n\n3\r\n4|0|4 10|
+-k 3|1 2\n\n3\t\r\n4|0|4 10|
 -k 3|\xef\xbb\xbf5 6\n|0|2 11|
 -k 3|# a comment 7\n  # another\n1 2 # not a comment here\n|1||groupstat: %:3: '#' is not a number
 -k 3|1 NA n/a NaN null Null 2\n|0|2 3|groupstat: 5 missing values skipped
@@ -53,7 +53,8 @@ done <<'TABLE'
 -k 3|NA\n|1||groupstat: @ holds no observations^groupstat: 1 missing value skipped
 -k 3|\n\n|1||groupstat: @ holds no observations
 -f 2|a 1\nb 2 x\nc\n|0|2 3|groupstat: 1 missing value skipped
--d ,|1,x\n2,y\n|0|2 3|
+-d ,|1\n2,y\n|0|2 3|
+-d ,|1,x\n2,y\n|1||groupstat: % has 2 columns split at commas (1, 2);^groupstat: choose one with -f, e.g. -f 1
 -d , -f 2|a,1\nb,\nc,3.5\n|0|2 4.5|groupstat: 1 missing value skipped
 -d , -f 2|a,1\nb,zz\n|1||groupstat: %:2: field 2: 'zz' is not a number
 -d ; -f 2|"a;b";"1,5"\n"c""d";2\n|1||groupstat: %:1: field 2: '1,5' is not a number

@@ -361,12 +361,21 @@ def bad_input(tmp):
         (["-H", "-f", "1", "--count", "x"], 1, "the count field 1 is also a value field"),
         (["-H", "-f", "x", "--count", "c"], 1, "b.csv:3: field 2: count '-1' is not a whole number from 0"),
         (["-H", "-f", "x", "--count", "c", "--skip-bad"], 0, "3 records with a bad count skipped"),
-        (["-f", "x", "-g", "g"], 2, "names a column, which needs --header"),
         (["-f", "1-9000", "-g", "9001-10001"], 2, "10001 fields named; --field and --group-by take at most 10000"),
     ]
     for args, status, message in cases:
         got, _, err = run([*args, "-k", "2", "--tsv", path])
         check(f"bad input {args}", got == status and message in err, (got, err))
+
+
+def names_imply_header(tmp):
+    # A column's name given to -f, -g or --count reads the header, as --header does.
+    path = write(tmp, "n.csv", "g,x,c\na,1,2\na,2,1\nb,3,1\nb,4,2\n")
+    for args in (["-f", "x"], ["-f", "2", "-g", "g"], ["-f", "x", "-g", "1"], ["-f", "2", "--count", "c"],
+                 ["-f", "x", "--count", "3"]):
+        _, want, _ = run(["-H", *args, "-k", "2", "--json", path])
+        status, out, err = run([*args, "-k", "2", "--json", path])
+        check(f"names imply --header {args}", status == 0 and out == want and '"n"' in out, (status, err))
 
 
 def screens_and_sheets(tmp):
@@ -380,7 +389,7 @@ def screens_and_sheets(tmp):
           "field=v g=b" in out, out[:200])
     # A key's control bytes never reach the screen or a message as they are.
     raw = write(tmp, "c.tsv", "1\ta\x01\x1b[2J\n")
-    status, out, err = run(["-g", "2", "--width", "1", raw])
+    status, out, err = run(["-f", "1", "-g", "2", "--width", "1", raw])
     check("keys shown safely", status == 0 and out.startswith("field=column1 column2=a\\x01\\x1b[2J\n") and
           "column2=a\\x01\\x1b[2J: S2" in err and "\x1b" not in out + err, (out[:80], err))
 
@@ -479,6 +488,7 @@ def main():
         shared_unit(tmp)
         json_against_tsv(tmp, rng)
         bad_input(tmp)
+        names_imply_header(tmp)
         screens_and_sheets(tmp)
         fields_given_twice(tmp)
         pictures(tmp)

@@ -162,6 +162,9 @@ const reading_options field3{.field = 3};
 const reading_options tabs2{.field = 2, .delimiter = '\t'};
 const reading_options found2{.field = 2, .find_delimiter = true};
 
+const reading_options unchosen{.field_unchosen = true};
+const reading_options unchosen_csv{.delimiter = ',', .field_unchosen = true};
+
 const std::string semicolons = "the fields were split at blanks; -d ';' splits them at semicolons";
 
 reading_options csv_column(const char* name) { return {.field_name = name, .delimiter = ',', .header = true}; }
@@ -534,6 +537,73 @@ const reader_case reader_cases[] = {
      "a 1\n",
      {.field = 2, .delimiter = ','},
      {.error = "in: no line holds field 2; the lines hold at most 1 field", .status = 1}},
+    // Without --field: a first line of several columns split at a comma, a semicolon or a
+    // tab is refused, the line after it giving the example; one column, or blanks, are read.
+    {"several columns of tokens",
+     "# heights\n\ncity,height\nParis,172\n",
+     unchosen,
+     {.error = "in has 2 columns split at commas (city, height);\nchoose one with -f, e.g. -f height", .status = 1}},
+    {"several columns found by their tab",
+     "1\t2\n3\t4\n",
+     unchosen,
+     {.error = "in has 2 columns split at tabs (1, 2);\nchoose one with -f, e.g. -f 1", .status = 1}},
+    {"several columns and no line after",
+     "a;b\n",
+     unchosen,
+     {.error = "in has 2 columns split at semicolons (a, b);\nchoose one with -f, e.g. -f a", .status = 1}},
+    {"the name's delimiter before the line's",
+     "a;b\n1;2\n",
+     {.field_unchosen = true, .named_delimiter = ','},
+     {.error = "in:1: 'a;b' is not a number", .status = 1}},
+    {"one column of tokens", "1\n\n2\n", unchosen, {.observations = "1@1 2@3"}},
+    {"tokens split at blanks", "1 2\n3\t4\n", unchosen, {.observations = "1@1 2@1 3@2 4@2"}},
+    {"several columns of a field",
+     "city,height\nParis,172\n",
+     unchosen_csv,
+     {.error = "in has 2 columns split at commas (city, height);\nchoose one with -f, e.g. -f height", .status = 1}},
+    {"several columns of a header",
+     "city;height\n",
+     {.find_delimiter = true, .header = true, .field_unchosen = true},
+     {.error = "in has 2 columns split at semicolons (city, height);\nchoose one with -f, e.g. -f city", .status = 1}},
+    {"one column of a field, quoted",
+     "\"h\"\n1\n",
+     {.delimiter = ',', .header = true, .field_unchosen = true},
+     {.observations = "1@2"}},
+    // A word above numbers, without --header: the hint names the line; not where the line
+    // holds a number, nor above a word, nor further down, nor with --skip-bad.
+    {"a word above numbers",
+     "\n# heights\nheight\n\n172\n",
+     unchosen,
+     {.error = "in:3: 'height' is not a number\nif line 3 names the columns, add --header", .status = 1}},
+    {"a word above numbers in a field",
+     "a,height\nb,172\n",
+     csv_field2,
+     {.error = "in:1: field 2: 'height' is not a number\nif line 1 names the columns, add --header", .status = 1}},
+    {"a word beside a number",
+     "7 height\n1 2\n",
+     tokens,
+     {.observations = "7@1", .error = "in:1: 'height' is not a number", .status = 1}},
+    {"a word above a word", "height\nx\n", unchosen, {.error = "in:1: 'height' is not a number", .status = 1}},
+    {"a word above a missing value",
+     "a,height\nb,NA\n",
+     csv_field2,
+     {.error = "in:1: field 2: 'height' is not a number", .status = 1}},
+    {"a word further down",
+     "1\nheight\n2\n",
+     unchosen,
+     {.observations = "1@1", .error = "in:2: 'height' is not a number", .status = 1}},
+    {"a word after a missing value",
+     "NA height\n1 2\n",
+     unchosen,
+     {.error = "in:1: 'height' is not a number\nif line 1 names the columns, add --header", .status = 1}},
+    {"a word further down in a field",
+     "a,1\nb,x\nc,3\n",
+     csv_field2,
+     {.observations = "1@1", .error = "in:2: field 2: 'x' is not a number", .status = 1}},
+    {"a word skipped",
+     "height\n172\n",
+     {.skip_bad = true, .field_unchosen = true},
+     {.observations = "172@2", .bad = 1, .notes = "in:1: 'height' is not a number, skipped\n"}},
 };
 
 void PrintTo(const reader_case& c, std::ostream* os) { *os << c.name; }
