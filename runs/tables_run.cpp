@@ -17,6 +17,7 @@
 #include "data/tables/partial_state.h"
 #include "data/tables/table_gathering.h"
 #include "io/file_blocks.h"
+#include "io/file_stamp.h"
 #include "io/input_buffer.h"
 #include "io/input_file.h"
 #include "runs/classes_made.h"
@@ -221,7 +222,7 @@ outcome<record_counts> read_one_table(many_reading& m, std::istream& in, reading
 }
 
 // An input the way it is read; a read that fails names it as messages do.
-outcome<record_counts> read_input(many_reading& m, const std::string& file, std::istream& in, bool first)
+outcome<record_counts> read_in_its_way(many_reading& m, const std::string& file, std::istream& in, bool first)
 {
     try {
         const reading_way way = way_of(m, in);
@@ -234,6 +235,18 @@ outcome<record_counts> read_input(many_reading& m, const std::string& file, std:
         return run_error{
             "cannot read " + (first ? input_label(m.options) : quoted_name(file)) + ": " + failure.code().message(), 1};
     }
+}
+
+// An input read, on whichever way and threads: a regular file that changed meanwhile
+// (cut short, grown, or rewritten in place) is told whatever the reading made of it.
+outcome<record_counts> read_input(many_reading& m, const std::string& file, std::istream& in, bool first)
+{
+    const int fd = kept_input_fd(in);
+    const std::optional<file_stamp> before = stamp_of(fd);
+    outcome<record_counts> counts = read_in_its_way(m, file, in, first);
+    if (before && !unchanged_since(fd, *before))
+        return file_changed(file_reading(m.options, file).input_name);
+    return counts;
 }
 
 // Every FILE after the first opened again (each opened before anything was read), and read.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/limits.h"
+#include "io/file_stamp.h"
 
 namespace groupstat {
 
@@ -239,7 +240,7 @@ std::optional<run_error> file_fault(const file_blocks_end& end, const std::strin
     if (end.how == file_blocks_end::failed)
         throw std::ios_base::failure("read", std::error_code(end.error, std::system_category()));
     if (end.how == file_blocks_end::shrank)
-        return run_error{input_name + ": the file shrank while it was read", 1};
+        return file_changed(input_name);
     return std::nullopt;
 }
 

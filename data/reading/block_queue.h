@@ -59,7 +59,7 @@ struct file_blocks_end {
 file_blocks_end work_file_blocks(block_plan& plan, const file_blocks& f);
 
 // Why the blocks of the input named `input_name` could not be read: it shrank while it
-// was read (status 1); none otherwise. A read that failed throws std::ios_base::failure
+// was read, which is told as any change is (status 1); none otherwise. A read that failed throws std::ios_base::failure
 // with the system's error, as the input's buffer does.
 std::optional<run_error> file_fault(const file_blocks_end& end, const std::string& input_name);
 
