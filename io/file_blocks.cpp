@@ -102,6 +102,8 @@ std::optional<file_origin> origin_of(std::istream& in)
 
 std::uint64_t block_count(const file_blocks& f) { return (f.end - f.begin + f.block - 1) / f.block; }
 
+std::size_t block_room(const file_blocks& f) { return f.block + 1 + look_ahead; }
+
 namespace {
 
 // Bytes of a block in its buffer, read from file offset `at`: `have` of them, and whether

@@ -36,6 +36,10 @@ std::optional<file_blocks> rest_of_file(std::istream& in, const line_reader& lin
 
 std::uint64_t block_count(const file_blocks& f);
 
+// The room a block's buffer takes to read a block of `f`, unless its last line runs on
+// further.
+std::size_t block_room(const file_blocks& f);
+
 // Where `in` begins to read a regular file that is not compressed, with the file's stamp
 // then, so that it can be read again from there; none for any other input, or once
 // reading has begun.

@@ -178,21 +178,19 @@ outcome<record_counts> read_file_tokens(many_reading& m, const std::string& file
 // How one input's values reach the tables, chosen here and nowhere else.
 enum class reading_way {
     records,       // split into fields, gathered per field and group (with helpers where they read)
-    observations,  // the observations alone (or one field of one table on one thread), counted by
-                   // the observation reader, helpers beside it, into one collector
+    observations,  // the observations alone, or one field of one table, into one collector (with
+                   // helpers where they read)
     again,         // one table of a count or a rule over a regular file: read again rather than kept
 };
 
 // The way of the first input `in`: a table of one field reads the fast way, and a count or a
-// rule over a regular file reads it again; any other run gathers records or observations.
+// rule over a regular file reads it again, whatever the threads; any other run gathers
+// records or observations.
 reading_way way_of(const many_reading& m, std::istream& in)
 {
     const run_options& options = m.options;
-    const bool tokens = reads_tokens(options.reading);
     if (many_tables(options))
         return reads_fields(options) ? reading_way::records : reading_way::observations;
-    if (!tokens && helpers_read(m.con))
-        return reading_way::records;
     if (reads_again(m.plan) && !console_input_is_terminal(m.con) && origin_of(in))
         return reading_way::again;
     return reading_way::observations;

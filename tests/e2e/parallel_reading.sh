@@ -107,5 +107,35 @@ if ! grep -q __asan_init "$bin"; then
         grep -qxE "groupstat: GROUPSTAT_THREADS asked for 8 threads; [0-7] started" "$tmp/err" ||
         { echo "FAIL: threads that could not start: status $status, $(head -c 300 "$tmp/err")"; fail=1; }
 fi
+# Helpers take only memory that is left over: under a limit on the address space that one
+# reader meets with room to spare, 8 threads give what one gives (the note of how many
+# started aside), where their stacks, arenas and blocks once ran out of it; and a rule over
+# one field of a FILE is read again with helpers, as one reader reads it, rather than
+# keeping every value.
+if ! grep -q __asan_init "$bin"; then
+    python3 - "$tmp" <<'PY'
+import sys
+d = sys.argv[1]
+open(f"{d}/tenths.txt", "w").write("".join(f"{i / 10:.1f}\n" for i in range(10000)) * 750)  # 44 MB
+open(f"{d}/distinct.csv", "w").write("x\n" + "\n".join(map(str, range(10**6, 6 * 10**6))) + "\n")  # 5e6 values
+PY
+    while IFS='|' read -r name file args; do
+        read -r -a argv <<<"$args"
+        GROUPSTAT_THREADS=1 "$bin" "${argv[@]}" "$tmp/$file" >"$tmp/out1" 2>"$tmp/err1"
+        s1=$?
+        for threads in 1 8; do
+            (ulimit -v 60000 && GROUPSTAT_THREADS=$threads exec "$bin" "${argv[@]}" "$tmp/$file") >"$tmp/outn" 2>"$tmp/errn"
+            sn=$?
+            grep -v "^groupstat: GROUPSTAT_THREADS asked for" "$tmp/errn" >"$tmp/errs"
+            if [ $sn != $s1 ] || ! cmp -s "$tmp/outn" "$tmp/out1" || ! cmp -s "$tmp/errs" "$tmp/err1"; then
+                echo "FAIL: $name in 60 MB, $threads threads: status $sn and $s1, $(head -c 300 "$tmp/errn")"
+                fail=1
+            fi
+        done
+    done <<'TABLE'
+a width over a FILE|tenths.txt|--width 1 --table summary
+fd over one field of a FILE|distinct.csv|-H -f x -k fd --table summary
+TABLE
+fi
 [ $fail = 0 ] && echo "parallel reading: all cases agree"
 exit $fail
