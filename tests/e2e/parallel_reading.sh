@@ -88,6 +88,35 @@ grep -qx "groupstat: standard input:300002: '12,5' is not a number" "$tmp/err" |
 cat "$tmp/plain.txt" | GROUPSTAT_THREADS=4 "$bin" --width 5 --tsv >"$tmp/piped"
 GROUPSTAT_THREADS=1 "$bin" --width 5 --tsv "$tmp/plain.txt" >"$tmp/alone"
 cmp -s "$tmp/piped" "$tmp/alone" || { echo "FAIL: a pipe read with helpers"; fail=1; }
+# CSV from a pipe with a quote past the first block (a quoted field over two lines, then a
+# bad value whose line the message names): helpers hand the rest to one reader, and the
+# tables and messages are one reader's.
+python3 - "$tmp" <<'PY'
+import random, sys
+rng = random.Random(8)
+rows = [f"{rng.gauss(500, 100):.1f},{rng.randrange(50) / 10},g{rng.randrange(4)}" for _ in range(300000)]
+rows[200000] = '"512.5",2.5,"g\n1"'
+rows[250000] = "oops,1,g2"
+open(f"{sys.argv[1]}/quoted.csv", "w").write("x,y,g\n" + "\n".join(rows) + "\n")
+PY
+while IFS='|' read -r name args; do
+    read -r -a argv <<<"$args"
+    cat "$tmp/quoted.csv" | GROUPSTAT_THREADS=1 "$bin" "${argv[@]}" >"$tmp/out1" 2>"$tmp/err1"
+    s1=$?
+    cat "$tmp/quoted.csv" | GROUPSTAT_THREADS=4 "$bin" "${argv[@]}" >"$tmp/outn" 2>"$tmp/errn"
+    sn=$?
+    if [ $sn != $s1 ] || ! cmp -s "$tmp/outn" "$tmp/out1" || ! cmp -s "$tmp/errn" "$tmp/err1" ||
+        ! grep -q "^groupstat: standard input:250003: field 1: 'oops'" "$tmp/err1"; then
+        echo "FAIL: piped CSV, a quote late, $name: 4 threads and 1 differ (status $sn and $s1)"
+        diff "$tmp/errn" "$tmp/err1" | head -5
+        fail=1
+    fi
+done <<'TABLE'
+many tables|-H -f x,y -g g --width 1 --skip-bad --table summary
+one field|-H -f x --width 1 --skip-bad --json
+one field, a rule|-H -f x -k fd --skip-bad --json
+TABLE
+
 # GROUPSTAT_THREADS that is no whole number from 1 to 64 stops the run before reading.
 for value in x 0 65 '3 ' ''; do
     GROUPSTAT_THREADS=$value "$bin" --width 5 --tsv "$tmp/plain.txt" >"$tmp/out" 2>"$tmp/err"
