@@ -62,8 +62,8 @@ bool address_space_holds(std::size_t bytes)
 
 // Whether the memory holds helper `h` (from 1) besides those before it: its slot's room,
 // taken, and an address space that holds the stacks of all `h` and what they make of their
-// blocks (twice a block's room each) twice over, so that helpers take at most half of what
-// is left and the reading thread, whose tables grow as it merges, keeps the rest.
+// blocks (a block's room each) twice over, so that the reading thread, whose tables grow as
+// it merges, keeps at least as much again as the helpers take.
 bool helper_fits(block_slot& s, unsigned h, std::size_t room)
 {
     try {
@@ -71,7 +71,7 @@ bool helper_fits(block_slot& s, unsigned h, std::size_t room)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (address_space_holds(std::size_t{2} * h * (helper_stack + 2 * room)))
+    if (address_space_holds(std::size_t{2} * h * (helper_stack + room)))
         return true;
     s.bytes = std::string();
     return false;
