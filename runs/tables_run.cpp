@@ -17,6 +17,7 @@
 #include "data/tables/partial_state.h"
 #include "data/tables/table_gathering.h"
 #include "io/file_blocks.h"
+#include "io/file_stamp.h"
 #include "io/input_buffer.h"
 #include "io/input_file.h"
 #include "runs/classes_made.h"
@@ -199,21 +200,19 @@ outcome<record_counts> read_file_tokens(many_reading& m, const std::string& file
 // How one input's values reach the tables, chosen here and nowhere else.
 enum class reading_way {
     records,       // split into fields, gathered per field and group (with helpers where they read)
-    observations,  // the observations alone (or one field of one table on one thread), counted by
-                   // the observation reader, helpers beside it, into one collector
+    observations,  // the observations alone, or one field of one table, into one collector (with
+                   // helpers where they read)
     again,         // one table of a count or a rule over a regular file: read again rather than kept
 };
 
 // The way of the first input `in`: a table of one field reads the fast way, and a count or a
-// rule over a regular file reads it again; any other run gathers records or observations.
+// rule over a regular file reads it again, whatever the threads; any other run gathers
+// records or observations.
 reading_way way_of(const many_reading& m, std::istream& in)
 {
     const run_options& options = m.options;
-    const bool tokens = reads_tokens(options.reading);
     if (many_tables(options))
         return reads_fields(options) ? reading_way::records : reading_way::observations;
-    if (!tokens && helpers_read(m.con))
-        return reading_way::records;
     if (reads_again(m.plan) && !console_input_is_terminal(m.con) && origin_of(in))
         return reading_way::again;
     return reading_way::observations;
@@ -243,7 +242,7 @@ outcome<record_counts> read_one_table(many_reading& m, std::istream& in, reading
 }
 
 // An input the way it is read; a read that fails names it as messages do.
-outcome<record_counts> read_input(many_reading& m, const std::string& file, std::istream& in, bool first)
+outcome<record_counts> read_in_its_way(many_reading& m, const std::string& file, std::istream& in, bool first)
 {
     try {
         const reading_way way = way_of(m, in);
@@ -260,6 +259,18 @@ outcome<record_counts> read_input(many_reading& m, const std::string& file, std:
         return run_error{
             "cannot read " + (first ? input_label(m.options) : quoted_name(file)) + ": " + failure.code().message(), 1};
     }
+}
+
+// An input read, on whichever way and threads: a regular file that changed meanwhile
+// (cut short, grown, or rewritten in place) is told whatever the reading made of it.
+outcome<record_counts> read_input(many_reading& m, const std::string& file, std::istream& in, bool first)
+{
+    const int fd = kept_input_fd(in);
+    const std::optional<file_stamp> before = stamp_of(fd);
+    outcome<record_counts> counts = read_in_its_way(m, file, in, first);
+    if (before && !unchanged_since(fd, *before))
+        return file_changed(file_reading(m.options, file).input_name);
+    return counts;
 }
 
 // Every FILE after the first opened again (each opened before anything was read), and read.
