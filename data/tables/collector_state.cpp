@@ -315,14 +315,14 @@ void write_collector(std::string& out, const data_collector& c)
     append_list(out, "largest", rows);
     for (const std::uint64_t i : rows)
         append_list(out, "l", c.largest[i]);
-    append_list(out, "outside", c.outside_first);
+    append_list(out, "outside", c.outside_noted);
     write_kept(out, c);
 }
 
 bool read_collector(const std::vector<std::string_view>& lines, std::size_t& at, data_collector& c)
 {
     if (!read_totals(lines, at, c) || !read_list(lines, at, "counts", c.counts) || !read_largest(lines, at, c) ||
-        !read_list(lines, at, "outside", c.outside_first) || !read_kept(lines, at, c))
+        !read_list(lines, at, "outside", c.outside_noted) || !read_kept(lines, at, c))
         return false;
     if (c.plan.kind == plan_kind::breaks && c.counts.size() + 1 != c.plan.breaks.size())
         return false;

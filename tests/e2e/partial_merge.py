@@ -82,17 +82,23 @@ def one_case(rng, tmp, name, shaping, kind, header):
         with open(path, "wb") as f:
             f.write(p.stdout)
         states.append(path)
-    in_order = (name == "breaks")  # the values outside the breaks are listed in input order
-    state = merged_state(rng, tmp, states) if not in_order else None
+    state = merged_state(rng, tmp, states)
+    shuffled = list(rows)
+    rng.shuffle(shuffled)
+    shuffled = (head + "".join(shuffled)).encode()
     for output in OUTPUTS:
         svg_ref, svg_got = os.path.join(tmp, "ref.svg"), os.path.join(tmp, "got.svg")
         pictures = [] if output[:1] == ["--json"] else ["--svg"]
         ref = run([*shaping, *output, *(pictures and [pictures[0], svg_ref])], joined)
-        merge_from = states if in_order else [state]
-        got = run(["--merge", *output, *(pictures and [pictures[0], svg_got]), *merge_from])
+        got = run(["--merge", *output, *(pictures and [pictures[0], svg_got]), state])
         what = f"{name} {' '.join(output) or 'screen'} over {len(parts)} parts"
         check(what + ": status", ref.returncode == got.returncode, (ref.returncode, got.returncode, got.stderr[:300]))
         check(what + ": standard output", ref.stdout == got.stdout, got.stderr[:300])
+        check(what + ": notes", ref.stderr == got.stderr, (ref.stderr[:300], got.stderr[:300]))
+        # What lies outside the breaks is named alike whatever order the records come in.
+        if name == "breaks" and output in (["--sheet"], []):
+            again = run([*shaping, *output], shuffled)
+            check(what + ": records in another order", (again.stdout, again.stderr) == (ref.stdout, ref.stderr))
         if pictures and ref.returncode == 0:
             same = open(svg_ref, "rb").read() == open(svg_got, "rb").read()
             check(what + ": picture", same)
