@@ -12,6 +12,10 @@ namespace groupstat {
 // seen span more than the plan allows.
 void count_by_width(data_collector& c, const decimal& x);
 
+// The class between the breaks that holds x, B(j) <= x < B(j+1) and the last closed; -1
+// where it lies in none.
+int class_between_breaks(const std::vector<decimal>& breaks, const decimal& x);
+
 // Into its class between the breaks; false, noted as outside, where it lies in none.
 bool count_between_breaks(data_collector& c, const decimal& x);
 

@@ -10,6 +10,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from state_lines import bare, signed  # noqa: E402
+
 BIN = sys.argv[1]
 failures = []
 
@@ -119,9 +122,10 @@ def refusals(tmp):
     cut = a.stdout[: len(a.stdout) - 8]
     p = run(["--merge", "--tsv", "-"], cut)
     check("a truncated state found", p.returncode == 1 and b"standard input:" in p.stderr, p.stderr)
-    # Lines that do not agree with themselves are damage, not something to compute with.
-    state = run(["--partial", "-k", "3"], b"1\n2\n50\n").stdout.decode()
-    lines = state.split("\n")
+    # Lines that do not agree with themselves are damage, not something to compute with,
+    # even where their checks were made again over them.
+    state = run(["--partial", "-k", "3"], b"1\n2\n50\n").stdout
+    lines = [line.decode() for line in bare(state)]
     at = {line.split(" ")[0]: k for k, line in enumerate(lines)}
     damages = {
         "a count that is no number": ("skipped", "skipped abc 0"),
@@ -135,9 +139,11 @@ def refusals(tmp):
     for what, (key, line) in damages.items():
         damaged = list(lines)
         damaged[at[key]] = line
-        p = run(["--merge", "--tsv", "-"], "\n".join(damaged).encode())
-        check(f"a damaged state: {what}", p.returncode == 1 and b"standard input:" in p.stderr, (p.returncode, p.stderr))
-    p = run(["--merge", "--tsv", "-"], a.stdout.replace(b"groupstat-partial 1", b"groupstat-partial 9"))
+        p = run(["--merge", "--tsv", "-"], signed(line.encode() for line in damaged))
+        # The line changed, or the line that contradicts it, naming it.
+        named = f"standard input:{at[key] + 1}: ".encode() in p.stderr or f"(line {at[key] + 1})".encode() in p.stderr
+        check(f"a damaged state: {what}", p.returncode == 1 and named, (p.returncode, p.stderr))
+    p = run(["--merge", "--tsv", "-"], a.stdout.replace(b"groupstat-partial 2", b"groupstat-partial 9"))
     check("a state of another version refused", p.returncode == 2 and b"version 9" in p.stderr, p.stderr)
     # What the readings of the parts said, said again: the part and its own line, the counts.
     parts = [b"1\nx\n2\n\n", b"y\n" * 25 + b"3\n"]
