@@ -111,7 +111,11 @@ struct word_reader {
         const bool negative = !w.empty() && w.front() == '-';
         int128 v = 0;
         for (std::size_t k = negative ? 1 : 0; k < w.size(); ++k) {
-            ok = ok && w[k] >= '0' && w[k] <= '9' && v < (int128{1} << 122);
+            // No further digit once the units are past what a sum keeps, lest they overflow.
+            if (w[k] < '0' || w[k] > '9' || v >= (int128{1} << 122)) {
+                ok = false;
+                return 0;
+            }
             v = v * 10 + (w[k] - '0');
         }
         ok = ok && int128_text(negative ? -v : v) == w;

@@ -68,6 +68,8 @@ def signed_cases():
          "counts"),
         ("an exact scale past 18", "width", replaced("width", b"ext", b"ext 1 3 19 0x1.8p+1 1 30 0 0x1.ep+4"), b"ext",
          "ext"),
+        ("a sum past what 128 bits hold", "width",
+         replaced("width", b"sum", b"sum 1 " + b"9" * 45 + b" 0 0x0p+0 0x0p+0"), b"sum", "sum"),
         ("decimals past 1000", "width", replaced("width", b"n", b"n 6 1001 0 1 0"), b"n", "scale"),
         ("a real not written as written", "width", replaced("width", b"l", b"l 0x3p+0"), b"l", "'l'"),
         ("a real that is not a number", "width", replaced("width", b"l", b"l nan"), b"l", "'l'"),
