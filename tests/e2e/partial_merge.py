@@ -263,6 +263,21 @@ def state_of_several_files(tmp):
               (got.stderr, ref.stderr))
 
 
+def empty_parts(tmp):
+    """Parts with no record: empty (their fields never settled) or a header alone, first,
+    between and last, add nothing to the tables of the others."""
+    head = b"g,x\n"
+    shaping = ["-H", "-f", "x", "-g", "g", "--width", "2"]
+    parts = [b"", head + b"a,1\nb,4\n", head, b"", head + b"a,3\n", b""]
+    states = states_of(tmp, shaping, parts, "empty")
+    ref = run([*shaping, "--json"], head + b"a,1\nb,4\na,3\n")
+    got = run(["--merge", "--json", *states])
+    check("empty parts", (got.returncode, got.stdout) == (ref.returncode, ref.stdout), got.stderr)
+    again = run(["--merge", "--partial", states[0], states[3]])
+    check("empty parts alone: a state still unsettled", again.returncode == 0 and b"\nsettled 0 " in again.stdout,
+          again.stderr)
+
+
 def main():
     rng = random.Random(29)
     with tempfile.TemporaryDirectory() as tmp:
@@ -273,6 +288,7 @@ def main():
         keys_of_every_byte(tmp)
         classes_at_the_caps(tmp)
         state_of_several_files(tmp)
+        empty_parts(tmp)
     for f in failures:
         print("FAIL:", f)
     sys.exit(1 if failures else 0)

@@ -39,6 +39,7 @@ STATES = {
     "tally": state(["-k", "3"], b"1\n2\n2\n50\n"),
     # A value of many digits is kept as itself, untallied, and makes the sum approximate.
     "values": state(["-H", "-f", "x", "-k", "3"], b"x\n1\n2.00000000000000000000001\n7\n"),
+    "missing": state(["-H", "-f", "x", "-g", "g", "--width", "5"], b"g,x\na,1\nb,\n"),
     "groups": state(["-H", "-f", "x", "-g", "g", "--count", "n", "--skip-bad", "--width", "10"],
                     b"g,x,n\na,1,2\nb,15,1\na,x,1\nb,3,y\n"),
 }
@@ -122,6 +123,17 @@ def signed_cases():
          "group fields"),
         ("a group named twice", "groups", replaced("groups", b"group", b"group a", 1), (b"group", 1), "twice"),
         ("an end line that miscounts", "width", replaced("width", b"end", b"end 25"), b"end", "end"),
+        ("too many classes that the extremes do not make", "width", replaced("width", b"n", b"n 6 0 1 1 0"), b"counts",
+         "too many"),
+        ("extremes of a table of no observations", "missing",
+         replaced("missing", b"ext", b"ext 1 5 0 0x1.4p+2 1 5 0 0x1.4p+2", 1), (b"ext", 1), "no observations"),
+        ("extremes in other classes than the first and last counted", "breaks",
+         replaced("breaks", b"ext", b"ext 1 4 0 0x1p+2 1 9 0 0x1.2p+3")[:11] + [b"sum 1 13 0 0x0p+0 0x0p+0"] +
+         replaced("breaks", b"ext", b"ext 1 4 0 0x1p+2 1 9 0 0x1.2p+3")[12:], b"counts", "classes counted"),
+        ("values kept that do not reach the biggest", "values",
+         replaced("values", b"values", b"values 0x1p+0 0x1p+1 0x1.8p+2"), b"values", "biggest"),
+        ("a note of a value skipped that does not say so", "groups",
+         replaced("groups", b"said", b"said standard%20input:3:%20oops"), b"said", "does not say"),
         # Shaping that the counts were not made with.
         ("--width 10 over counts made at width 5", "width", replaced("width", b"shaping", b"shaping --width 10"),
          b"counts", "width"),

@@ -40,7 +40,8 @@ const std::vector<shaping_case>& shapings()
         {{"-k", "sturges"}, "1 2 2 3 5 8 13 21 34\n"},
         {{"-k", "4", "--unit", "0.1"}, "1.5 2 2.5 9.9\n"},
         {{"-H", "-f", "x,y", "-g", "g", "--width", "10"}, "g,x,y\na,1,2\nb,15,3\na,,7\n"},
-        {{"-H", "-f", "x", "-g", "g", "--count", "n", "--skip-bad", "--width", "2"}, "g,x,n\na,1,2\nb,x,1\na,4,y\nb,2,3\n"},
+        {{"-H", "-f", "x", "-g", "g", "--count", "n", "--skip-bad", "--width", "2"},
+         "g,x,n\na,1,2\nb,x,1\na,4,y\nb,2,3\n"},
         {{"--width", "0.5", "--skip-bad"}, "1 x 2.25 3\n\n# note\n"},
         {{"-H", "-f", "x", "--count", "n", "--breaks", "-1,0,1", "--skip-bad"}, "x,n\n0.5,1\n-3,4\n1,2\n7,x\n"},
     };
@@ -202,7 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = (pick & 1) ? signed_again(rest) : rest;
     written_again(text);
     const std::string& sound = sound_state(shaping);
-    const std::vector<std::string> output = (pick & 64) ? std::vector<std::string>{"--json"} : std::vector<std::string>{};
+    const std::vector<std::string> output =
+        (pick & 64) ? std::vector<std::string>{"--json"} : std::vector<std::string>{};
     merge_of({text}, output);
     if (pick & 2) {
         merge_of({sound, text}, output);

@@ -230,6 +230,30 @@ TEST(CollectMerge, TheValuesOutsideTheBreaksNotedDoNotDependOnTheirOrder)
     }
 }
 
+// A value outside the breaks that counts many times is noted as that many observations of
+// it would be: as often as its weight, up to the room of the note.
+TEST(CollectMerge, AWeightedValueOutsideTheBreaksIsNotedAsOftenAsItCounts)
+{
+    class_plan plan;
+    plan.kind = plan_kind::breaks;
+    plan.breaks = {number("0"), number("10")};
+    data_collector few = make_collector(plan);
+    collect_weighted(few, number("-4"), 3);
+    collect_weighted(few, number("5"), 2);
+    EXPECT_EQ(few.outside, 3U);
+    EXPECT_EQ(few.outside_noted, (std::vector<double>{-4, -4, -4}));
+    for (const bool backwards : {false, true}) {
+        data_collector many = make_collector(plan);
+        const std::vector<std::pair<const char*, std::uint64_t>> weighted{{"20", 12}, {"-4", 3}, {"5", 1}};
+        for (std::size_t k = 0; k < weighted.size(); ++k) {
+            const auto& [text, weight] = weighted[backwards ? weighted.size() - 1 - k : k];
+            collect_weighted(many, number(text), weight);
+        }
+        EXPECT_EQ(many.outside, 15U) << backwards;
+        EXPECT_EQ(many.outside_noted, (std::vector<double>{-4, -4, -4, 20, 20, 20, 20, 20, 20, 20})) << backwards;
+    }
+}
+
 // A value seen many times is listed as often on the screen, up to its room, whether the
 // values are tallied or kept.
 TEST(CollectMerge, RepeatedValuesAreListedAsOftenAsSeen)
