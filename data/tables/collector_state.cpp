@@ -1,10 +1,12 @@
 #include "data/tables/collector_state.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "data/collecting/fast_collect.h"
 #include "data/tables/collector_checks.h"
@@ -22,9 +24,8 @@ std::string hex_of(long double v)
 
 std::string hex_of(double v)
 {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%a", v);
-    return std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0));
+    char buf[hex_double_room];
+    return std::string(buf, hex_double(v, buf));
 }
 
 std::string int128_text(int128 v)
@@ -97,12 +98,21 @@ struct word_reader {
         ok = ok && !w.empty() && *end == '\0' && std::isfinite(v) && hex_of(v) == w;
         return v;
     }
+    // Most of a state's words are doubles: read and checked without taking memory.
     double real()
     {
-        const std::string w(next());
+        const std::string_view w = next();
+        char text[hex_double_room + 1];
+        char again[hex_double_room];
+        if (w.empty() || w.size() >= sizeof text) {
+            ok = false;
+            return 0;
+        }
+        w.copy(text, w.size());
+        text[w.size()] = '\0';
         char* end = nullptr;
-        const double v = std::strtod(w.c_str(), &end);
-        ok = ok && !w.empty() && *end == '\0' && std::isfinite(v) && hex_of(v) == w;
+        const double v = std::strtod(text, &end);
+        ok = ok && end == text + w.size() && std::isfinite(v) && std::string_view(again, hex_double(v, again)) == w;
         return v;
     }
     int128 wide()
@@ -281,6 +291,36 @@ bool read_largest(collector_reading& r, data_collector& c)
 }
 
 }  // namespace
+
+std::size_t hex_double(double v, char* out)
+{
+    if (!std::isfinite(v))
+        return static_cast<std::size_t>(std::max(0, std::snprintf(out, hex_double_room, "%a", v)));
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    char* at = out;
+    if (bits >> 63)
+        *at++ = '-';
+    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    *at++ = '0';
+    *at++ = 'x';
+    // A subnormal as 0x0.<fraction>p-1022, as printf writes it; zero as 0x0p+0.
+    *at++ = biased == 0 ? '0' : '1';
+    const int exponent = biased == 0 ? (fraction == 0 ? 0 : -1022) : biased - 1023;
+    if (fraction != 0) {
+        *at++ = '.';
+        static const char hex[] = "0123456789abcdef";
+        for (int shift = 48; fraction != 0; shift -= 4) {
+            *at++ = hex[(fraction >> shift) & 15];
+            fraction &= (std::uint64_t{1} << shift) - 1;
+        }
+    }
+    *at++ = 'p';
+    *at++ = exponent < 0 ? '-' : '+';
+    at = std::to_chars(at, out + hex_double_room, exponent < 0 ? -exponent : exponent).ptr;
+    return static_cast<std::size_t>(at - out);
+}
 
 std::string word_of(std::string_view text)
 {

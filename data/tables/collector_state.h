@@ -19,6 +19,11 @@ namespace groupstat {
 std::string word_of(std::string_view text);
 std::optional<std::string> text_of_word(std::string_view word);
 
+// A double in hexadecimal floating point as printf's %a writes it, into `out`, which has
+// room for hex_double_room characters; how many it wrote.
+inline constexpr std::size_t hex_double_room = 32;
+std::size_t hex_double(double v, char* out);
+
 // The words of a line split at single blanks.
 std::vector<std::string_view> words_of(std::string_view line);
 
