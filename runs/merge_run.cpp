@@ -51,20 +51,11 @@ outcome<state_text_of> read_whole(const std::string& file)
     return s;
 }
 
-std::string joined_words(const std::vector<std::string>& words)
-{
-    std::string text;
-    for (const std::string& w : words)
-        text += (text.empty() ? "" : " ") + w;
-    return text.empty() ? "no shaping option" : text;
-}
-
-// A state made with other options than the first, or than the merge asks for.
-run_error differs(const std::string& name, const std::vector<std::string>& these, const std::vector<std::string>& those,
-                  const std::string& whose)
+// A state made with other options than the merge asks for.
+run_error differs(const std::string& name, const std::vector<std::string>& these, const std::vector<std::string>& those)
 {
     return run_error{
-        name + ": the state was made with " + joined_words(these) + "; " + whose + " " + joined_words(those), 2};
+        name + ": the state was made with " + joined_words(these) + "; this merge asks for " + joined_words(those), 2};
 }
 
 // A state names the FILE its part was read from ('FILE', as its messages named it): where
@@ -85,23 +76,24 @@ std::optional<run_error> target_over_part(const std::vector<output_target>& targ
 
 // Every state of every FILE, in order, merged into the first; their options checked, and
 // the files the merge writes kept off the parts' inputs.
-outcome<partial_state> merged_states(const std::vector<state_text_of>& texts, const std::vector<std::string>& words,
-                                     const class_plan& plan, const std::vector<output_target>& targets)
+outcome<partial_state> merged_states(const std::vector<state_text_of>& texts, const state_shape& shape,
+                                     const std::vector<output_target>& targets)
 {
     std::optional<partial_state> merged;
     for (const state_text_of& t : texts) {
-        outcome<std::vector<partial_state>> states = read_states(t.text, t.name, plan);
+        outcome<std::vector<partial_state>> states = read_states(t.text, t.name, shape);
         if (!states.ok())
             return states.error();
         for (partial_state& s : states.value()) {
-            if (s.shaping != words)
-                return differs(t.name, s.shaping, words, "the first was made with");
             if (std::optional<run_error> error = target_over_part(targets, s, t))
                 return *error;
             if (!merged)
                 merged = std::move(s);
             else if (!merge_state(*merged, s))
-                return run_error{t.name + ": its sums and those before it add up past what is kept exactly", 1};
+                return run_error{t.name +
+                                     ": its sums and those before it add up past what is kept exactly, or its "
+                                     "counts past the 2^62 observations a table takes",
+                                 1};
         }
     }
     return std::move(*merged);
@@ -176,7 +168,7 @@ outcome<run_result> read_merge_run(console& con, const run_options& options, con
     if (!words.ok())
         return words.error();
     if (options.shaping_given && shaping_words(options) != words.value())
-        return differs(texts.front().name, words.value(), shaping_words(options), "this merge asks for");
+        return differs(texts.front().name, words.value(), shaping_words(options));
     std::string error;
     if (!read_words(words.value(), merged, error))
         return run_error{texts.front().name + ": its options do not read: " + error, 2};
@@ -187,7 +179,13 @@ outcome<run_result> read_merge_run(console& con, const run_options& options, con
     class_plan kept = plan.value();
     kept.most_classes = limits::data_classes;
     kept.list_largest = true;
-    outcome<partial_state> state = merged_states(texts, words.value(), kept, output_targets(options));
+    const state_shape shape{words.value(),
+                            kept,
+                            std::max<std::size_t>(merged.fields.size(), 1),
+                            merged.groups.size(),
+                            merged.count.has_value(),
+                            merged.reading.skip_bad};
+    outcome<partial_state> state = merged_states(texts, shape, output_targets(options));
     if (!state.ok())
         return state.error();
     partial_state& s = state.value();

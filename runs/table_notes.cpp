@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "data/classes/class_rules.h"
+#include "output/outside_values.h"
 #include "runs/classes_made.h"
 
 namespace groupstat {
@@ -60,12 +61,9 @@ std::vector<data_note> data_notes(const run_options& options, const data_table& 
     if (t.bad > 0)
         out.push_back({prefix + plural(t.bad, "bad value", "bad values") + " skipped", false});
     if (t.outside > 0) {
-        std::string text = prefix + plural(t.outside, "observation lies", "observations lie") + " outside the breaks:";
-        for (double v : t.outside_first)
-            text += ' ' + double_text(v);
-        if (t.outside > t.outside_first.size())
-            text += " ...";
-        out.push_back({text, true});
+        out.push_back({prefix + plural(t.outside, "observation lies", "observations lie") +
+                           " outside the breaks:" + outside_values_text(t),
+                       true});
     }
     if (class_prefix)
         note_classes(out, options, t, *class_prefix);

@@ -48,9 +48,11 @@ struct data_table {
     long double origin_units = 0;
     long double shifted_sum_units = 0;
     double smallest = 0, biggest = 0;
-    // Observations outside the breaks: how many and the first few.
+    // Observations outside the breaks: how many, and those their note names in ascending
+    // order: all of them up to limits::noted_values, else as many of the smallest and the
+    // largest, half each, whatever order they came in.
     std::uint64_t outside = 0;
-    std::vector<double> outside_first;
+    std::vector<double> outside_noted;
     std::uint64_t missing = 0;
     std::uint64_t bad = 0;
     // Where the figures come from, decided once for every output: the modal class and

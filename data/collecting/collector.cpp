@@ -39,7 +39,7 @@ data_table table_totals(const data_collector& c)
     t.smallest = c.smallest.value;
     t.biggest = c.biggest.value;
     t.outside = c.outside;
-    t.outside_first = c.outside_first;
+    t.outside_noted = c.outside_noted;
     t.rule = rule_of(c.plan);
     return t;
 }

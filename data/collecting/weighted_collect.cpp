@@ -67,9 +67,9 @@ void collect_weighted(data_collector& c, const decimal& x, std::uint64_t weight)
         break;
     case plan_kind::breaks:
         if (!more_between_breaks(c, x, more)) {
-            // Named in the note as often as the copies come, as the data expanded would be.
-            for (std::uint64_t k = 0; k < more && c.outside_first.size() < limits::noted_values; ++k)
-                note_outside(c.outside_first, x.value);
+            // Its copies are observations outside too, noted as that many would be.
+            for (std::uint64_t k = 0; k < more && k < limits::noted_values; ++k)
+                note_outside(c.outside_noted, x.value);
             c.outside += more;
             return;
         }
