@@ -267,6 +267,19 @@ bool take_form_option(int c, const char* value, run_options& options, seen_optio
     return true;
 }
 
+// --na and --digits: how the data modes' export writes its fields.
+bool take_export_value(int c, const char* value, run_options& options, std::string& error)
+{
+    if (c == na_option) {
+        options.na = value;
+        options.na_given = true;
+        return true;
+    }
+    if (parse_count(value, 1, limits::export_digits, options.digits))
+        return true;
+    return refused("--digits wants a whole number from 1 to " + std::to_string(limits::export_digits), value, error);
+}
+
 // The options of what the run writes; which forms go together is checked at the end.
 bool take_output_option(int c, const char* value, run_options& options, seen_options& seen, std::string& error)
 {
@@ -300,14 +313,8 @@ bool take_output_option(int c, const char* value, run_options& options, seen_opt
     case html_option:
         return take_file("--html", value, options.html_file, error);
     case na_option:
-        options.na = value;
-        options.na_given = true;
-        return true;
     case digits_option:
-        if (parse_count(value, 1, limits::export_digits, options.digits))
-            return true;
-        return refused("--digits wants a whole number from 1 to " + std::to_string(limits::export_digits), value,
-                       error);
+        return take_export_value(c, value, options, error);
     default:
         return true;
     }
