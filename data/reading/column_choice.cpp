@@ -57,10 +57,11 @@ const char* delimiter_word(char delimiter)
 // " (a, b, c, ...);": the first `count` columns, each name cut to `most` characters.
 std::string column_list(const unchosen_columns& c, std::size_t count, std::size_t most)
 {
-    std::string list;
+    // Appended piece by piece: GCC 12 warns falsely of a literal before a string temporary.
+    std::string list = " (";
     for (std::size_t k = 0; k < count; ++k)
-        list += (k == 0 ? "" : ", ") + (c.named ? shown_name_of(c.names[k], most) : std::to_string(k + 1));
-    return " (" + list + (count < c.names.size() ? ", ...);" : ");");
+        list.append(k == 0 ? "" : ", ").append(c.named ? shown_name_of(c.names[k], most) : std::to_string(k + 1));
+    return list.append(count < c.names.size() ? ", ...);" : ");");
 }
 
 // "INPUT has 3 columns split at commas (a, b, c);", as many of them listed as the line

@@ -29,7 +29,7 @@ std::string table_of(data_collector c)
                        std::to_string(t.smallest) + " " + std::to_string(t.biggest) + " " + std::to_string(t.decimals) +
                        " k" + std::to_string(t.rule_k) + " out" + std::to_string(t.outside);
     for (double v : t.outside_noted)
-        text += " " + std::to_string(v);
+        text.append(" ").append(std::to_string(v));
     for (const data_class& k : t.classes) {
         text.append(" [").append(std::to_string(static_cast<double>(k.lower_units)));
         text.append(" ").append(std::to_string(k.fi));
