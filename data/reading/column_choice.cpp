@@ -29,12 +29,9 @@ bool is_number(std::string_view text, bool decimal_comma)
     return parse_decimal(trimmed(text), decimal_comma).has_value();
 }
 
-// The columns a terminal gives a text: one for each character of UTF-8.
-std::size_t columns_of(std::string_view text)
-{
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
+// The most columns a terminal gives a text: its bytes, as no character of UTF-8 takes more
+// columns than it has bytes (a wide one of three takes two).
+std::size_t columns_of(std::string_view text) { return text.size(); }
 
 // A name as the list shows it: its first `most` characters, "..." where it goes on, and
 // '' where it is empty.

@@ -15,18 +15,14 @@ namespace {
 
 std::vector<std::string_view> views(const std::vector<std::string>& texts) { return {texts.begin(), texts.end()}; }
 
-// Every line within the screen's width after the program's name, a character of UTF-8
-// one column.
+// Every line within the screen's width after the program's name, counted in bytes, which
+// no character of UTF-8 takes fewer of than columns.
 bool lines_fit(const std::string& message)
 {
     std::istringstream lines(message);
-    for (std::string line; std::getline(lines, line);) {
-        std::size_t columns = std::string_view("groupstat: ").size();
-        for (const char c : line)
-            columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-        if (columns > static_cast<std::size_t>(limits::screen_cols))
+    for (std::string line; std::getline(lines, line);)
+        if (std::string_view("groupstat: ").size() + line.size() > static_cast<std::size_t>(limits::screen_cols))
             return false;
-    }
     return true;
 }
 
@@ -121,6 +117,15 @@ const choice_case choice_cases[] = {
      {.input_name = "people.csv", .decimal_comma = true, .field_unchosen = true},
      {},
      "people.csv has 2 columns split at semicolons (stadt, h\xc3\xb6he);\nchoose one with -f, e.g. -f h\xc3\xb6he"},
+    {"names of UTF-8 cut to the line by their bytes",
+     {"\xd0\xb3\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb4", "\xd1\x80\xd0\xbe\xd1\x81\xd1\x82_\xd0\xb2_\xd1\x81\xd0\xbc",
+      "\xd0\xb2\xd0\xb5\xd1\x81"},
+     {"a", "172", "70"},
+     ',',
+     unchosen,
+     {},
+     "people.csv has 3 columns split at commas (\xd0\xb3\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb4, ...);\n"
+     "choose one with -f, e.g. -f \xd1\x80\xd0\xbe\xd1\x81\xd1\x82_\xd0\xb2_\xd1\x81\xd0\xbc"},
     {"control bytes escaped, and the column by its number",
      {"a\x1b[2J", "b"},
      {"1", "2"},
