@@ -24,6 +24,15 @@ struct data_class {
     std::vector<double> largest;  // up to limits::listed_values, largest first
 };
 
+// The observations' own figures, each the double nearest its exact value (S and CU within
+// one unit in the last place): the median and quartiles of the sorted values (type 7), S2
+// over n - 1, S, D about the raw mean and CU = S / mean. Not known under --no-raw, or after
+// a merge of states that could not carry what they need; not-a-number where undefined.
+struct raw_figures {
+    bool known = false;
+    double median = 0, q1 = 0, q3 = 0, s2 = 0, s = 0, d = 0, cu = 0;
+};
+
 // How the classes were made, for messages and headings.
 enum class class_rule { width, count, breaks, sturges, sqrt, rice, scott, fd, doane };
 
@@ -59,8 +68,10 @@ struct data_table {
     // the classes the median and quartiles are interpolated in.
     modal_class mode;
     std::size_t median_class = 0, q1_class = 0, q3_class = 0;
-    // The figures; not-a-number where undefined.
-    double r = 0, xbar = 0, mod = 0, median = 0, q1 = 0, q3 = 0, d = 0, s2 = 0, s = 0, cu = 0;
+    // The figures; not-a-number where undefined. xbar is the observations' mean; xg the
+    // grouped mean (the sum of fi * xi over n), which the grouped D and CU are taken about.
+    double r = 0, xbar = 0, xg = 0, mod = 0, median = 0, q1 = 0, q3 = 0, d = 0, s2 = 0, s = 0, cu = 0;
+    raw_figures raw;
 };
 
 // Text of a value at d decimals, as the screen and the messages show it.
