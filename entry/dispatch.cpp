@@ -10,8 +10,10 @@
 #include "dialogue/arith.h"
 #include "dialogue/notes.h"
 #include "dialogue/prompts.h"
+#include "entry/class_keys.h"
 #include "entry/picture_after.h"
 #include "entry/table_forms.h"
+#include "entry/table_viewer.h"
 #include "output/dialogue_export.h"
 #include "output/dialogue_rows.h"
 #include "output/dialogue_screen.h"
@@ -131,8 +133,16 @@ int dispatch(console& con, const run_options& options, const run_result& r)
         return 3;
     }
     beside_files files;
-    const bool written =
-        dialogue ? write_dialogue_form(con, options, r, files) : write_tables_form(con, options, r, files);
+    // At the terminal the tables take keys; the picture, the report and the notes are then of
+    // the last screen shown, followed by the command line that gives it.
+    std::optional<viewed_tables> viewed;
+    if (!dialogue && viewed_with_keys(con, options, r))
+        viewed = view_tables(con, options, r);
+    const run_options& shown_options = viewed ? viewed->options : options;
+    const run_result& shown = viewed ? viewed->result : r;
+    const bool written = dialogue ? write_dialogue_form(con, options, r, files)
+                         : viewed ? tables_files(con, shown_options, shown, files)
+                                  : write_tables_form(con, options, r, files);
     output_flush(con);
     if (!written || !output_ok(con)) {
         report(con, "could not write to standard output");
@@ -145,7 +155,9 @@ int dispatch(console& con, const run_options& options, const run_result& r)
     if (dialogue)
         write_dialogue_notes(con, options, r);
     else
-        write_tables_notes(con, options, r);
+        write_tables_notes(con, shown_options, shown);
+    if (viewed)
+        report(con, "the last table shown: " + command_line_of(shown_options));
     if (r.figures.first_fault != nullptr) {
         report_fault(con, r.figures.first_fault);
         return 3;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/limits.h"
+#include "data/classes/too_many_classes.h"
 #include "data/classes/unit_of_measure.h"
 #include "data/collecting/largest_values.h"
 
@@ -171,6 +172,46 @@ nice_classes choose_nice_classes(long double smallest_units, long double biggest
         power *= 10;
     }
     return best;
+}
+
+long double nice_width_next(long double width_units, bool wider)
+{
+    long double below = 0;
+    long double power = 1;
+    for (int q = 0; q < 4940; ++q) {
+        for (const long double m : {1.0L, 2.0L, 2.5L, 5.0L}) {
+            if (m == 2.5L && power < 10)
+                continue;
+            const long double width = m * power;
+            if (width > width_units)
+                return wider ? width : below;
+            if (width < width_units)
+                below = width;
+        }
+        if (!std::isfinite(power * 10))
+            break;
+        power *= 10;
+    }
+    return wider ? 0 : below;
+}
+
+nice_classes classes_of_width(const data_collector& c, int decimals)
+{
+    const ext width = units_of(c.plan.width, decimals);
+    const ext first = std::floor(units_of(c.smallest, decimals) / width);
+    const ext last = std::floor(units_of(c.biggest, decimals) / width);
+    return {width, first * width, static_cast<std::size_t>(last - first + 1)};
+}
+
+bool width_fits(const data_collector& c, int decimals)
+{
+    if (finer_than_finest_unit(c.plan.width))
+        return false;
+    const ext width = units_of(c.plan.width, decimals);
+    const ext count =
+        std::floor(units_of(c.biggest, decimals) / width) - std::floor(units_of(c.smallest, decimals) / width) + 1;
+    // Compared as they are: classes far apart are a huge number, not a number none.
+    return count <= static_cast<ext>(c.plan.most_classes);
 }
 
 void lay_out_by_count(data_collector& c, data_table& t, int k)

@@ -23,6 +23,15 @@ struct nice_classes {
 };
 nice_classes choose_nice_classes(long double smallest_units, long double biggest_units, int k, int most);
 
+// The classes of the plan's width from a multiple of it, over the collector's smallest to
+// biggest, as --width lays them out; and whether they are few enough for the plan.
+nice_classes classes_of_width(const data_collector& c, int decimals);
+bool width_fits(const data_collector& c, int decimals);
+
+// The nice width next to `width_units` (1, 2, 5 times 10^q, and 2.5 times 10^q from q = 1,
+// in units): the least above it where `wider`, else the greatest below it; 0 where none is.
+long double nice_width_next(long double width_units, bool wider);
+
 // The nice classes nearest K, with the observations kept counted into them.
 void lay_out_by_count(data_collector& c, data_table& t, int k);
 

@@ -48,7 +48,10 @@ void lay_out(data_collector& c, data_table& t)
 {
     switch (c.plan.kind) {
     case plan_kind::width:
-        lay_out_by_width(c, t);
+        if (c.plan.from_kept)
+            lay_out_in(c, t, classes_of_width(c, t.decimals));
+        else
+            lay_out_by_width(c, t);
         break;
     case plan_kind::breaks:
         lay_out_by_breaks(c, t);
@@ -65,6 +68,24 @@ void lay_out(data_collector& c, data_table& t)
 }
 
 }  // namespace
+
+class_plan keeping_plan(const class_plan& asked)
+{
+    class_plan plan = asked;
+    if (plan.kind == plan_kind::width)
+        plan.kind = plan_kind::count;
+    plan.count = std::max(plan.count, 1);
+    plan.tally_only = false;
+    plan.from_kept = true;
+    return plan;
+}
+
+void plan_again(data_collector& c, const class_plan& plan)
+{
+    c.plan = plan;
+    c.plan.from_kept = true;
+    c.plan.tally_only = false;
+}
 
 data_collector make_collector(const class_plan& plan)
 {
@@ -132,7 +153,7 @@ void align_classes(data_table& t, const data_table& shared)
 outcome<data_table> finish_collecting(data_collector& c)
 {
     data_table t = table_totals(c);
-    if (c.plan.kind == plan_kind::width && c.too_many)
+    if (c.plan.kind == plan_kind::width && (c.too_many || (c.plan.from_kept && !width_fits(c, t.decimals))))
         return too_many_classes(c, t.decimals);
     lay_out(c, t);
     set_origin(c, t);
