@@ -133,15 +133,19 @@ int dispatch(console& con, const run_options& options, const run_result& r)
         return 3;
     }
     beside_files files;
-    // At the terminal the tables take keys; the picture, the report and the notes are then of
-    // the last screen shown, followed by the command line that gives it.
+    // At the terminal the tables take keys. The picture and the report are written once the
+    // first screen shows, so a signal at the keys loses neither, and again on leaving where
+    // the keys changed the tables; the notes are then of the last screen shown, followed by
+    // the command line that gives it.
     std::optional<viewed_tables> viewed;
+    bool first_written = true;
     if (!dialogue && viewed_with_keys(con, options, r))
-        viewed = view_tables(con, options, r);
+        viewed = view_tables(con, options, r, [&] { first_written = tables_files(con, options, r, files); });
     const run_options& shown_options = viewed ? viewed->options : options;
     const run_result& shown = viewed ? viewed->result : r;
+    const bool changed = viewed && command_line_of(shown_options) != command_line_of(options);
     const bool written = dialogue ? write_dialogue_form(con, options, r, files)
-                         : viewed ? tables_files(con, shown_options, shown, files)
+                         : viewed ? first_written && (!changed || tables_files(con, shown_options, shown, files))
                                   : write_tables_form(con, options, r, files);
     output_flush(con);
     if (!written || !output_ok(con)) {

@@ -224,11 +224,13 @@ bool viewed_with_keys(const console& con, const run_options& options, const run_
            table_count(r.set) > 0;
 }
 
-viewed_tables view_tables(console& con, const run_options& options, const run_result& r)
+viewed_tables view_tables(console& con, const run_options& options, const run_result& r,
+                          const std::function<void()>& before_keys)
 {
     end_dialogue(con);
     viewer v{con, options, options, r, 0, false, {}, 0};
     draw(v);
+    before_keys();
     read_keys(con, {[&v] { draw(v); }, [&v] { return frame_leave_text(v.drawn_rows); },
                     [&v](std::string_view key) { return take_key(v, key); }});
     *con.out << frame_leave_text(v.drawn_rows);

@@ -2,6 +2,8 @@
 // re-bin them from the values kept, a status line and the run's notes on the screen.
 #pragma once
 
+#include <functional>
+
 #include "console/console.h"
 #include "job/options.h"
 #include "job/run_result.h"
@@ -22,6 +24,8 @@ struct viewed_tables {
 // below. Re-binning makes the tables again from what the reading kept, never reading the
 // input again; a run that kept nothing (classes between breaks, a merge) only moves
 // between its tables and layouts.
-viewed_tables view_tables(console& con, const run_options& options, const run_result& r);
+// `before_keys` runs once the first screen shows, before any key is read.
+viewed_tables view_tables(console& con, const run_options& options, const run_result& r,
+                          const std::function<void()>& before_keys);
 
 }  // namespace groupstat
