@@ -16,9 +16,11 @@ bool plain_byte(unsigned char c)
 std::size_t utf8_length(std::string_view text, std::size_t at)
 {
     const auto c = static_cast<unsigned char>(text[at]);
-    const std::size_t n = c < 0x80 ? 1 : (c & 0xe0) == 0xc0 && c >= 0xc2 ? 2 : (c & 0xf0) == 0xe0 ? 3
-                                      : (c & 0xf8) == 0xf0 && c <= 0xf4  ? 4
-                                                                         : 0;
+    const std::size_t n = c < 0x80                          ? 1
+                          : (c & 0xe0) == 0xc0 && c >= 0xc2 ? 2
+                          : (c & 0xf0) == 0xe0              ? 3
+                          : (c & 0xf8) == 0xf0 && c <= 0xf4 ? 4
+                                                            : 0;
     if (n == 0 || at + n > text.size())
         return 0;
     for (std::size_t k = 1; k < n; ++k)

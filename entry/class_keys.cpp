@@ -23,9 +23,9 @@ struct key_of {
 };
 
 const key_of plain_keys[] = {
-    {"+", view_key::more},     {"-", view_key::fewer},      {"]", view_key::wider}, {"[", view_key::narrower},
-    {"r", view_key::next_rule}, {"0", view_key::asked},     {"l", view_key::layout}, {"?", view_key::help},
-    {"\x1b", view_key::quit},
+    {"+", view_key::more},     {"-", view_key::fewer},     {"]", view_key::wider},
+    {"[", view_key::narrower}, {"r", view_key::next_rule}, {"0", view_key::asked},
+    {"l", view_key::layout},   {"?", view_key::help},      {"\x1b", view_key::quit},
 };
 
 // The width of the shown table's classes in its units, and the span they cover.
@@ -92,7 +92,8 @@ chosen width_choice(view_key key, const run_options& now, const data_table& show
     const long double w = stepped_width(key, *s);
     if (w <= 0) {
         const bool wider = key == view_key::fewer || key == view_key::wider;
-        return {std::nullopt, wider ? "no wider nice width gives another table" : "no finer nice width fits the screen"};
+        return {std::nullopt,
+                wider ? "no wider nice width gives another table" : "no finer nice width fits the screen"};
     }
     const std::string text = width_text(w, shown.decimals);
     const std::optional<decimal> width = parse_decimal(text, false);
@@ -129,10 +130,7 @@ chosen layout_choice(const run_options& now, const data_table& shown)
     return {o, ""};
 }
 
-std::string decimal_word(const decimal& d)
-{
-    return d.exact ? exact_text(d.mantissa, d.scale) : double_text(d.value);
-}
+std::string decimal_word(const decimal& d) { return d.exact ? exact_text(d.mantissa, d.scale) : double_text(d.value); }
 
 }  // namespace
 

@@ -79,10 +79,12 @@ std::string status_text(const viewer& v, const data_table& t, bool small)
 std::string heading_text(const viewer& v, const keyed_table& t)
 {
     std::string where = "(" + std::to_string(v.shown + 1) + " of " + std::to_string(table_count(v.result.set)) + ")";
-    std::string heading = cut_to_columns(table_heading(v.result.set, t), screen_cols - 2 - static_cast<int>(where.size()));
-    const std::size_t columns = heading.size() - static_cast<std::size_t>(std::count_if(heading.begin(), heading.end(), [](char c) {
-                                    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
-                                }));
+    std::string heading =
+        cut_to_columns(table_heading(v.result.set, t), screen_cols - 2 - static_cast<int>(where.size()));
+    const std::size_t columns =
+        heading.size() - static_cast<std::size_t>(std::count_if(heading.begin(), heading.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+        }));
     return heading + std::string(static_cast<std::size_t>(screen_cols) - where.size() - columns, ' ') + where;
 }
 
@@ -147,8 +149,9 @@ bool columns_show_all(const run_result& r)
 bool take_choice(viewer& v, const run_options& next)
 {
     const bool classes = next.plan.kind != v.options.plan.kind || next.plan.width.value != v.options.plan.width.value ||
-                         next.plan.width.scale != v.options.plan.width.scale || next.plan.count != v.options.plan.count ||
-                         next.plan.rule != v.options.plan.rule || next.plan.breaks.size() != v.options.plan.breaks.size();
+                         next.plan.width.scale != v.options.plan.width.scale ||
+                         next.plan.count != v.options.plan.count || next.plan.rule != v.options.plan.rule ||
+                         next.plan.breaks.size() != v.options.plan.breaks.size();
     run_result made = v.result;
     if (classes) {
         if (!v.result.kept) {
