@@ -1,7 +1,5 @@
 #include "base/shell_words.h"
 
-#include <cstdio>
-
 namespace groupstat {
 
 namespace {
@@ -29,12 +27,32 @@ std::size_t utf8_length(std::string_view text, std::size_t at)
     return n;
 }
 
-bool control(unsigned char c) { return c < 0x20 || c == 0x7f; }
+// A character of `n` bytes at `at` that only $'...' shows: a C0 control, DEL, or a C1
+// control (c2 80 to c2 9f).
+bool shown_escaped(std::string_view word, std::size_t at, std::size_t n)
+{
+    const auto c = static_cast<unsigned char>(word[at]);
+    return c < 0x20 || c == 0x7f || (n == 2 && c == 0xc2 && static_cast<unsigned char>(word[at + 1]) < 0xa0);
+}
+
+// The bytes as $'\xNN...'.
+std::string escaped(std::string_view bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text = "$'";
+    for (const char b : bytes) {
+        const auto c = static_cast<unsigned char>(b);
+        text.append("\\x").append(1, digits[c >> 4]).append(1, digits[c & 15]);
+    }
+    return text + "'";
+}
 
 }  // namespace
 
 std::string shell_quoted(std::string_view word)
 {
+    if (word.empty())
+        return "''";
     bool plain = !word.empty();
     for (const char c : word)
         plain = plain && plain_byte(static_cast<unsigned char>(c));
@@ -43,27 +61,13 @@ std::string shell_quoted(std::string_view word)
     std::string text;
     bool open = false;  // within '...'
     for (std::size_t i = 0; i < word.size();) {
-        const auto c = static_cast<unsigned char>(word[i]);
         const std::size_t n = utf8_length(word, i);
-        // C1 controls are the two bytes c2 80 to c2 9f.
-        const bool c1 = n == 2 && c == 0xc2 && static_cast<unsigned char>(word[i + 1]) < 0xa0;
-        if (n == 0 || control(c) || c1 || c == '\'') {
+        if (n == 0 || shown_escaped(word, i, n) || word[i] == '\'') {
             if (open)
                 text += '\'';
             open = false;
-            if (c == '\'') {
-                text += "\\'";
-                ++i;
-                continue;
-            }
             const std::size_t count = n == 0 ? 1 : n;
-            text += "$'";
-            for (std::size_t k = 0; k < count; ++k) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(word[i + k]));
-                text += hex;
-            }
-            text += '\'';
+            text += word[i] == '\'' ? std::string("\\'") : escaped(word.substr(i, count));
             i += count;
             continue;
         }
@@ -75,7 +79,7 @@ std::string shell_quoted(std::string_view word)
     }
     if (open)
         text += '\'';
-    return text.empty() ? "''" : text;
+    return text;
 }
 
 std::string shell_line(const std::vector<std::string>& words)

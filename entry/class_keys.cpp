@@ -70,7 +70,11 @@ long double stepped_width(view_key key, const shown_classes& s)
 {
     const bool wider = key == view_key::fewer || key == view_key::wider;
     const auto shown = static_cast<long double>(s.count);
-    for (long double w = nice_width_next(s.width, wider); w > 0; w = nice_width_next(w, wider)) {
+    long double w = s.width;
+    for (;;) {
+        w = nice_width_next(w, wider);
+        if (w <= 0)
+            return 0;
         const long double count = count_at(s, w);
         if (!wider && count > limits::screen_classes)
             return 0;  // finer widths only give more
@@ -81,7 +85,6 @@ long double stepped_width(view_key key, const shown_classes& s)
         if (key == view_key::more ? count > shown : count < shown)
             return w;
     }
-    return 0;
 }
 
 chosen width_choice(view_key key, const run_options& now, const data_table& shown)

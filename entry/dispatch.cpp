@@ -112,6 +112,29 @@ void write_dialogue_notes(console& con, const run_options& options, const run_re
     note_screen_losses(con, fi);
 }
 
+// What was written: whether standard output took the form, and at the terminal the last
+// screen the keys chose.
+struct written_form {
+    bool written = false;
+    std::optional<viewed_tables> viewed;
+};
+
+// The form, then the picture and the report. At the terminal the tables take keys: the
+// picture and the report are written once the first screen shows, so a signal at the keys
+// loses neither, and again on leaving where the keys changed the tables.
+written_form write_form(console& con, const run_options& options, const run_result& r, beside_files& files)
+{
+    if (r.kind == convention::dialogue)
+        return {write_dialogue_form(con, options, r, files), std::nullopt};
+    if (!viewed_with_keys(con, options, r))
+        return {write_tables_form(con, options, r, files), std::nullopt};
+    bool first_written = true;
+    viewed_tables viewed = view_tables(con, options, r, [&] { first_written = tables_files(con, options, r, files); });
+    const bool changed = command_line_of(viewed.options) != command_line_of(options);
+    const bool written = first_written && (!changed || tables_files(con, viewed.options, viewed.result, files));
+    return {written, std::move(viewed)};
+}
+
 }  // namespace
 
 int dispatch(console& con, const run_options& options, const run_result& r)
@@ -133,20 +156,10 @@ int dispatch(console& con, const run_options& options, const run_result& r)
         return 3;
     }
     beside_files files;
-    // At the terminal the tables take keys. The picture and the report are written once the
-    // first screen shows, so a signal at the keys loses neither, and again on leaving where
-    // the keys changed the tables; the notes are then of the last screen shown, followed by
-    // the command line that gives it.
-    std::optional<viewed_tables> viewed;
-    bool first_written = true;
-    if (!dialogue && viewed_with_keys(con, options, r))
-        viewed = view_tables(con, options, r, [&] { first_written = tables_files(con, options, r, files); });
-    const run_options& shown_options = viewed ? viewed->options : options;
-    const run_result& shown = viewed ? viewed->result : r;
-    const bool changed = viewed && command_line_of(shown_options) != command_line_of(options);
-    const bool written = dialogue ? write_dialogue_form(con, options, r, files)
-                         : viewed ? first_written && (!changed || tables_files(con, shown_options, shown, files))
-                                  : write_tables_form(con, options, r, files);
+    const written_form form = write_form(con, options, r, files);
+    const bool written = form.written;
+    const run_options& shown_options = form.viewed ? form.viewed->options : options;
+    const run_result& shown = form.viewed ? form.viewed->result : r;
     output_flush(con);
     if (!written || !output_ok(con)) {
         report(con, "could not write to standard output");
@@ -160,7 +173,7 @@ int dispatch(console& con, const run_options& options, const run_result& r)
         write_dialogue_notes(con, options, r);
     else
         write_tables_notes(con, shown_options, shown);
-    if (viewed)
+    if (form.viewed)
         report(con, "the last table shown: " + command_line_of(shown_options));
     if (r.figures.first_fault != nullptr) {
         report_fault(con, r.figures.first_fault);

@@ -376,6 +376,16 @@ outcome<run_result> tables_run(const run_options& options, table_gathering& gath
 
 namespace {
 
+// At the terminal, the values kept whatever the plan, to make the classes again at each key.
+void keep_values_if_shown(many_reading& m)
+{
+    if (!keeps_values(m.con, m.options))
+        return;
+    m.kept = std::make_shared<kept_tables>();
+    m.asked = m.plan;
+    m.plan = keeping_plan(m.plan);
+}
+
 // The state behind the tables, for --partial.
 run_result partial_run(const many_reading& m, std::uint64_t bad_counts)
 {
@@ -391,6 +401,18 @@ run_result partial_run(const many_reading& m, std::uint64_t bad_counts)
     run_result r;
     r.kind = convention::data;
     r.partial_text = state_text(s);
+    return r;
+}
+
+// The tables of what was gathered keeping the values, which the run then keeps.
+outcome<run_result> kept_tables_run(many_reading& m, std::uint64_t bad_counts)
+{
+    m.kept->many = std::move(m.gathering);
+    m.kept->first = m.first;
+    m.kept->bad_counts = bad_counts;
+    outcome<run_result> r = tables_again(*m.kept, m.options);
+    if (r.ok())
+        r.value().kept = m.kept;
     return r;
 }
 
@@ -410,11 +432,7 @@ outcome<run_result> read_tables_run(console& con, const run_options& options, st
     if (console_input_is_terminal(con))
         report(con, "type the observations, then Ctrl-D at the start of a line to end them");
     many_reading m{options, con, plan.value(), {}, {}, {}, false, {}, std::nullopt, nullptr, {}};
-    if (keeps_values(con, options)) {
-        m.kept = std::make_shared<kept_tables>();
-        m.asked = m.plan;
-        m.plan = keeping_plan(m.plan);
-    }
+    keep_values_if_shown(m);
     std::uint64_t bad_counts = 0;
     // No FILE named is standard input.
     const std::vector<std::string> files = options.files.empty() ? std::vector<std::string>{"-"} : options.files;
@@ -435,15 +453,8 @@ outcome<run_result> read_tables_run(console& con, const run_options& options, st
         r.kept = m.kept;
         return r;
     }
-    if (m.kept) {
-        m.kept->many = std::move(m.gathering);
-        m.kept->first = m.first;
-        m.kept->bad_counts = bad_counts;
-        outcome<run_result> r = tables_again(*m.kept, options);
-        if (r.ok())
-            r.value().kept = m.kept;
-        return r;
-    }
+    if (m.kept)
+        return kept_tables_run(m, bad_counts);
     return tables_run(options, m.gathering, m.first, bad_counts);
 }
 
