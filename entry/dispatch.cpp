@@ -135,6 +135,13 @@ written_form write_form(console& con, const run_options& options, const run_resu
     return {written, std::move(viewed)};
 }
 
+// The notes of the tables last shown at the keys, then the command line that gives them.
+void write_shown_notes(console& con, const viewed_tables& viewed)
+{
+    write_tables_notes(con, viewed.options, viewed.result);
+    report(con, "the last table shown: " + command_line_of(viewed.options));
+}
+
 }  // namespace
 
 int dispatch(console& con, const run_options& options, const run_result& r)
@@ -157,11 +164,8 @@ int dispatch(console& con, const run_options& options, const run_result& r)
     }
     beside_files files;
     const written_form form = write_form(con, options, r, files);
-    const bool written = form.written;
-    const run_options& shown_options = form.viewed ? form.viewed->options : options;
-    const run_result& shown = form.viewed ? form.viewed->result : r;
     output_flush(con);
-    if (!written || !output_ok(con)) {
+    if (!form.written || !output_ok(con)) {
         report(con, "could not write to standard output");
         return 1;
     }
@@ -171,10 +175,10 @@ int dispatch(console& con, const run_options& options, const run_result& r)
         report(con, files.report->message);
     if (dialogue)
         write_dialogue_notes(con, options, r);
+    else if (form.viewed)
+        write_shown_notes(con, *form.viewed);
     else
-        write_tables_notes(con, shown_options, shown);
-    if (form.viewed)
-        report(con, "the last table shown: " + command_line_of(shown_options));
+        write_tables_notes(con, options, r);
     if (r.figures.first_fault != nullptr) {
         report_fault(con, r.figures.first_fault);
         return 3;
