@@ -484,6 +484,8 @@ outcome<run_result> tables_again(kept_tables& kept, const run_options& options)
         r.set = one_table_set(std::move(t));
         return r;
     }
+    if (!kept.many)
+        return run_error{"no values were kept to make the classes again", 1};
     table_gathering g = *kept.many;
     g.plan = plan.value();
     g.plan.from_kept = true;
