@@ -72,9 +72,10 @@ long double stepped_width(view_key key, const shown_classes& s)
     const auto shown = static_cast<long double>(s.count);
     long double w = s.width;
     for (;;) {
-        w = nice_width_next(w, wider);
-        if (w <= 0)
+        const long double next = nice_width_next(w, wider);
+        if (next <= 0 || next == w)
             return 0;
+        w = next;
         const long double count = count_at(s, w);
         if (!wider && count > limits::screen_classes)
             return 0;  // finer widths only give more

@@ -190,6 +190,9 @@ TEST(ClassKeys, EachKeyFromFiveClassesOfTwenty)
     EXPECT_EQ(after(view_key::next_rule, now, five), "-k sturges");
     EXPECT_EQ(after(view_key::asked, now, five), "-k 5");
     EXPECT_EQ(after(view_key::layout, now, five), "none: the columns cannot show this table whole");
+    // Two classes of 20 over 0 to 39: 25 still gives two, 50 gives one fewer.
+    EXPECT_EQ(after(view_key::fewer, now, classes_table(0, 20, 2, 0)), "-w 50");
+    EXPECT_EQ(after(view_key::wider, now, classes_table(0, 20, 2, 0)), "-w 25");
     // At tenths the width is written with its point, without trailing zeros.
     EXPECT_EQ(after(view_key::fewer, now, classes_table(0, 200, 5, 1)), "-w 25");
     EXPECT_EQ(after(view_key::more, now, classes_table(0, 250, 4, 1)), "-w 20");
@@ -276,6 +279,7 @@ TEST(ShellWords, QuotedAsTheShellReadsThemBack)
         {"caf\xc3\xa9", "'caf\xc3\xa9'"},
         {"tab\there", "'tab'$'\\x09''here'"},
         {"bad\xff", "'bad'$'\\xff'"},
+        {"del\x7f", "'del'$'\\x7f'"},
         {"c1\xc2\x85", "'c1'$'\\xc2\\x85'"},
         {"\x1b[2J", "$'\\x1b''[2J'"},
     };
