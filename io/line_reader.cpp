@@ -76,6 +76,7 @@ line_reader make_line_reader(std::streambuf* source)
 bool next_lines(line_reader& in, std::string_view& lines, std::size_t most)
 {
     start(in);
+    in.mid_token = false;
     most = std::min(most, line_piece);
     std::size_t searched = in.begin;  // bytes before this hold no line end
     for (;;) {
@@ -93,6 +94,13 @@ bool next_lines(line_reader& in, std::string_view& lines, std::size_t most)
         if (cut > 0) {
             lines = std::string_view(data + in.begin, cut - in.begin);
             in.begin = cut;
+            return true;
+        }
+        // No blank in all that is held: one token, from a token's start, past the cap.
+        if (pending > limits::held_line) {
+            lines = std::string_view(data + in.begin, limits::held_line);
+            in.begin += limits::held_line;
+            in.mid_token = true;
             return true;
         }
         if (!fill(in)) {

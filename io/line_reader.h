@@ -19,6 +19,7 @@ struct line_reader {
     bool ended = false;
     bool started = false;
     bool cut = false;          // the last line came as its head: the rest is still to come
+    bool mid_token = false;    // the last text of next_lines ends within a token past limits::held_line
     std::uint64_t number = 0;  // of the last line handed out, from 1
 };
 
@@ -45,7 +46,8 @@ inline constexpr std::size_t line_piece = std::size_t{1} << 22;
 // the lines in `number`.
 // At most `most` bytes (and line_piece): a line longer than that comes in pieces that end
 // just after a blank, tab or carriage return, where no token goes on, or, in a token
-// longer than that, where the token ends.
+// longer than that, where the token ends. A token longer than limits::held_line comes
+// limits::held_line bytes at a time with `mid_token` set, so memory stays bounded.
 bool next_lines(line_reader& in, std::string_view& lines, std::size_t most = static_cast<std::size_t>(-1));
 
 // Every whole line at hand within `most` bytes, line ends included, valid until the next

@@ -388,7 +388,7 @@ outcome<reading_counts> read_tokens(line_reader& lines, const reading_options& o
 {
     token_session session(options, sinks);
     for (std::string_view text; next_lines(lines, text);)
-        if (!session.take(text))
+        if (!session.take(text, lines.mid_token))
             break;
     return session.finish();
 }
@@ -455,9 +455,17 @@ token_session::token_session(const reading_options& options, const reading_sinks
 
 token_session::~token_session() = default;
 
-bool token_session::take(std::string_view lines)
+bool token_session::take(std::string_view lines, bool mid_token)
 {
     state& s = *state_;
+    // A piece of a token that long is skipped within a comment, and is no number elsewhere.
+    if (mid_token && !s.place.in_comment && !(s.place.line_start && !lines.empty() && lines.front() == '#')) {
+        if (s.out.flush())
+            s.out.stop({s.st.options.input_name + ":" + std::to_string(s.line) + ": a token is longer than " +
+                            std::to_string(limits::held_line >> 20) + " MiB",
+                        1});
+        return false;
+    }
     if (!lines.empty() && lines.back() == '\n')
         return scan_tokens<false>(&s.st, s.point, -1, lines, s.line, s.place, s.out);
     return scan_tokens<true>(&s.st, s.point, -1, lines, s.line, s.place, s.out);

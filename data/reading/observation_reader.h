@@ -78,8 +78,9 @@ public:
     token_session(const token_session&) = delete;
     token_session& operator=(const token_session&) = delete;
     // False once the reading has stopped with an error, which finish gives; nothing more
-    // is to be given then.
-    [[nodiscard]] bool take(std::string_view lines);
+    // is to be given then. `mid_token`: the text is a piece of a token longer than
+    // limits::held_line, as next_lines gives it, which stops the reading unless a comment.
+    [[nodiscard]] bool take(std::string_view lines, bool mid_token = false);
     // Lines read elsewhere, so that messages keep their line numbers.
     void skip_lines(std::uint64_t count);
     // Hands over what is held, says how many bad values went unmentioned, and gives the
