@@ -78,7 +78,9 @@ outcome<partial_state> merged_states(const std::vector<state_text_of>& texts, co
             if (!merged)
                 merged = std::move(s);
             else if (!merge_state(*merged, s))
-                return run_error{t.name + ": its sums and those before it add up past what is kept exactly", 1};
+                return run_error{t.name + ": its counts and those before it add up to more observations than a " +
+                                     "table takes (2^62)",
+                                 1};
         }
     }
     return std::move(*merged);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gmpxx.h>
+
 #include "base/decimal.h"
 #include "base/limits.h"
 #include "stats/modal_class.h"
@@ -32,14 +34,16 @@ struct data_table {
     std::vector<data_class> classes;
     class_rule rule = class_rule::width;
     int rule_k = 0;  // the K a rule gave, before any cap
+    // The width in units of the nice classes of a count or a rule, as they were laid out,
+    // for the tables that share them: far from 0 a long double has no room for its units.
+    long double class_width_units = 0;
     // Every observation read that lies in a class.
     std::uint64_t n = 0;
     long double sum = 0;
-    // What the figures are computed from exactly: the sum as sum_units / 10^sum_scale where
-    // sum_exact, and the smallest and biggest as read.
-    bool sum_exact = false;
-    int128 sum_units = 0;
-    int sum_scale = 0;
+    // What the figures are computed from exactly: the sum as sum_p / sum_q, and the smallest
+    // and biggest as read.
+    mpz_class sum_p = 0;
+    mpz_class sum_q = 1;
     decimal smallest_read{0, 0, 0, false}, biggest_read{0, 0, 0, false};
     // Deviations from an exact origin (the first class's lower limit), as the worked sheet
     // shows them, so large values with many digits lose none of them: the sum of the

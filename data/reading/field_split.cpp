@@ -267,6 +267,8 @@ const char* refused_as(std::string_view text, bool decimal_comma)
         return "is infinite";
     case number_refusal::out_of_range:
         return "is out of range";
+    case number_refusal::too_many_digits:
+        return "has too many digits";
     case number_refusal::not_a_number:
         break;
     }

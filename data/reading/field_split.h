@@ -58,7 +58,8 @@ bool blank_line(std::string_view line, char delimiter);
 // split it there; "" when it holds none.
 std::string delimiter_hint(std::string_view line, bool decimal_comma);
 
-// Why a text is no number: "is not a number", "is infinite", "is out of range".
+// Why a text is no number: "is not a number", "is infinite", "is out of range", "has too
+// many digits".
 const char* refused_as(std::string_view text, bool decimal_comma);
 
 // The header's names for a message about `name`: all of a few, else the closest of how

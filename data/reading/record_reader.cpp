@@ -1,6 +1,7 @@
 #include "data/reading/record_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <istream>
 #include <unordered_set>
 
@@ -184,16 +185,36 @@ std::optional<run_error> take_values(record_reading& r, std::uint64_t line, std:
     return std::nullopt;
 }
 
-// A count's text as the whole number from 0 it is, if it is one.
-std::optional<std::uint64_t> weight_of(std::string_view t, bool decimal_comma)
+// What a count's text is: a whole number from 0 within what a table takes (`weight`), one
+// past that, or neither.
+enum class count_reading { whole, too_large, not_whole };
+
+count_reading weight_of(std::string_view t, bool decimal_comma, std::uint64_t& weight)
 {
-    const auto d = is_missing(t) ? std::nullopt : parse_decimal(t, decimal_comma);
-    long double w = d ? static_cast<long double>(d->value) : -1;
-    if (d && d->exact)
+    if (is_missing(t))
+        return count_reading::not_whole;
+    // Digits alone, the common form, exactly however many.
+    const std::string_view digits = !t.empty() && t.front() == '+' ? t.substr(1) : t;
+    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::uint64_t w = 0;
+        for (const char c : digits)
+            if (__builtin_mul_overflow(w, 10, &w) || __builtin_add_overflow(w, static_cast<unsigned>(c - '0'), &w))
+                return count_reading::too_large;
+        weight = w;
+        return w <= limits::weighted_total ? count_reading::whole : count_reading::too_large;
+    }
+    const auto d = parse_decimal(t, decimal_comma);
+    if (!d || d->value < 0)
+        return count_reading::not_whole;
+    long double w = d->value;
+    if (d->exact)
         w = static_cast<long double>(d->mantissa) / power_of_ten(d->scale);
-    if (d && w >= 0 && w < 0x1p62L && w == static_cast<long double>(static_cast<std::uint64_t>(w)))
-        return static_cast<std::uint64_t>(w);
-    return std::nullopt;
+    if (w != std::floor(w))
+        return count_reading::not_whole;
+    if (w > static_cast<long double>(limits::weighted_total))
+        return count_reading::too_large;
+    weight = static_cast<std::uint64_t>(w);
+    return count_reading::whole;
 }
 
 // The record's count: a whole number from 0. False, with `error` set unless the record is
@@ -203,13 +224,14 @@ bool take_weight(record_reading& r, std::uint64_t line, std::uint64_t& weight, s
     if (r.resolved.count == 0)
         return true;
     const std::string_view t = field_text(r, r.resolved.count);
-    if (const std::optional<std::uint64_t> w = weight_of(t, r.options.decimal_comma)) {
-        weight = *w;
+    const count_reading read = weight_of(t, r.options.decimal_comma, weight);
+    if (read == count_reading::whole)
         return true;
-    }
-    const std::string message = where(r, line, r.resolved.count) + ": " +
-                                (is_missing(t) ? std::string("the count is missing")
-                                               : "count '" + shown_value(t) + "' is not a whole number from 0");
+    const std::string message =
+        where(r, line, r.resolved.count) + ": " +
+        (is_missing(t) ? std::string("the count is missing")
+                       : "count '" + shown_value(t) + "' " +
+                             (read == count_reading::too_large ? "is over 2^62" : "is not a whole number from 0"));
     if (!r.options.skip_bad) {
         error = run_error{message, 1};
         return false;
@@ -416,10 +438,8 @@ bool take_plain_line(field_splitter& s, const plain_reading& p, std::string_view
     counts.widest = std::max(counts.widest, split_kept(s, line, s.kept_fields));
     std::uint64_t weight = 1;
     if (p.layout.count != 0) {
-        const std::optional<std::uint64_t> w = weight_of(plain_field(s, p.layout.count), p.decimal_comma);
-        if (!w)
+        if (weight_of(plain_field(s, p.layout.count), p.decimal_comma, weight) != count_reading::whole)
             return false;
-        weight = *w;
     }
     if (!plain_values(s, p, values))
         return false;

@@ -1,5 +1,6 @@
 #include "data/tables/collector_state.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -101,6 +102,19 @@ struct word_reader {
         ok = ok && w.size() > (negative ? 1U : 0U);
         return negative ? -v : v;
     }
+    // A whole number of any size: an optional minus, then digits.
+    mpz_class whole()
+    {
+        const std::string w(next());
+        const std::size_t digits = !w.empty() && w.front() == '-' ? 1 : 0;
+        ok = ok && w.size() > digits &&
+             std::all_of(w.begin() + static_cast<std::ptrdiff_t>(digits), w.end(),
+                         [](char c) { return c >= '0' && c <= '9'; });
+        mpz_class v;
+        if (ok)
+            v.set_str(w, 10);
+        return v;
+    }
     decimal number()
     {
         decimal d;
@@ -129,8 +143,16 @@ void write_totals(std::string& out, const data_collector& c)
 {
     out += "n " + std::to_string(c.n) + " " + std::to_string(c.max_scale) + " " + (c.too_many ? "1" : "0") + " " +
            (c.tallied ? "1" : "0") + " " + std::to_string(c.outside) + "\n";
-    out += "sum " + std::string(c.sum.exact ? "1" : "0") + " " + int128_text(c.sum.units) + " " +
-           std::to_string(c.sum.scale) + " " + hex_of(c.sum.approx) + " " + hex_of(c.sum.compensation) + "\n";
+    // Two words of 0 where an earlier format kept an approximate sum, so exact sums read as
+    // they did; what passes the units follows them.
+    out += "sum " + std::string(c.sum.units_alone ? "1" : "0") + " " + int128_text(c.sum.units) + " " +
+           std::to_string(c.sum.scale) + " 0x0p+0 0x0p+0";
+    if (!c.sum.units_alone) {
+        mpz_class spilled, binary;
+        beyond_parts(c.sum, spilled, binary);
+        out += " " + spilled.get_str() + " " + binary.get_str();
+    }
+    out += "\n";
     out += "ext " + decimal_words(c.smallest) + " " + decimal_words(c.biggest) + "\n";
     out += "kf " + hex_of(c.first_k) + " " + std::to_string(c.first_k64) + "\n";
 }
@@ -147,11 +169,15 @@ bool read_totals(const std::vector<std::string_view>& lines, std::size_t& at, da
     c.outside = r.integer<std::uint64_t>();
     if (!r.done() || !line_of(lines, at++, "sum", r))
         return false;
-    c.sum.exact = r.integer<int>() == 1;
+    const bool units_alone = r.integer<int>() == 1;
     c.sum.units = r.wide();
     c.sum.scale = r.integer<int>();
-    c.sum.approx = r.real();
-    c.sum.compensation = r.real();
+    r.ok = r.ok && r.real() == 0 && r.real() == 0;
+    if (!units_alone) {
+        const mpz_class spilled = r.whole();
+        const mpz_class binary = r.whole();
+        r.ok = r.ok && set_beyond_parts(c.sum, spilled, binary);
+    }
     if (!r.done() || !line_of(lines, at++, "ext", r))
         return false;
     c.smallest = r.number();
@@ -160,9 +186,8 @@ bool read_totals(const std::vector<std::string_view>& lines, std::size_t& at, da
         return false;
     c.first_k = r.real();
     c.first_k64 = r.integer<std::int64_t>();
-    return r.done() && c.max_scale >= 0 && c.max_scale <= 1000 && c.sum.scale >= 0 &&
-           c.sum.scale <= (c.sum.exact ? most_exact_scale : 1000) && std::isfinite(c.first_k) &&
-           c.first_k == std::floor(c.first_k);
+    return r.done() && c.max_scale >= 0 && c.max_scale <= 1000 && c.sum.scale >= 0 && c.sum.scale <= most_exact_scale &&
+           std::isfinite(c.first_k) && c.first_k == std::floor(c.first_k);
 }
 
 template <class T>

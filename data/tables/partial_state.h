@@ -55,7 +55,8 @@ outcome<std::vector<partial_state>> read_states(std::string_view text, const std
 outcome<std::vector<std::string>> shaping_of(std::string_view text, const std::string& name);
 
 // `from`, which came after `into` in the input, merged into it: its groups' collectors into
-// those with the same keys, its new groups after. False where sums could not stay exact.
+// those with the same keys, its new groups after. False where a table's count would pass
+// what a table takes.
 bool merge_state(partial_state& into, partial_state& from);
 
 }  // namespace groupstat

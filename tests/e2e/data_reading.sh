@@ -39,7 +39,10 @@ done <<'TABLE'
 -k 3|1 inf 2\n|1||groupstat: %:1: 'inf' is infinite
 -k 3|1 -INFINITY 2\n|1||groupstat: %:1: '-INFINITY' is infinite
 -k 3|1\n2\n0x10\n|1||groupstat: %:3: '0x10' is not a number
--k 2|1234567890123456789012345 1\n|0|2 1.2345678901234568e+24|
+-k 2|1234567890123456789012345 1\n|1||groupstat: %:1: '1234567890123456789012345' has too many digits
+-k 2|1.2345678901234567e24 1\n|0|2 1.2345678901234568e+24|
+-w 1|1\n1152921504606846976\n|1||groupstat: %:2: '1152921504606846976' has too many digits
+-k 2 --skip-bad|1 1152921504606846977 2\n|0|2 3|groupstat: %:1: '1152921504606846977' has too many digits, skipped^groupstat: 1 bad value skipped
 -k 2|0.000000000000000000001 -0.5\n|0|2 -0.5|
 -k 3|1 1e999\n|1||groupstat: %:1: '1e999' is out of range
 -k 3|1 1e-999\n|1||groupstat: %:1: '1e-999' is out of range

@@ -37,6 +37,11 @@ open(f"{d}/whole.txt", "w").write("\n".join(whole) + "\n")
 mixed = [rng.choice(["-", ""]) + v for v in values(300000, 0)] + values(100000, 2)
 rng.shuffle(mixed)
 open(f"{d}/mixed.txt", "w").write(" ".join(mixed[:1000]) + "\n" + "\n".join(mixed[1000:]) + "\n")
+# Plain blocks between values from 1e-300 to 1e300: sums of parts past any fixed scale.
+far = list(lines)
+for k in range(3000, len(far), 9000):
+    far[k] = f"{rng.choice(['', '-'])}{rng.uniform(1, 9.99):.3f}e{rng.randint(-300, 299)}"
+open(f"{d}/far.txt", "w").write("\n".join(far) + "\n")
 PY
 
 # same_as_one_reader NAME ARGS...: 2, 3, 8 and the machine's count of threads give what
@@ -79,6 +84,9 @@ unit 1 broken late|whole.txt|--unit 1 --width 5 --tsv
 mixed decimals and signs|mixed.txt|--width 25 --tsv
 mixed, scott|mixed.txt|--classes scott --tsv
 mixed, too narrow|mixed.txt|--width 0.01 --tsv
+from 1e-300 to 1e300|far.txt|--classes 7 --json
+from 1e-300 to 1e300, a rule|far.txt|--classes sturges --json
+from 1e-300 to 1e300, fields|far.txt|-f 1 --breaks -1e300,0,1e300 --json
 TABLE
 
 # From a pipe too, and the messages name the right lines.

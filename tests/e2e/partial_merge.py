@@ -34,13 +34,28 @@ CASES = [
     ("groups rule", ["-H", "-f", "x", "-g", "g", "-k", "scott"], "csv", True),
     ("weights", ["-H", "-f", "x", "--count", "n", "-k", "5"], "csv", True),
     ("own classes", ["-H", "-f", "y", "-g", "g", "--own-classes", "-k", "4"], "csv", True),
+    # Values from 1e-300 to 1e300 beside exact decimals: sums past any fixed scale, which
+    # the parts add up to exactly as one run does.
+    ("extremes", ["-k", "5"], "extreme", False),
+    ("extremes by a rule", ["-k", "doane"], "extreme", False),
+    ("extremes in groups", ["-H", "-f", "x", "-g", "g", "--count", "n", "-k", "scott"], "extreme csv", True),
 ]
 
 OUTPUTS = [["--tsv"], ["--csv", "--digits", "6"], ["--json"], ["--sheet"], [], ["--layout", "rows"],
            ["--table", "summary"]]
 
 
+def extreme(rng):
+    if rng.random() < 0.3:
+        return f"{rng.uniform(-50, 50):.2f}"
+    return f"{rng.choice(['', '-'])}{rng.uniform(1, 9.99):.3f}e{rng.randint(-300, 299)}"
+
+
 def records(rng, kind, count):
+    if kind == "extreme":
+        return [" ".join(extreme(rng) for _ in range(rng.randint(1, 3))) + "\n" for _ in range(count)]
+    if kind == "extreme csv":
+        return [f"{rng.choice('ab')},{extreme(rng)},0,{rng.choice([0, 1, 2, 5])}\n" for _ in range(count)]
     if kind == "plain":
         return [" ".join(f"{rng.uniform(-5, 45):.{rng.choice([0, 1, 2])}f}" for _ in range(rng.randint(1, 3))) + "\n"
                 for _ in range(count)]
@@ -121,6 +136,9 @@ def refusals(tmp):
         "a count that is no number": ("skipped", "skipped abc 0"),
         "the extremes the wrong way round": ("ext", "ext 1 60 0 0x1.ep+5 1 1 0 0x1p+0"),
         "a scale past the exact ones": ("sum", "sum 1 53 400 0x0p+0 0x0p+0"),
+        "a sum beyond its units without them": ("sum", "sum 0 53 1 0x0p+0 0x0p+0"),
+        "an approximate sum": ("sum", "sum 0 53 1 0x1.8p+3 0x0p+0 0 0"),
+        "a sum beyond what is kept": ("sum", "sum 0 53 1 0x0p+0 0x0p+0 0 " + "9" * 700),
         "counts that do not add up to n": ("n", lines[at["n"]].replace("n 3 ", "n 4 ")),
         "notes that do not read": ("reading", "reading 0 x 0"),
         "a group with a key where there are no group fields": ("group", "group north"),

@@ -110,8 +110,7 @@ TEST(CollectMerge, PiecesMergedInOrderGiveWhatOneCollectorGives)
                 for (std::size_t i = at; i < at + piece; ++i)
                     xs.push_back({values[i], i + 1});
                 collect_all(part, xs);
-                if (!merge_into(merged, part))
-                    collect_all(merged, xs);  // as the reader does with a block it cannot merge
+                merge_into(merged, part);
                 at += piece;
             }
             EXPECT_EQ(table_of(merged), table_of(whole))
@@ -135,7 +134,7 @@ TEST(CollectMerge, ClassesThatFitOnlyApartAreTooMany)
         collect(into, number("0"));
         collect(into, number("1"));
         collect(from, number(second));
-        ASSERT_TRUE(merge_into(into, from));
+        merge_into(into, from);
         EXPECT_EQ(into.too_many, !fits) << second;
     }
 }
@@ -208,7 +207,7 @@ TEST(CollectMerge, TheFirstValuesOutsideTheBreaksAreKeptForTheirNote)
         for (std::size_t at = 0; at < xs.size(); at += piece) {
             data_collector part = make_collector(plan);
             collect_all(part, std::span(xs).subspan(at, std::min(piece, xs.size() - at)));
-            ASSERT_TRUE(merge_into(merged, part));
+            merge_into(merged, part);
         }
         const data_table t = finish_collecting(merged).value();
         EXPECT_EQ(t.n, 12U) << piece;

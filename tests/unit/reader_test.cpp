@@ -202,9 +202,17 @@ const reader_case reader_cases[] = {
      {.observations = "1@1", .error = "in:1: '1.5.2' is not a number", .status = 1}},
     {"sixteen digits, the general way", "1234567890123456 1\n", tokens, {.observations = "1234567890123456@1 1@1"}},
     {"too many digits to be exact",
-     "1234567890123456789012345 1\n",
+     "1 1234567890123456789012345\n",
+     tokens,
+     {.observations = "1@1", .error = "in:1: '1234567890123456789012345' has too many digits", .status = 1}},
+    {"too large to be exact, taken as its double",
+     "1.2345678901234567e24 1\n",
      tokens,
      {.observations = "~1.2345678901234568e+24@1 1@1"}},
+    {"digits past what is kept, in a field",
+     "a,1152921504606846977\n",
+     csv_field2,
+     {.error = "in:1: field 2: '1152921504606846977' has too many digits", .status = 1}},
     {"beyond a double",
      "1 1e999\n",
      tokens,
@@ -728,7 +736,13 @@ const number_case number_cases[] = {
     {"0.000000000000000000001", false, "~9.9999999999999991e-22"},
     {"123456789012345678", false, "123456789012345678"},
     {"-123456789012345678", false, "-123456789012345678"},
-    {"1234567890123456789", false, "~1.2345678901234568e+18"},
+    {"1234567890123456789", false, ""},
+    {"1152921504606846976", false, ""},
+    {"1152921504606846970", false, ""},
+    {"1.23456789012345678e300", false, ""},
+    {"1.2345678901234567e300", false, "~1.2345678901234567e+300"},
+    {"1.50000000000000000000", false, "~1.5"},
+    {"0.1000000000000000055511151231257827", false, ""},
     {"0000000000000000000000001.5", false, "1.5"},
     {"1,5", true, "1.5"},
     {"-1,5e1", true, "-15"},
@@ -771,12 +785,15 @@ TEST(ParseDecimal, RoundsBeyondFifteenDigitsOnceFromTheText)
 {
     // 2^53 + 1 is no double: the text gives the even neighbour, as from_chars does.
     EXPECT_EQ(parse_decimal("9007199254740993", false)->value, 9007199254740992.0);
-    EXPECT_EQ(parse_decimal("0.1000000000000000055511151231257827", false)->value, 0.1);
-    EXPECT_EQ(parse_decimal("1,0000000000000000000001", true)->value, 1.0);
+    EXPECT_EQ(parse_decimal("1.0000000000000001e-20", false)->value, std::strtod("1.0000000000000001e-20", nullptr));
+    EXPECT_EQ(parse_decimal("1,0000000000000001e-20", true)->value, std::strtod("1.0000000000000001e-20", nullptr));
+    // Past the digits kept, a text is refused, but for ordering, which rounds it.
+    EXPECT_FALSE(parse_decimal("1,0000000000000000000001", true));
+    EXPECT_EQ(parse_for_order("1.0000000000000000000001")->value, 1.0);
 }
 
 // Why a text is no number, for its message.
-TEST(RefusalOf, TellsInfinitiesAndNumbersOutOfRangeFromTheRest)
+TEST(RefusalOf, TellsInfinitiesNumbersOutOfRangeAndDigitsPastWhatIsKeptFromTheRest)
 {
     const struct {
         const char* text;
@@ -792,6 +809,8 @@ TEST(RefusalOf, TellsInfinitiesAndNumbersOutOfRangeFromTheRest)
         {"1e-400", false, number_refusal::out_of_range},
         {"1,5e999", true, number_refusal::out_of_range},
         {"1e99999999999", false, number_refusal::out_of_range},
+        {"1152921504606846977", false, number_refusal::too_many_digits},
+        {"-1,23456789012345678e30", true, number_refusal::too_many_digits},
         {"infinite", false, number_refusal::not_a_number},
         {"inf1", false, number_refusal::not_a_number},
         {"--inf", false, number_refusal::not_a_number},
