@@ -1,6 +1,7 @@
 #include "data/collecting/exact_sum.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "base/exact_ratio.h"
@@ -35,16 +36,20 @@ bool rescaled(int128 units, int steps, int128& out)
     return true;
 }
 
-// The parts of what passes the units, made when first needed.
+// The parts of what passes the units, made when first needed: the spilled units, and the
+// doubles above 0 (`below` false) or below it.
 limb* spilled_part(exact_sum& s) { return s.beyond.data(); }
-limb* binary_part(exact_sum& s) { return s.beyond.data() + spilled_limbs; }
+limb* binary_part(exact_sum& s, bool below) { return s.beyond.data() + spilled_limbs + (below ? binary_limbs : 0); }
 const limb* spilled_part(const exact_sum& s) { return s.beyond.data(); }
-const limb* binary_part(const exact_sum& s) { return s.beyond.data() + spilled_limbs; }
+const limb* binary_part(const exact_sum& s, bool below)
+{
+    return s.beyond.data() + spilled_limbs + (below ? binary_limbs : 0);
+}
 
 void open_beyond(exact_sum& s)
 {
     if (s.beyond.empty())
-        s.beyond.assign(spilled_limbs + binary_limbs, 0);
+        s.beyond.assign(spilled_limbs + 2 * binary_limbs, 0);
     s.units_alone = false;
 }
 
@@ -101,6 +106,19 @@ void negate_limbs(limb* a, std::size_t n)
         a[i] = static_cast<limb>(t);
         carry = static_cast<limb>(t >> 64);
     }
+}
+
+mpz_class magnitude_of(const limb* a, std::size_t n)
+{
+    mpz_class v;
+    mpz_import(v.get_mpz_t(), n, -1, sizeof(limb), 0, 0, a);
+    return v;
+}
+
+// The doubles' part: those above 0 less those below.
+mpz_class binary_of(const exact_sum& s)
+{
+    return magnitude_of(binary_part(s, false), binary_limbs) - magnitude_of(binary_part(s, true), binary_limbs);
 }
 
 mpz_class whole_of(const limb* a, std::size_t n)
@@ -173,14 +191,18 @@ void add_units(exact_sum& s, const decimal& x, std::uint64_t times)
         spill(s);
     // Below 2^63 times 10^18: within 128 bits.
     const int128 term = static_cast<int128>(x.mantissa) * power_of_ten128(s.scale - x.scale);
+    if (times == 1 && within_sum_range(term)) {  // one observation the units have room for
+        s.units += term;
+        return;
+    }
     const bool negative = term < 0;
     limb m[3];
     product_limbs(negative ? -static_cast<uint128>(term) : static_cast<uint128>(term), times, m);
     if (m[2] == 0 && m[1] < (limb{1} << 56)) {  // below 2^120
         const auto magnitude = static_cast<int128>((static_cast<uint128>(m[1]) << 64) | m[0]);
         const int128 product = negative ? -magnitude : magnitude;
-        // One observation the units have room for; a count's product joins them within the range.
-        if (times == 1 || within_sum_range(s.units + product)) {
+        // A count's product joins the units within the range.
+        if (within_sum_range(s.units + product)) {
             s.units += product;
             return;
         }
@@ -189,23 +211,23 @@ void add_units(exact_sum& s, const decimal& x, std::uint64_t times)
     add_shifted(spilled_part(s), spilled_limbs, m, 3, negative, 0);
 }
 
-// A double `times` times, exactly: its 53-bit mantissa at its power of two.
+// A double `times` times, exactly: its 53-bit mantissa at its power of two, taken from its
+// bits (the library's frexp and ldexp are slower by far here).
 void add_double(exact_sum& s, double v, std::uint64_t times)
 {
-    if (v == 0 || times == 0)
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto field = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (field != 0)
+        mantissa |= std::uint64_t{1} << 52;  // else a subnormal, of the least exponent
+    if (mantissa == 0 || times == 0)
         return;
-    int e = 0;
-    const double fraction = std::frexp(std::fabs(v), &e);
-    auto mantissa = static_cast<limb>(std::ldexp(fraction, 53));
-    int exponent = e - 53;
-    if (exponent < binary_exponent) {  // a subnormal: the bits shifted out are 0
-        mantissa >>= binary_exponent - exponent;
-        exponent = binary_exponent;
-    }
+    const int exponent = field == 0 ? binary_exponent : field - 1075;
     limb m[3];
     product_limbs(mantissa, times, m);
     open_beyond(s);
-    add_shifted(binary_part(s), binary_limbs, m, 3, v < 0, static_cast<unsigned>(exponent - binary_exponent));
+    add_shifted(binary_part(s, (bits >> 63) != 0), binary_limbs, m, 3, false,
+                static_cast<unsigned>(exponent - binary_exponent));
 }
 
 }  // namespace
@@ -241,7 +263,8 @@ void add_sums(exact_sum& into, const exact_sum& from)
         return;
     open_beyond(into);
     add_limbs(spilled_part(into), spilled_part(added), spilled_limbs);
-    add_limbs(binary_part(into), binary_part(added), binary_limbs);
+    add_limbs(binary_part(into, false), binary_part(added, false), binary_limbs);
+    add_limbs(binary_part(into, true), binary_part(added, true), binary_limbs);
 }
 
 void sum_ratio(const exact_sum& s, mpz_class& p, mpz_class& q)
@@ -251,7 +274,7 @@ void sum_ratio(const exact_sum& s, mpz_class& p, mpz_class& q)
     if (s.beyond.empty())
         return;
     p += whole_of(spilled_part(s), spilled_limbs);
-    const mpz_class binary = whole_of(binary_part(s), binary_limbs);
+    const mpz_class binary = binary_of(s);
     if (sgn(binary) == 0)
         return;
     // p / q + binary / 2^1074 over one denominator.
@@ -304,7 +327,7 @@ void beyond_parts(const exact_sum& s, mpz_class& spilled, mpz_class& binary)
     if (s.beyond.empty())
         return;
     spilled = whole_of(spilled_part(s), spilled_limbs);
-    binary = whole_of(binary_part(s), binary_limbs);
+    binary = binary_of(s);
 }
 
 bool set_beyond_parts(exact_sum& s, const mpz_class& spilled, const mpz_class& binary)
@@ -314,7 +337,9 @@ bool set_beyond_parts(exact_sum& s, const mpz_class& spilled, const mpz_class& b
     if (sgn(spilled) == 0 && sgn(binary) == 0)
         return true;
     open_beyond(s);
-    return limbs_of(spilled, spilled_part(s), spilled_limbs) && limbs_of(binary, binary_part(s), binary_limbs);
+    const mpz_class magnitude = abs(binary);
+    return limbs_of(spilled, spilled_part(s), spilled_limbs) &&
+           limbs_of(magnitude, binary_part(s, sgn(binary) < 0), binary_limbs);
 }
 
 }  // namespace groupstat

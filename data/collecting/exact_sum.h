@@ -13,8 +13,8 @@
 
 namespace groupstat {
 
-// Of `beyond`: the units past the range, then the doubles, each two's complement, the
-// lowest 64 bits first.
+// Of `beyond`, the lowest 64 bits first: the units past the range (two's complement), then
+// the doubles above 0 and those below it (magnitudes, so that carries stay short).
 inline constexpr std::size_t spilled_limbs = 4;  // 2^62 observations of 10^36 units
 inline constexpr std::size_t binary_limbs = 35;  // 2^62 of the largest double, in 2^-1074
 inline constexpr int binary_exponent = -1074;    // of the doubles' units
@@ -23,7 +23,7 @@ struct exact_sum {
     int128 units = 0;
     int scale = 0;
     bool units_alone = true;            // the units are the whole sum: `beyond` is empty
-    std::vector<std::uint64_t> beyond;  // spilled_limbs, then binary_limbs, once needed
+    std::vector<std::uint64_t> beyond;  // spilled_limbs, then twice binary_limbs, once needed
 };
 
 // One observation added where it is not at the sum's scale, or not exact.
