@@ -4,6 +4,7 @@
 
 #include "base/shown_text.h"
 #include "io/output_file.h"
+#include "output/chart_layout.h"
 #include "output/data_screen.h"
 #include "output/dialogue_rows.h"
 #include "output/rows_screen.h"
@@ -57,6 +58,8 @@ std::optional<run_error> draw_dialogue(const tesu_type& x, const dialogue_figure
     c.n = x.alldata;
     if (std::optional<run_error> error = dialogue_classes(x, c))
         return error;
+    if (const std::optional<std::string> why = undrawable(c.classes, {}))
+        return run_error{"the picture is not drawn: " + *why, 1};
     if (figures != nullptr && figures->xbar)
         c.mean = x.xbar;
     if (figures != nullptr && figures->mod)
@@ -106,8 +109,13 @@ std::optional<run_error> draw_data_picture(const data_table& t, const std::strin
     if (!classes.empty())
         c.title += ": " + classes;
     c.n = static_cast<double>(t.n);
-    for (const data_class& k : t.classes)
+    std::vector<long double> widths;
+    for (const data_class& k : t.classes) {
         c.classes.push_back({k.lower, k.upper, k.xi, static_cast<double>(k.fi), static_cast<double>(k.gi)});
+        widths.push_back(class_width(t, k));
+    }
+    if (const std::optional<std::string> why = undrawable(c.classes, widths))
+        return run_error{"the picture is not drawn: " + *why, 1};
     data_marks(t, c);
     c.caption = caption(data_summary(t));
     return write(c, path);

@@ -84,8 +84,8 @@ panel_scale scale_of(const std::vector<const std::vector<chart_class>*>& tables)
     for (const std::vector<chart_class>* k : tables) {
         if (k->empty())
             continue;
-        const double low = k->front().lower - (k->front().upper - k->front().lower) / 2;
-        const double high = k->back().upper + (k->back().upper - k->back().lower) / 2;
+        const double low = plot_low(*k);
+        const double high = plot_high(*k);
         sc.low = sc.drawn ? std::min(sc.low, low) : low;
         sc.high = sc.drawn ? std::max(sc.high, high) : high;
         sc.drawn = true;
@@ -312,6 +312,13 @@ std::optional<run_error> draw_table_set_picture(const table_set& s, const std::s
         for (std::size_t i = 0; i < s.count; ++i)
             made.tables.push_back(table_at(s, i));
         return draw_table_set_picture(made, path, input_name);
+    }
+    for (const keyed_table& t : s.tables) {
+        std::vector<long double> widths;
+        for (const data_class& k : t.table.classes)
+            widths.push_back(class_width(t.table, k));
+        if (const std::optional<std::string> why = undrawable(classes_of(t.table), widths))
+            return run_error{"the picture is not drawn: " + *why, 1};
     }
     std::string error;
     if (write_whole_file(path, panels_text(s, input_name), error))

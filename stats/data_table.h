@@ -10,6 +10,7 @@
 
 #include "base/decimal.h"
 #include "base/limits.h"
+#include "base/powers_of_ten.h"
 #include "stats/modal_class.h"
 
 namespace groupstat {
@@ -63,6 +64,13 @@ struct data_table {
     // The figures; not-a-number where undefined.
     double r = 0, xbar = 0, mod = 0, median = 0, q1 = 0, q3 = 0, d = 0, s2 = 0, s = 0, cu = 0;
 };
+
+// A class's width, U - L + 1 units, in the data's measure (exactly, but for a long
+// double's rounding): what its boundaries as doubles are to keep.
+inline long double class_width(const data_table& t, const data_class& k)
+{
+    return (k.upper_units - k.lower_units + 1) / power_of_ten(t.decimals);
+}
 
 // Text of a value at d decimals, as the screen and the messages show it.
 std::string fixed_text(double value, int decimals);

@@ -137,8 +137,10 @@ bool lay_out_by_width(data_collector& c, data_table& t)
                               std::fabs((c.first_k + static_cast<ext>(c.counts.size())) * width - 0.5L) > reach))
         return false;
     for (std::size_t i = 0; i < c.counts.size(); ++i) {
+        // Each class up to the next one's lower limit, which far from 0, where a long double
+        // has no room for the unit, they then still meet.
         const ext lower = (c.first_k + static_cast<ext>(i)) * width;
-        data_class k = make_class(lower, lower + width - 1);
+        data_class k = make_class(lower, (c.first_k + static_cast<ext>(i + 1)) * width - 1);
         k.fi = c.counts[i];
         if (i < c.largest.size())
             k.largest = std::move(c.largest[i]);
@@ -213,7 +215,7 @@ void lay_out_in(data_collector& c, data_table& t, const nice_classes& nice)
     t.class_width_units = nice.width_units;
     for (std::size_t i = 0; i < nice.count; ++i) {
         const ext lower = nice.start_units + static_cast<ext>(i) * nice.width_units;
-        t.classes.push_back(make_class(lower, lower + nice.width_units - 1));
+        t.classes.push_back(make_class(lower, nice.start_units + static_cast<ext>(i + 1) * nice.width_units - 1));
     }
     const ext b = units_of(c.biggest, t.decimals);
     count_kept(c, t, make_finder(nice.start_units, b, nice.width_units, nice.count, t.decimals));
