@@ -234,14 +234,17 @@ std::size_t split_kept(field_splitter& s, std::string_view line, std::size_t kep
     return count;
 }
 
-std::string split_failure(const field_splitter& s, split_end end)
+std::string split_failure(const field_splitter& s, split_end end, const std::string& input, std::uint64_t line)
 {
-    if (end == split_end::open_quote)
-        return "a quoted field is not closed";
     const std::string most = std::to_string(limits::held_line >> 20) + " MiB";
+    if (s.open_quote.field > 0)
+        return input + ":" + std::to_string(line + s.open_quote.lines_after) + ": field " +
+               std::to_string(s.open_quote.field) + ": its quote is " +
+               (end == split_end::open_quote ? "never closed" : "not closed within " + most);
+    const std::string at = input + ":" + std::to_string(line) + ": ";
     if (s.kept_fields == static_cast<std::size_t>(-1))
-        return "the line is longer than " + most + ", more than a header is read";
-    return "field " + std::to_string(s.kept_fields) + " ends past the first " + most + " of its line";
+        return at + "the line is longer than " + most + ", more than a header is read";
+    return at + "field " + std::to_string(s.kept_fields) + " ends past the first " + most + " of its line";
 }
 
 // For a line read as fields split at blanks that holds another delimiter, what -d would

@@ -31,6 +31,12 @@ struct field_splitter {
     std::size_t kept_fields = static_cast<std::size_t>(-1);
     std::vector<std::string> quoted;
     std::vector<std::string_view> fields;
+    // Of a split that ended within quotes: the field they opened (from 1; 0 for none) and
+    // the lines after the record's first where they did.
+    struct quote_place {
+        std::size_t field = 0;
+        std::uint64_t lines_after = 0;
+    } open_quote;
 };
 
 bool quotes_with(char delimiter);
@@ -46,10 +52,11 @@ split_end split(field_splitter& s, std::string_view line, line_reader& lines);
 // into `s.fields`, the rest only counted; how many fields the line holds.
 std::size_t split_kept(field_splitter& s, std::string_view line, std::size_t kept);
 
-// Why a record whose split did not end whole is not read: a quote still open, or "field 3
-// ends past ...", or of a line whose fields to keep are not yet known (a header), that it
-// is too long.
-std::string split_failure(const field_splitter& s, split_end end);
+// The message that a record from line `line` of `input` whose split did not end whole is
+// not read: a quote that never closes or not within limits::held_line, named at its
+// field and line; "field 3 ends past ..."; or of a line whose fields to keep are not yet
+// known (a header), that it is too long.
+std::string split_failure(const field_splitter& s, split_end end, const std::string& input, std::uint64_t line);
 
 // Nothing but blanks, and none of them the delimiter.
 bool blank_line(std::string_view line, char delimiter);

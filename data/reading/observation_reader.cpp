@@ -367,8 +367,7 @@ outcome<reading_counts> read_fields(line_reader& lines, const reading_options& o
         if (!fr.header_wanted)
             fr.splitter.kept_fields = static_cast<std::size_t>(fr.resolved.field);
         if (const split_end end = split(fr.splitter, line, lines); end != split_end::whole)
-            return run_error{options.input_name + ":" + std::to_string(number) + ": " + split_failure(fr.splitter, end),
-                             1};
+            return run_error{split_failure(fr.splitter, end, options.input_name, number), 1};
         if (cut)
             line = {};  // gone with the rest of the line; only the fields are left
         if (fr.header_wanted) {

@@ -326,8 +326,7 @@ std::optional<run_error> record_session::take_line(std::string_view line, std::u
     if (!r.settled && !r.header_wanted && (error = settle(r, nullptr, number)))
         return error;
     if (const split_end end = split(r.splitter, line, more); end != split_end::whole)
-        return run_error{r.options.input_name + ":" + std::to_string(number) + ": " + split_failure(r.splitter, end),
-                         1};
+        return run_error{split_failure(r.splitter, end, r.options.input_name, number), 1};
     if (!r.settled)
         error = settle(r, &r.splitter.fields, number);
     if (!error && r.header_wanted)

@@ -60,7 +60,8 @@ done <<'TABLE'
 -d ; -f 2|"a;b";"1,5"\n"c""d";2\n|1||groupstat: %:1: field 2: '1,5' is not a number
 -d ; -f 2 --decimal-comma|"a;b";"1,5"\n"c""d";2\n|0|2 3.5|
 -d , -f 2|"multi\nline",4\nx,5\n|0|2 9|
--d , -f 2|"open,4\n|1||groupstat: %:1: a quoted field is not closed
+-d , -f 2|"open,4\n|1||groupstat: %:1: field 1: its quote is never closed
+-H -f a|a,b\n1,2\n3,"4\n5\n|1||groupstat: %:3: field 2: its quote is never closed
 -d tab -f 2|a\t1\nb\t\t2\n|0|1 1|groupstat: 1 missing value skipped^groupstat: S2, S and CU are undefined for a single observation
 -d tab -f 2|"a"\t"1"\n"b\tc"\t"2"\n|0|2 3|
 -H -d , -f h|# first\nname,h\nann,1.5\nbob,2\n|0|2 3.5|groupstat: 1 comment line skipped

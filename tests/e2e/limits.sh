@@ -108,6 +108,8 @@ done <<'CASES'
 field past the held bytes|a,b\n|,5\n|-H -f b|2: field 2 ends past the first 8 MiB of its line
 the header past them|a,|,b\n1,2\n|-H -f b|1: the line is longer than 8 MiB, more than a header is read
 a key past them|1,|,x\n|-d , -f 1 -g 2|1: field 2 ends past the first 8 MiB of its line
+a quote left open|a,b\n1,"|\n2,3\n|-H -f b|2: field 2: its quote is not closed within 8 MiB
+a quote left open, not read|a,b\n1,"|\n2,3\n|-H -f a|2: field 2: its quote is never closed
 CASES
 
 # A token past 8 MiB (20 MB of NULs, no blank in them) stops the run with its line and the

@@ -355,7 +355,7 @@ const reader_case reader_cases[] = {
     {"a quote left open",
      "a,1\n\"b,2\nc,3\n",
      csv_field2,
-     {.error = "in:2: a quoted field is not closed", .status = 1}},
+     {.error = "in:2: field 1: its quote is never closed", .status = 1}},
 
     // Headers.
     {"a header line is not read", "5\n6\n", csv_header, {.observations = "6@2"}},
@@ -387,10 +387,14 @@ const reader_case reader_cases[] = {
      tabs2,
      {.observations = "4@1 5@2"}},
     {"a line break within quotes with a tab", "\"a\nb\"\t5\n6\t7\n", tabs2, {.observations = "5@1 7@3"}},
+    {"a quote left open on a later line of its record",
+     "1,\"a\nb\",\"c\n2,3\n",
+     {.field = 1, .delimiter = ','},
+     {.error = "in:2: field 3: its quote is never closed", .status = 1}},
     {"a quote left open with a tab",
      "a\t1\n\"b\t2\n",
      tabs2,
-     {.error = "in:2: a quoted field is not closed", .status = 1}},
+     {.error = "in:2: field 1: its quote is never closed", .status = 1}},
 
     // Blank and comment lines, reading fields: a comment only before the header or the
     // first record, every other line a record.
@@ -645,7 +649,7 @@ const refusal_case refusal_cases[] = {
     {"a quote left open comes first",
      "a,2.5\n\"b,3\n",
      csv_field2,
-     {.error = "in:2: a quoted field is not closed", .status = 1}},
+     {.error = "in:2: field 1: its quote is never closed", .status = 1}},
 };
 
 void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
