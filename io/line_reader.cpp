@@ -9,6 +9,25 @@ namespace groupstat {
 
 namespace {
 
+// The first line end of what is held decides how lines end: a CR with anything but LF
+// after it makes every CR a line end, read from now on as LF.
+void settle_line_ends(line_reader& in, std::size_t from)
+{
+    char* const data = in.buffer.data();
+    if (!in.ends_known) {
+        from = in.begin;
+        std::size_t k = from;
+        while (k < in.end && data[k] != '\n' && data[k] != '\r')
+            ++k;
+        if (k == in.end || (data[k] == '\r' && k + 1 == in.end))
+            return;  // no line end yet, or a CR whose next byte is still to come
+        in.ends_known = true;
+        in.cr_ends = data[k] == '\r' && data[k + 1] != '\n';
+    }
+    if (in.cr_ends)
+        std::replace(data + from, data + in.end, '\r', '\n');
+}
+
 // Moves what is left to the front and reads more; false when nothing more came.
 bool fill(line_reader& in)
 {
@@ -28,6 +47,7 @@ bool fill(line_reader& in)
         return false;
     }
     in.end += static_cast<std::size_t>(got);
+    settle_line_ends(in, in.end - static_cast<std::size_t>(got));
     return true;
 }
 
@@ -70,6 +90,13 @@ std::size_t piece_end(const line_reader& in, std::size_t from, std::size_t most)
 line_reader make_line_reader(std::streambuf* source)
 {
     line_reader in{source, byte_buffer(limits::read_block)};
+    return in;
+}
+
+line_reader make_rest_reader(std::streambuf* source)
+{
+    line_reader in = make_line_reader(source);
+    in.ends_known = true;
     return in;
 }
 

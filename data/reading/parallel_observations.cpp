@@ -106,7 +106,7 @@ std::optional<run_error> work_file(block_plan& plan, const file_blocks& f, token
     if (std::optional<run_error> fault = file_fault(end, input_name))
         return fault;
     file_rest rest(f.fd, end.rest);
-    line_reader lines = make_line_reader(&rest);
+    line_reader lines = make_rest_reader(&rest);
     lines.started = true;  // a byte-order mark counts only at the input's start
     work_lines(plan, lines, false, session);
     return std::nullopt;

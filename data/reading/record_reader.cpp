@@ -34,6 +34,7 @@ struct record_reading {
     bool settled = false;  // the fields' numbers are known
     record_counts counts;
     int messages = 0;
+    bool hinted = false;  // the hint on the delimiter given with a value skipped
     std::uint64_t records = 0;
     std::size_t widest = 0;
     std::vector<record_value> values;
@@ -158,12 +159,17 @@ std::optional<run_error> refuse_value(record_reading& r, std::string_view t, std
 {
     const std::string message =
         where(r, line, field) + ": '" + shown_value(t) + "' " + refused_as(t, r.options.decimal_comma);
-    if (!r.options.skip_bad) {
-        const std::string hint = blank_split.empty() ? "" : delimiter_hint(blank_split, r.options.decimal_comma);
+    const std::string hint = blank_split.empty() ? "" : delimiter_hint(blank_split, r.options.decimal_comma);
+    if (!r.options.skip_bad)
         return run_error{hint.empty() ? message : message + "\n" + hint, 1};
+    if (r.messages++ >= limits::skip_messages)
+        return std::nullopt;
+    tell(r, message + ", skipped");
+    // As the reading of one field says it, with the first value skipped.
+    if (!hint.empty() && !r.hinted) {
+        tell(r, hint);
+        r.hinted = true;
     }
-    if (r.messages++ < limits::skip_messages)
-        tell(r, message + ", skipped");
     return std::nullopt;
 }
 

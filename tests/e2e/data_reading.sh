@@ -34,6 +34,10 @@ done <<'TABLE'
 -k 3|1 2.5 -3e1 +4\n|0|4 -22.5|
 -k 3|1\t2\n\n3\r\n4|0|4 10|
 -k 3|\xef\xbb\xbf5 6\n|0|2 11|
+-k 3|1 2\r3\r# a comment\rabc\r|1||groupstat: %:4: 'abc' is not a number
+-H -f x -k 3|x\r1\r2\r\r|0|2 3|groupstat: 1 blank line skipped
+-f 1 -k 3|1\r2\r3|0|3 6|
+-k 3|1\r\n2\r3\n|0|3 6|
 -k 3|# a comment 7\n  # another\n1 2 # not a comment here\n|1||groupstat: %:3: '#' is not a number
 -k 3|1 NA n/a NaN null Null 2\n|0|2 3|groupstat: 5 missing values skipped
 -k 3|1 inf 2\n|1||groupstat: %:1: 'inf' is infinite
