@@ -69,9 +69,11 @@ std::string delimiter_hint(std::string_view line, bool decimal_comma);
 // many digits".
 const char* refused_as(std::string_view text, bool decimal_comma);
 
-// The header's names for a message about `name`: all of a few, else the closest of how
-// many ("; its columns are 'a', 'b'").
-std::string columns_named(const std::vector<std::string_view>& names, std::string_view name);
+// The message `head` ("data.csv:1: no column 'prcie'") with the header's names: all of a
+// few ("; its columns are 'a', 'b'"), else those close to `name` by spelling, closest
+// first ("; the closest of its 7 columns is 'price'"), as many as keep the message within
+// the screen's width, or that none is.
+std::string no_column(const std::string& head, const std::vector<std::string_view>& names, std::string_view name);
 
 // What a reading says at its end: how many bad values went unmentioned (`more`), and how
 // many blank and comment lines it skipped, each where there were any.

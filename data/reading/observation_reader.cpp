@@ -255,8 +255,9 @@ outcome<int> field_of_name(const field_splitter& s, const reading_options& optio
     for (std::size_t k = 0; k < s.fields.size(); ++k)
         if (trimmed(s.fields[k]) == options.field_name)
             return static_cast<int>(k) + 1;
-    std::string message = options.input_name + ":" + std::to_string(line) + ": no column '" +
-                          shown_value(options.field_name) + "'" + columns_named(s.fields, options.field_name);
+    std::string message = no_column(options.input_name + ":" + std::to_string(line) + ": no column '" +
+                                        shown_value(options.field_name) + "'",
+                                    s.fields, options.field_name);
     const std::string hint = blank_split.empty() ? "" : delimiter_hint(blank_split, options.decimal_comma);
     if (!hint.empty())
         message += "\n" + hint;

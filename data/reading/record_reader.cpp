@@ -75,7 +75,7 @@ outcome<int> number_of(const record_reading& r, const field_ref& f, const std::v
     for (std::size_t k = 0; k < header->size(); ++k)
         if (trimmed((*header)[k]) == f.name)
             return static_cast<int>(k) + 1;
-    return run_error{at + "no column '" + shown_value(f.name) + "'" + columns_named(*header, f.name), 1};
+    return run_error{no_column(at + "no column '" + shown_value(f.name) + "'", *header, f.name), 1};
 }
 
 outcome<std::vector<int>> numbers_of(const record_reading& r, const std::vector<field_ref>& refs,

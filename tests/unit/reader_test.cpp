@@ -539,9 +539,40 @@ TEST(Reader, AnUnknownColumnNamesTheClosestOfAWideHeader)
         header += "column" + std::to_string(k) + ",";
     header += "weight,Height,height,heights\n";
     const read_result r = read_text(header + "1,2\n", csv_column("heigth"));
-    EXPECT_EQ(r.error, "in:1: no column 'heigth'; the closest of its 8004 columns are 'Height', 'height', 'heights'");
+    // The third, 'heights', would take the message past 80 columns.
+    EXPECT_EQ(r.error, "in:1: no column 'heigth'; the closest are 'Height', 'height'");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(fits_but_for_quotes(r.error));
+}
+
+// Of a header of more than three, the columns named are those close by spelling (a slip
+// for every three characters, two neighbours swapped, an abbreviation), as many as keep
+// the message within 80 columns; never the first few for want of close ones.
+TEST(Reader, AnUnknownColumnNamesOnlyColumnsCloseBySpelling)
+{
+    const std::string header = "c1,c2,c3,c4,price,prices,quantity,unit_price_in_euros_before_taxes_and_fees\n1,2\n";
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"prcie", "in:1: no column 'prcie'; the closest is 'price'"},
+        {"pric", "in:1: no column 'pric'; the closest are 'price', 'prices'"},
+        {"qty", "in:1: no column 'qty'; the closest is 'quantity'"},
+        {"PRICES", "in:1: no column 'PRICES'; the closest are 'prices', 'price'"},
+        {"x", "in:1: no column 'x'; none of its 8 columns is close to it"},
+        {"zzzzzz", "in:1: no column 'zzzzzz'; none of its 8 columns is close to it"},
+        {"unit_price_in_euros_before_taxes_and_fee",
+         "in:1: no column 'unit_price_in_euros_before_taxes_and_fee'; the closest is "
+         "'unit_price_in_euros_before_taxes_and_fee...'"},
+    };
+    for (const auto& c : cases) {
+        const read_result r = read_text(header, csv_column(c.name));
+        EXPECT_EQ(r.error, c.message) << c.name;
+        EXPECT_EQ(r.status, 1) << c.name;
+    }
+    // The names that fit within 80 columns, with a long name before them.
+    const read_result r = read_text(header, csv_column("prices_in_the_shops_of_the_city"));
+    EXPECT_EQ(r.error, "in:1: no column 'prices_in_the_shops_of_the_city'; the closest is 'prices'");
 }
 
 TEST(Reader, NamesStandardInputUnlessTold)
