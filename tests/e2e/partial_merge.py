@@ -163,6 +163,15 @@ def refusals(tmp):
     check("notes of the parts: as many", len(got) == len(ref) == 22, (len(got), len(ref)))
     check("notes of the parts: the first names its part and line", got[:1] == ["groupstat: part0:2: 'x' is not a number, skipped"], got[:2])
     check("notes of the parts: the counts", got[-2:] == ref[-2:], (got[-2:], ref[-2:]))
+    # Counts that add up past what a table takes only when merged: refused, naming the state.
+    big = []
+    for k in range(2):
+        big.append(os.path.join(tmp, f"big{k}"))
+        with open(big[-1], "wb") as f:
+            f.write(run(["--partial", "-d", ",", "-f", "1", "--count", "2", "-w", "1"], b"5,4611686018427387904\n").stdout)
+    p = run(["--merge", "--tsv", *big])
+    check("counts past a table when merged", p.returncode == 1 and p.stderr.decode() ==
+          f"groupstat: {big[1]}: its counts and those before it pass the 2^62 a table takes\n", p.stderr)
     p = run(["--partial", "--tsv", "--width", "1"], b"1\n")
     check("--partial takes no output option", p.returncode == 2, p.stderr)
     p = run(["--width", "1", "--name", "heights", "--sheet"], b"1\n2\n")
