@@ -1,5 +1,6 @@
 #include "entry/dispatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -82,6 +83,7 @@ void write_dialogue_notes(console& con, const run_options& options, const run_re
     if (options.output != table_format::screen || options.layout == screen_layout::rows)
         return;
     std::vector<std::uint64_t> fi;
+    fi.reserve(static_cast<std::size_t>(std::max(static_cast<int>(r.record->nbaze), 0)));
     for (int i = 0; i < r.record->nbaze; ++i)
         fi.push_back(static_cast<std::uint64_t>(r.record->baze[i].fi));
     note_screen_losses(con, fi);
