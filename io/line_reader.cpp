@@ -70,8 +70,8 @@ bool ends_token(char c)
 }
 
 // Where a piece of the line that starts at `from` may end, within `most` bytes of it:
-// just past its last blank there, else past the first after that; 0 where the bytes at
-// hand show none.
+// just past its last blank there, else past the first after that within
+// limits::held_line; 0 where the bytes at hand show none.
 std::size_t piece_end(const line_reader& in, std::size_t from, std::size_t most)
 {
     const char* const data = in.buffer.data();
@@ -79,7 +79,7 @@ std::size_t piece_end(const line_reader& in, std::size_t from, std::size_t most)
     for (std::size_t k = within; k > from; --k)
         if (ends_token(data[k - 1]))
             return k;
-    for (std::size_t k = within; k < in.end; ++k)
+    for (std::size_t k = within; k < std::min(in.end, from + limits::held_line + 1); ++k)
         if (ends_token(data[k]))
             return k + 1;
     return 0;

@@ -37,6 +37,7 @@ done <<'TABLE'
 -k 3|1 2\r3\r# a comment\rabc\r|1||groupstat: %:4: 'abc' is not a number
 -H -f x -k 3|x\r1\r2\r\r|0|2 3|groupstat: 1 blank line skipped
 -f 1 -k 3|1\r2\r3|0|3 6|
+-f 1 -k 3 --skip-bad|1\n2,5\n3,5\n4\n|0|2 5|groupstat: %:2: field 1: '2,5' is not a number, skipped^groupstat: the fields were split at blanks; -d , splits them at commas^groupstat: %:3: field 1: '3,5' is not a number, skipped^groupstat: 2 bad values skipped
 -k 3|1\r\n2\r3\n|0|3 6|
 -k 3|# a comment 7\n  # another\n1 2 # not a comment here\n|1||groupstat: %:3: '#' is not a number
 -k 3|1 NA n/a NaN null Null 2\n|0|2 3|groupstat: 5 missing values skipped

@@ -115,10 +115,11 @@ CASES
 # A token past 8 MiB (20 MB of NULs, no blank in them) stops the run with its line and the
 # cap, in 256 MB of address space, however the observations are read: from a pipe or a
 # file, alone or by helpers, compressed, as one FILE of many, or read again for a rule. The
-# same in a comment is skipped: the figures of the lines around it.
+# same in a comment (40 MB, read a piece at a time) is skipped: the figures of the lines
+# around it. A token of 8 MiB exactly is read whole, and is no number.
 if [ "$sanitized" != ON ]; then
     { printf '1 2\n3 '; head -c 20000000 /dev/zero; printf '\n4\n'; } >"$tmp/long.txt"
-    { printf '1 2\n#'; head -c 20000000 /dev/zero; printf '\n4\n'; } >"$tmp/comment.txt"
+    { printf '1 2\n#'; head -c 40000000 /dev/zero; printf '\n4\n'; } >"$tmp/comment.txt"
     { printf '5\n'; head -c 500000000 /dev/zero; } | gzip -1 >"$tmp/zeros.gz"
     printf '1 2\n4\n' | "$bin" -w 1 --table summary >"$tmp/want" 2>/dev/null
     for threads in 1 4; do
@@ -136,6 +137,10 @@ a rule over a file|long.txt:2|-k sturges long.txt
 FILEs of tables|long.txt:2|-w 1 comment.txt long.txt
 gzip of 500 MB|zeros.gz:2|-w 1 zeros.gz
 CASES
+        { printf '1\n'; head -c 8388608 /dev/zero; printf '\n'; } | GROUPSTAT_THREADS=$threads "$bin" -w 1 \
+            >/dev/null 2>"$tmp/err"
+        grep -q "^groupstat: standard input:2: '.*' is not a number$" "$tmp/err" ||
+            { echo "FAIL: a token of 8 MiB, $threads threads: $(head -c 200 "$tmp/err")"; fail=1; }
         GROUPSTAT_THREADS=$threads prlimit --as=268435456 "$bin" -w 1 --table summary "$tmp/comment.txt" \
             >"$tmp/out" 2>/dev/null
         cmp -s "$tmp/out" "$tmp/want" || { echo "FAIL: a long token in a comment, $threads threads"; fail=1; }

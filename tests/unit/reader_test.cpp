@@ -530,6 +530,23 @@ TEST_P(Reader, GivesTheObservationsOrTheError)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Reader, testing::ValuesIn(reader_cases), case_name());
 
+// A token past 8 MiB stops the reading with its line and the cap, what came before it
+// taken; of 8 MiB it is read whole (and is no number); in a comment, however long, it is
+// skipped.
+TEST(Reader, ATokenPastEightMiBStopsTheReading)
+{
+    const reading_options tokens{};
+    const std::size_t cap = std::size_t{8} << 20;
+    const read_result past = read_text("1 2\n3 " + std::string(cap + 1, 'x') + " 4\n", tokens);
+    EXPECT_EQ(past.error, "in:2: a token is longer than 8 MiB");
+    EXPECT_EQ(past.observations, "1@1 2@1 3@2");
+    const read_result whole = read_text("1\n" + std::string(cap, 'x') + "\n", tokens);
+    EXPECT_TRUE(whole.error.ends_with("' is not a number")) << whole.error;
+    const read_result comment = read_text("1\n# " + std::string(3 * cap, 'x') + "\n2\n", tokens);
+    EXPECT_EQ(comment.error, "");
+    EXPECT_EQ(comment.observations, "1@1 2@3");
+}
+
 // A header far too wide to list: the message names the closest few of its names, case
 // aside, the earlier of two as close, and how many columns there are.
 TEST(Reader, AnUnknownColumnNamesTheClosestOfAWideHeader)
