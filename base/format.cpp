@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 namespace groupstat {
 
@@ -122,6 +123,38 @@ void append_row(std::string& text, char separator, std::initializer_list<std::st
     text += '\n';
 }
 
+bool number_before_noun(std::string_view word, std::string_view next)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!word.empty() && (word.front() == '-' || word.front() == '+'))
+        word.remove_prefix(1);
+    if (word.empty() || !digit(word.front()) || !digit(word.back()) || next.empty() || !letter(next.front()))
+        return false;
+    return std::all_of(word.begin(), word.end(), [&](char c) { return digit(c) || c == '.' || c == ','; });
+}
+
+namespace {
+
+// The words of a message, split at blanks; a quoted name or token stays whole, blanks
+// and all.
+std::vector<std::string_view> message_words(std::string_view message)
+{
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < message.size()) {
+        std::size_t end = std::min(message.find(' ', at), message.size());
+        if (message[at] == '\'' && message.find('\'', at + 1) != std::string_view::npos)
+            end = std::min(message.find(' ', message.find('\'', at + 1)), message.size());
+        if (end > at)
+            words.push_back(message.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+}  // namespace
+
 std::string wrapped_message(std::string_view message)
 {
     constexpr std::size_t columns = 80;
@@ -130,17 +163,15 @@ std::string wrapped_message(std::string_view message)
     std::string text;
     std::string line(first);
     bool line_empty = true;
-    std::size_t at = 0;
-    while (at < message.size()) {
-        std::size_t end = std::min(message.find(' ', at), message.size());
-        // A quoted name or token stays whole, blanks and all.
-        if (message[at] == '\'' && message.find('\'', at + 1) != std::string_view::npos)
-            end = std::min(message.find(' ', message.find('\'', at + 1)), message.size());
-        const std::string_view word = message.substr(at, end - at);
-        at = end + 1;
-        if (word.empty())
-            continue;
-        if (!line_empty && line.size() + 1 + word.size() > columns) {
+    const std::vector<std::string_view> words = message_words(message);
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const std::string_view word = words[k];
+        // A number goes to the next line with its noun where the two fit there together.
+        std::size_t wanted = word.size();
+        if (k + 1 < words.size() && number_before_noun(word, words[k + 1]) &&
+            later.size() + word.size() + 1 + words[k + 1].size() <= columns)
+            wanted += 1 + words[k + 1].size();
+        if (!line_empty && line.size() + 1 + wanted > columns) {
             text += line + "\n";
             line = later;
             line_empty = true;

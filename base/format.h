@@ -24,9 +24,14 @@ std::string double_text(double value);
 // A count and its noun: "1 class", "3 classes".
 std::string plural(std::uint64_t count, const char* one, const char* many);
 
+// Whether wrapping keeps `word` on the line of `next`: a number (digits, with a sign, a
+// point or a comma among them) before a word that begins with a letter, "9 classes".
+bool number_before_noun(std::string_view word, std::string_view next);
+
 // A message that may be longer than a line: broken at blanks into lines of at most 80
 // columns, each prefixed with the program's name, the later ones indented, each ended by
-// a line feed. A word longer than a line (a file name, say) stays whole.
+// a line feed. A word longer than a line (a file name, say) stays whole, and a number
+// stays with the word after it.
 std::string wrapped_message(std::string_view message);
 
 template <class... Args>

@@ -44,6 +44,9 @@ inline constexpr std::size_t noted_tables = 20;
 inline constexpr std::size_t noted_values = 10;
 // A token or field shown in a message is cut to this many characters.
 inline constexpr std::size_t shown_token = 40;
+// Of a FILE's first line, the bytes kept to tell, should no line hold a field, which
+// delimiter the lines seem to use: far more than a line's first fields take.
+inline constexpr std::size_t sampled_line = 4096;
 
 // --digits at most: 17 significant digits give back every double.
 inline constexpr int export_digits = 17;

@@ -12,6 +12,7 @@ struct skip_counts {
     int messages = 0;
     long long skipped_more = 0;
     long long refused_more = 0;
+    bool tokens = false;  // a token that is no whole number was skipped, with a message or not
 };
 
 struct dialogue_run {

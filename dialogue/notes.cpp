@@ -6,10 +6,8 @@
 
 namespace groupstat {
 
-void note_unfiled(console& con, const unfiled_type& unfiled)
+std::string unfiled_note(const unfiled_type& unfiled)
 {
-    if (unfiled.count == 0)
-        return;
     const auto kept = static_cast<int>(limits::noted_values);
     std::string text = unfiled.count == 1 ? "1 observation lies in no class:"
                                           : std::to_string(unfiled.count) + " observations lie in no class:";
@@ -17,7 +15,13 @@ void note_unfiled(console& con, const unfiled_type& unfiled)
         text += ' ' + std::to_string(unfiled.first[k]);
     if (unfiled.count > kept)
         text += " ...";
-    report_wrapped(con, text);
+    return text;
+}
+
+void note_unfiled(console& con, const unfiled_type& unfiled)
+{
+    if (unfiled.count > 0)
+        report_wrapped(con, unfiled_note(unfiled));
 }
 
 }  // namespace groupstat

@@ -84,6 +84,12 @@ std::optional<run_error> enter_dialogue(dialogue_run& run, token_reader& in)
         enter_baze(run, in);
         enter_data(run, in);
     } catch (const input_ended& ended) {
+        // Tokens skipped, then too few numbers: decimals, most likely, meant for the data
+        // modes. The hint follows the message, as it follows the notes of a run that ends.
+        if (run.skipped.tokens && !console_input_is_terminal(run.con) && !run.hinted) {
+            run.hinted = true;
+            return run_error{ended.message + "\n" + data_modes_hint, 1};
+        }
         return run_error{ended.message, 1};
     }
     report_skipped_more(run);

@@ -18,7 +18,8 @@ inline constexpr const char* data_modes_hint = "read as the dialogue; data modes
 void hint_data_modes(dialogue_run& run);
 
 // Asks every question into the record. Input that ends before the last observation is the
-// run's error (status 1); the tokens skipped without a message are counted first.
+// run's error (status 1); the tokens skipped without a message are counted first, and
+// where tokens were skipped the hint to the data modes follows the error's message.
 std::optional<run_error> enter_dialogue(dialogue_run& run, token_reader& in);
 
 }  // namespace groupstat

@@ -253,6 +253,7 @@ bool tokens_at_hand(token_reader& in)
 bool skip_bad_token(dialogue_run& run, const token& t)
 {
     skip_counts& s = run.skipped;
+    s.tokens = true;
     if (s.messages >= max_skip_messages) {
         ++s.skipped_more;
         return false;

@@ -40,6 +40,8 @@ constexpr int json_option = 10;
 constexpr int partial_option = 11;
 constexpr int merge_option = 12;
 constexpr int name_option = 13;
+constexpr int na_option = 14;
+constexpr int html_option = 15;
 
 const option long_options[] = {
     {"tsv", no_argument, nullptr, 't' + long_flag},
@@ -63,8 +65,10 @@ const option long_options[] = {
     {"table", required_argument, nullptr, table_option + long_flag},
     {"layout", required_argument, nullptr, layout_option + long_flag},
     {"svg", required_argument, nullptr, svg_option + long_flag},
+    {"html", required_argument, nullptr, html_option + long_flag},
     {"sheet", no_argument, nullptr, sheet_option + long_flag},
     {"digits", required_argument, nullptr, digits_option + long_flag},
+    {"na", required_argument, nullptr, na_option + long_flag},
     {"help", no_argument, nullptr, 'h' + long_flag},
     {"version", no_argument, nullptr, 'V' + long_flag},
     {nullptr, 0, nullptr, 0},
@@ -241,12 +245,12 @@ bool take_word(const char* value, std::initializer_list<std::pair<std::string_vi
     return refused(wants, value, error);
 }
 
-// --svg FILE: a file of its own, never standard output.
-bool take_svg(const char* value, std::string& svg_file, std::string& error)
+// --svg FILE, --html FILE: a file of its own, never standard output.
+bool take_file(const char* option, const char* value, std::string& file, std::string& error)
 {
     if (std::string_view(value) == "-" || *value == '\0')
-        return refused("--svg wants a file name", value, error);
-    svg_file = value;
+        return refused(std::string(option) + " wants a file name", value, error);
+    file = value;
     return true;
 }
 
@@ -271,6 +275,19 @@ bool take_form_option(int c, const char* value, run_options& options, seen_optio
     return true;
 }
 
+// --na and --digits: how the data modes' export writes its fields.
+bool take_export_value(int c, const char* value, run_options& options, std::string& error)
+{
+    if (c == na_option) {
+        options.na = value;
+        options.na_given = true;
+        return true;
+    }
+    if (parse_count(value, 1, limits::export_digits, options.digits))
+        return true;
+    return refused("--digits wants a whole number from 1 to " + std::to_string(limits::export_digits), value, error);
+}
+
 // The options of what the run writes; which forms go together is checked at the end.
 bool take_output_option(int c, const char* value, run_options& options, seen_options& seen, std::string& error)
 {
@@ -291,19 +308,21 @@ bool take_output_option(int c, const char* value, run_options& options, seen_opt
         return take_form_option(c, value, options, seen);
     case table_option:
         seen.table = true;
-        return take_word(value, {{"classes", table_blocks::classes}, {"summary", table_blocks::summary}},
-                         options.blocks, "--table wants classes or summary", error);
+        return take_word(
+            value,
+            {{"classes", table_blocks::classes}, {"summary", table_blocks::summary}, {"both", table_blocks::both}},
+            options.blocks, "--table wants classes, summary or both", error);
     case layout_option:
         seen.layout = true;
         return take_word(value, {{"rows", screen_layout::rows}, {"columns", screen_layout::columns}}, options.layout,
                          "--layout wants rows or columns", error);
     case svg_option:
-        return take_svg(value, options.svg_file, error);
+        return take_file("--svg", value, options.svg_file, error);
+    case html_option:
+        return take_file("--html", value, options.html_file, error);
+    case na_option:
     case digits_option:
-        if (parse_count(value, 1, limits::export_digits, options.digits))
-            return true;
-        return refused("--digits wants a whole number from 1 to " + std::to_string(limits::export_digits), value,
-                       error);
+        return take_export_value(c, value, options, error);
     default:
         return true;
     }
@@ -344,14 +363,24 @@ bool take_option(int c, const char* value, command_line& cl, seen_options& seen,
 }
 
 // Without --delimiter, --field and --header split the fields as the FILE's name says
-// (NAME.csv, NAME.tsv), else as the first line that is no comment shows them.
+// (NAME.csv, NAME.tsv), else as the first line that is no comment shows them; a reading
+// of tokens checks its first line for columns at the delimiter the name gives.
 void default_delimiter(reading_options& reading, const std::string& file, bool fields)
 {
+    reading.named_delimiter = file != "-" ? delimiter_of_name(file, reading.decimal_comma) : '\0';
     if (!fields || reading.delimiter != 0)
         return;
-    if (file != "-")
-        reading.delimiter = delimiter_of_name(file, reading.decimal_comma);
+    reading.delimiter = reading.named_delimiter;
+    reading.delimiter_named = reading.delimiter != 0;
     reading.find_delimiter = reading.delimiter == 0;
+}
+
+// Whether a field is given by a column's name, which only a header gives.
+bool names_a_column(const run_options& options)
+{
+    const auto named = [](const field_ref& f) { return !f.name.empty(); };
+    return std::any_of(options.fields.begin(), options.fields.end(), named) ||
+           std::any_of(options.groups.begin(), options.groups.end(), named) || (options.count && named(*options.count));
 }
 
 // The FILEs: one without the data modes, any number with them, standard input at most once.
@@ -401,11 +430,15 @@ bool parse_command_line(int argc, char** argv, command_line& cl, std::string& er
                 std::to_string(limits::named_fields);
         return false;
     }
+    // A column's name implies --header, so that a state's shaping words agree either way.
+    if (names_a_column(cl.options))
+        cl.options.reading.header = true;
     if (!check_combination(cl, seen, error))
         return false;
     if (!take_files(argc, argv, cl, error))
         return false;
     run_options& options = cl.options;
+    options.reading.field_unchosen = options.data_mode && options.fields.empty();
     if (!many_tables(options) && !options.fields.empty()) {
         options.reading.field = options.fields.front().number;
         options.reading.field_name = options.fields.front().name;

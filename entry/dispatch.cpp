@@ -16,6 +16,7 @@
 #include "output/dialogue_rows.h"
 #include "output/dialogue_screen.h"
 #include "output/dialogue_sheet.h"
+#include "output/html_dialogue.h"
 #include "output/picture.h"
 #include "output/screen_losses.h"
 #include "output/sheet_text.h"
@@ -42,32 +43,52 @@ std::string dialogue_text(const run_options& options, const run_result& r)
                       options.blocks != table_blocks::classes);
 }
 
-// The picture, once standard output has taken the form; false when it has not. None at a
-// fault, as a plain run draws none.
-bool dialogue_picture(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)
+// The report of the dialogue: its table, figures, picture, sheet and the run's notes, with
+// the fault report among them where a fault ends the run.
+std::optional<run_error> dialogue_report_file(const run_options& options, const run_result& r)
 {
-    return picture_after_output(con, picture, [&]() -> std::optional<run_error> {
-        if (options.svg_file.empty() || r.figures.first_fault != nullptr)
-            return std::nullopt;
-        return draw_dialogue_picture(*r.record, r.figures, options.svg_file, r.input_name);
-    });
+    if (options.html_file.empty())
+        return std::nullopt;
+    std::vector<std::string> notes;
+    if (r.unfiled.count > 0)
+        notes.push_back(unfiled_note(r.unfiled));
+    if (r.input_left)
+        notes.emplace_back("input after the last observation was not read");
+    if (r.figures.first_fault != nullptr)
+        notes.push_back("Floating point error: " + std::string(r.figures.first_fault) +
+                        ". The run ends at this arithmetic fault with status 3, as the classic program does; the "
+                        "figures it leaves without a value are marked undefined.");
+    return write_html_report(dialogue_report(*r.record, r.figures, r.unfiled, r.input_name, notes), options.html_file);
 }
 
-// The form, then the picture. The screen's key is awaited only once both are written, so
-// a signal that ends the wait loses neither; the picture's message still comes after it.
-bool write_dialogue_form(console& con, const run_options& options, const run_result& r,
-                         std::optional<run_error>& picture)
+// The picture, then the report, once standard output has taken the form; false when it
+// has not. No picture at a fault, as a plain run draws none.
+bool dialogue_files(console& con, const run_options& options, const run_result& r, beside_files& files)
+{
+    return files_after_output(
+        con, files,
+        [&]() -> std::optional<run_error> {
+            if (options.svg_file.empty() || r.figures.first_fault != nullptr)
+                return std::nullopt;
+            return draw_dialogue_picture(*r.record, r.figures, options.svg_file, r.input_name);
+        },
+        [&] { return dialogue_report_file(options, r); });
+}
+
+// The form, then the picture and the report. The screen's key is awaited only once they are
+// written, so a signal that ends the wait loses none; their messages still come after it.
+bool write_dialogue_form(console& con, const run_options& options, const run_result& r, beside_files& files)
 {
     if (options.output != table_format::screen) {
         console_fresh_line(con);
         end_dialogue(con);
         write_output(con, dialogue_text(options, r));
-        return dialogue_picture(con, options, r, picture);
+        return dialogue_files(con, options, r, files);
     }
     end_dialogue(con);
     draw_dialogue_screen(con, options, r);
     show_screen(con);
-    const bool written = dialogue_picture(con, options, r, picture);
+    const bool written = dialogue_files(con, options, r, files);
     getch(con);
     leave_screen(con);
     return written;
@@ -83,7 +104,7 @@ void write_dialogue_notes(console& con, const run_options& options, const run_re
     if (options.output != table_format::screen || options.layout == screen_layout::rows)
         return;
     std::vector<std::uint64_t> fi;
-    fi.reserve(static_cast<std::size_t>(std::max(static_cast<int>(r.record->nbaze), 0)));
+    fi.reserve(static_cast<std::size_t>(std::max<int>(r.record->nbaze, 0)));
     for (int i = 0; i < r.record->nbaze; ++i)
         fi.push_back(static_cast<std::uint64_t>(r.record->baze[i].fi));
     note_screen_losses(con, fi);
@@ -102,16 +123,25 @@ int dispatch(console& con, const run_options& options, const run_result& r)
         return 1;
     }
     const bool dialogue = r.kind == convention::dialogue;
-    std::optional<run_error> picture;
+    if (dialogue && r.figures.first_fault != nullptr && options.output != table_format::sheet) {
+        // Held for the report alone: the run then ends as a plain one does at the fault.
+        if (const std::optional<run_error> failed = dialogue_report_file(options, r))
+            report(con, failed->message);
+        report_fault(con, r.figures.first_fault);
+        return 3;
+    }
+    beside_files files;
     const bool written =
-        dialogue ? write_dialogue_form(con, options, r, picture) : write_tables_form(con, options, r, picture);
+        dialogue ? write_dialogue_form(con, options, r, files) : write_tables_form(con, options, r, files);
     output_flush(con);
     if (!written || !output_ok(con)) {
         report(con, "could not write to standard output");
         return 1;
     }
-    if (picture)
-        report(con, picture->message);
+    if (files.picture)
+        report(con, files.picture->message);
+    if (files.report)
+        report(con, files.report->message);
     if (dialogue)
         write_dialogue_notes(con, options, r);
     else
@@ -120,7 +150,7 @@ int dispatch(console& con, const run_options& options, const run_result& r)
         report_fault(con, r.figures.first_fault);
         return 3;
     }
-    return picture ? picture->status : 0;
+    return files.picture ? files.picture->status : files.report ? files.report->status : 0;
 }
 
 }  // namespace groupstat

@@ -23,23 +23,19 @@ bool check_digits(const run_options& options, std::string& error)
     return error.empty();
 }
 
-// A field named by a column's name, which needs --header: the error, or "" when none is.
-std::string named_without_header(const run_options& options)
+// --na writes the data modes' export's missing fields, which no other form writes as text.
+bool check_na(const run_options& options, std::string& error)
 {
-    if (options.reading.header)
-        return "";
-    const auto named = [](const std::vector<field_ref>& refs, const char* option) -> std::string {
-        for (const field_ref& f : refs)
-            if (!f.name.empty())
-                return std::string(option) + " " + quoted(f.name) + " names a column, which needs --header";
-        return "";
-    };
-    std::string error = named(options.fields, "--field");
-    if (error.empty())
-        error = named(options.groups, "--group-by");
-    if (error.empty() && options.count && !options.count->name.empty())
-        error = named({*options.count}, "--count");
-    return error;
+    if (!options.na_given)
+        return true;
+    if (!options.data_mode)
+        error = "--na is for the data modes: it wants a class or reading option";
+    else if (options.output != table_format::tsv && options.output != table_format::csv)
+        error = "--na is for the export: it wants --tsv, --csv or --table";
+    else if (options.na.find_first_of(std::string{options.output == table_format::tsv ? '\t' : ',', '"', '\n', '\r'}) !=
+             std::string::npos)
+        error = "--na cannot hold the separator, a quote or a line end";
+    return error.empty();
 }
 
 // --json is an output of its own.
@@ -72,8 +68,6 @@ std::string conflicts(const run_options& options, const seen_options& seen)
         error = "--tsv and --csv cannot be used together";
     else if (seen.class_options > 1)
         error = "only one of --classes, --width and --breaks can be used";
-    else if (const std::string named = named_without_header(options); !named.empty())
-        error = named;
     else if (const std::string json = json_alone(seen); !json.empty())
         error = json;
     else if (options.reading.decimal_comma && options.reading.delimiter == ',')
@@ -112,10 +106,13 @@ bool check_combination(command_line& cl, const seen_options& seen, std::string& 
         error = "--json is for the data modes: it wants a class or reading option";
     else if (seen.name && !options.data_mode)
         error = "--name is for the data modes: it wants a class or reading option";
-    else if (options.partial && (seen.tsv || seen.csv || seen.json || seen.sheet || seen.table || seen.layout ||
-                                 options.digits != 0 || !options.svg_file.empty()))
+    else if (options.partial &&
+             (seen.tsv || seen.csv || seen.json || seen.sheet || seen.table || seen.layout || options.digits != 0 ||
+              options.na_given || !options.svg_file.empty() || !options.html_file.empty()))
         error = "--partial writes the state behind the tables; it cannot go with an output option";
-    return error.empty() && check_digits(options, error) && check_count(options, error);
+    if (options.blocks == table_blocks::automatic)
+        options.blocks = options.data_mode ? table_blocks::classes : table_blocks::both;
+    return error.empty() && check_digits(options, error) && check_na(options, error) && check_count(options, error);
 }
 
 }  // namespace groupstat

@@ -6,20 +6,24 @@
 #include <istream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "base/format.h"
 #include "base/shown_text.h"
 #include "entry/command_line.h"
+#include "entry/files_apart.h"
 #include "entry/help_text.h"
 #include "entry/run.h"
 #include "io/file_blocks.h"
+#include "io/file_identity.h"
 #include "io/input_buffer.h"
 #include "io/input_file.h"
-#include "io/output_file.h"
+#include "job/output_targets.h"
 
 namespace groupstat {
 
@@ -37,31 +41,28 @@ int open_input(const std::string& file, run_options& options, std::ostream& err)
     return fd;
 }
 
-// The picture's file must not be the input, also when standard input is redirected from
-// it: refused before anything is read, so the input is left as it is.
-bool picture_apart(const run_options& options, int fd, std::ostream& err)
+// Every FILE opened before anything is read (those after the first closed again), so that
+// one that cannot be opened stops the run first; then each must be given once, and every
+// file the run writes must be apart from them and from standard output and error.
+bool files_apart(const run_options& options, int fd, std::ostream& err)
 {
-    if (options.svg_file.empty() || !names_open_file(options.svg_file, fd))
-        return true;
-    err << "groupstat: cannot write the picture to '" << shown_text(options.svg_file) << "': it is the input\n";
-    return false;
-}
-
-// The FILEs after the first, each opened and closed again: one that cannot be read stops
-// the run before anything is read or written. The picture must be none of them.
-bool other_files_open(const run_options& options, std::ostream& err)
-{
+    std::vector<open_file> inputs{{options.files.front(), identity_of(fd)}};
     for (std::size_t k = 1; k < options.files.size(); ++k) {
         run_options named = options;
-        const int fd = open_input(options.files[k], named, err);
-        if (fd < 0)
+        const int other = open_input(options.files[k], named, err);
+        if (other < 0)
             return false;
-        const bool apart = picture_apart(options, fd, err);
-        close_input_file(fd);
-        if (!apart)
-            return false;
+        inputs.push_back({options.files[k], identity_of(other)});
+        close_input_file(other);
     }
-    return true;
+    const std::vector<open_file> streams{{"standard output", identity_of(STDOUT_FILENO)},
+                                         {"standard error", identity_of(STDERR_FILENO)}};
+    std::optional<std::string> refusal = input_twice(inputs);
+    if (!refusal)
+        refusal = target_clash(output_targets(options), inputs, streams);
+    if (refusal)
+        err << wrapped_message(*refusal);
+    return !refusal;
 }
 
 // --version: the name and version, the copyright, the licence as LICENSE grants it.
@@ -100,7 +101,7 @@ int show_text(const char* text, std::ostream& out, std::ostream& err)
     if (!cl.options.name.empty()) {
         cl.options.reading.input_name = shown_text(cl.options.name);
     }
-    if (!picture_apart(cl.options, fd, err) || !other_files_open(cl.options, err)) {
+    if (!files_apart(cl.options, fd, err)) {
         close_input_file(fd);
         return 2;
     }

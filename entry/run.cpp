@@ -52,13 +52,17 @@ outcome<run_result> read_dialogue_run(console& con, const run_options& options, 
         return run_error{read_failure(options, failure), 1};
     }
     r.unfiled = run.unfiled;
+    // The sheet and the report are written at a fault too, with what is defined.
     const bool sheet = options.output == table_format::sheet;
+    const bool held = sheet || !options.html_file.empty();
     try {
-        r.figures = compute_dialogue(run, sheet ? fault_handling::hold : fault_handling::end_run);
+        r.figures = compute_dialogue(run, held ? fault_handling::hold : fault_handling::end_run);
     } catch (const arith_fault&) {
         hint_data_modes(run);  // before the fault report, which stays last
         throw;
     }
+    if (!sheet && r.figures.first_fault != nullptr)
+        hint_data_modes(run);  // held for the report alone: the run ends as a plain one does
     r.hint_due =
         !con.tty.in && !run.hinted && (run.skipped.messages > 0 || r.input_left || r.figures.first_fault != nullptr);
     return r;

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "base/limits.h"
+#include "base/shown_text.h"
 #include "console/keyboard.h"
 #include "console/pages.h"
 #include "entry/picture_after.h"
 #include "output/data_json.h"
 #include "output/data_screen.h"
 #include "output/data_sheet.h"
+#include "output/html_data.h"
 #include "output/picture.h"
 #include "output/picture_panels.h"
 #include "output/rows_screen.h"
@@ -46,9 +48,18 @@ std::string sheet_sections(const run_result& r)
         if (!text.empty())
             text += '\n';
         const std::string heading = single_table(r) ? r.input_name : r.input_name + ", " + table_heading(r.set, t);
-        text += sheet_text(data_sheet(t.table, t.classes_made, heading), utf8_locale());
+        text += sheet_text(data_sheet(t.table, t.classes_made.text, heading), utf8_locale());
     }
     return text;
+}
+
+// The export's fields: CSV with --decimal-comma as the places that write one read it, split by
+// semicolons.
+export_style export_style_of(const run_options& options)
+{
+    const bool tsv = options.output == table_format::tsv;
+    const bool comma = options.reading.decimal_comma && !tsv;
+    return export_style{tsv ? '\t' : comma ? ';' : ',', options.digits, options.na, comma};
 }
 
 // The text form, handed to standard output a table at a time.
@@ -60,45 +71,70 @@ void write_text_form(console& con, const run_options& options, const run_result&
     else if (options.output == table_format::json)
         write_tables_json(r.set, out);
     else
-        write_tidy_table(r.set, options.output == table_format::tsv ? '\t' : ',',
-                         options.blocks != table_blocks::summary, options.blocks != table_blocks::classes,
-                         options.digits, out);
+        write_tidy_table(r.set, export_style_of(options), options.blocks != table_blocks::summary,
+                         options.blocks != table_blocks::classes, out);
 }
 
-bool tables_picture(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture);
-
 // The picture of one table names the column read (the first when fields are split but none
-// is named) and, for classes made from a count or a rule, how many of what width; that of
-// many is a panel per table.
+// is named; the first given where several named that one column) and, for classes made from
+// a count or a rule, how many of what width.
+data_report_words picture_words(const run_options& options, const keyed_table& t)
+{
+    const reading_options& reading = options.reading;
+    const field_ref named =
+        options.fields.empty() ? field_ref{reading.field, reading.field_name} : options.fields.front();
+    const bool fields = reading.delimiter != 0 || reading.header;
+    const bool counted = options.plan.kind == plan_kind::count || options.plan.kind == plan_kind::rule;
+    data_report_words words;
+    words.field_name = named.name;
+    words.field = named.number != 0 ? named.number : fields && named.name.empty() ? 1 : 0;
+    words.classes = counted ? t.classes_made.text : "";
+    return words;
+}
+
+// The picture of one table, or of many a panel per table.
 std::optional<run_error> draw_picture(const run_options& options, const run_result& r)
 {
     if (options.svg_file.empty())
         return std::nullopt;
     if (!single_table(r))
         return draw_table_set_picture(r.set, options.svg_file, r.input_name);
-    const reading_options& reading = options.reading;
-    const bool fields = reading.delimiter != 0 || reading.header;
-    const int field = reading.field != 0 ? reading.field : fields && reading.field_name.empty() ? 1 : 0;
-    const bool counted = options.plan.kind == plan_kind::count || options.plan.kind == plan_kind::rule;
     const keyed_table t = table_at(r.set, 0);
-    return draw_data_picture(t.table, options.svg_file, r.input_name, reading.field_name, field,
-                             counted ? t.classes_made : "");
+    const data_report_words w = picture_words(options, t);
+    return draw_data_picture(t.table, options.svg_file, r.input_name, w.field_name, w.field, w.classes);
 }
 
-bool tables_picture(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)
+// The report: every table with its notes, each as the run gives them after the result.
+std::optional<run_error> write_report(const run_options& options, const run_result& r)
 {
-    return picture_after_output(con, picture, [&] { return draw_picture(options, r); });
+    if (options.html_file.empty())
+        return std::nullopt;
+    const table_set made = all_made(r.set);
+    const bool single = single_table(r);
+    data_report_words words = single ? picture_words(options, made.tables.front()) : data_report_words{};
+    for (const keyed_table& t : made.tables) {
+        std::vector<std::string>& notes = words.notes.emplace_back();
+        for (const data_note& n : data_notes(options, t.table, "", std::string()))
+            notes.push_back(n.text);
+    }
+    words.set_notes = r.set_notes;
+    return write_html_report(data_report(made, single, r.input_name, words), options.html_file);
 }
 
-// One table's screen; the key is awaited once the picture is written, so a signal that
-// ends the wait loses neither.
-bool show_single_screen(console& con, const run_options& options, const run_result& r,
-                        std::optional<run_error>& picture)
+bool tables_files(console& con, const run_options& options, const run_result& r, beside_files& files)
+{
+    return files_after_output(
+        con, files, [&] { return draw_picture(options, r); }, [&] { return write_report(options, r); });
+}
+
+// One table's screen; the key is awaited once the picture and the report are written, so a
+// signal that ends the wait loses neither.
+bool show_single_screen(console& con, const run_options& options, const run_result& r, beside_files& files)
 {
     end_dialogue(con);
     draw_table(con, options, table_at(r.set, 0).table);
     show_screen(con);
-    const bool written = tables_picture(con, options, r, picture);
+    const bool written = tables_files(con, options, r, files);
     getch(con);
     leave_screen(con);
     return written;
@@ -106,21 +142,21 @@ bool show_single_screen(console& con, const run_options& options, const run_resu
 
 }  // namespace
 
-bool write_tables_form(console& con, const run_options& options, const run_result& r, std::optional<run_error>& picture)
+bool write_tables_form(console& con, const run_options& options, const run_result& r, beside_files& files)
 {
     if (options.output == table_format::screen && single_table(r))
-        return show_single_screen(con, options, r, picture);
+        return show_single_screen(con, options, r, files);
     console_fresh_line(con);
     end_dialogue(con);
     if (options.output != table_format::screen) {
         write_text_form(con, options, r);
-        return tables_picture(con, options, r, picture);
+        return tables_files(con, options, r, files);
     }
     bool written = false;
     show_pages(
         con, table_count(r.set), [&](console& c, std::size_t i) { draw_table(c, options, table_at(r.set, i).table); },
         [&](std::size_t i) { return table_heading(r.set, table_at(r.set, i)); },
-        [&] { written = tables_picture(con, options, r, picture); });
+        [&] { written = tables_files(con, options, r, files); });
     return written && output_ok(con);
 }
 
@@ -128,10 +164,19 @@ void write_tables_notes(console& con, const run_options& options, const run_resu
 {
     // The notes of the first tables that have any; of a great many, a count of the rest.
     std::size_t told = 0, untold = 0;
+    std::vector<bool> field_told(r.set.fields.size() + 1, false);
     for (std::size_t i = 0; i < table_count(r.set); ++i) {
         const keyed_table t = table_at(r.set, i);
         const std::string prefix = single_table(r) ? "" : table_heading(r.set, t) + ": ";
-        const std::vector<data_note> notes = data_notes(options, t.table, prefix);
+        // How shared classes were made holds for the field: told once, at its first table.
+        std::optional<std::string> class_prefix = prefix;
+        if (!single_table(r) && r.set.shared_classes && t.field < r.set.fields.size()) {
+            class_prefix = field_told[t.field]
+                               ? std::nullopt
+                               : std::optional<std::string>("field=" + shown_text(r.set.fields[t.field]) + ": ");
+            field_told[t.field] = true;
+        }
+        const std::vector<data_note> notes = data_notes(options, t.table, prefix, class_prefix);
         if (notes.empty())
             continue;
         if (told++ < limits::noted_tables)
@@ -149,6 +194,7 @@ void write_tables_notes(console& con, const run_options& options, const run_resu
         if (rows_layout(options, t.table))
             return;
         std::vector<std::uint64_t> fi;
+        fi.reserve(t.table.classes.size());
         for (const data_class& c : t.table.classes)
             fi.push_back(c.fi);
         note_screen_losses(con, fi);

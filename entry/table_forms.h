@@ -1,6 +1,6 @@
 // Writes every form of the data modes from the set of tables, one without keys or many: the
-// screen (pages for many), the export, the JSON, the worked sheet, the picture, then the
-// notes per table.
+// screen (pages for many), the export, the JSON, the worked sheet, the picture, the report,
+// then the notes per table.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include "base/outcome.h"
 #include "console/console.h"
+#include "entry/picture_after.h"
 #include "job/options.h"
 #include "job/run_result.h"
 
@@ -20,10 +21,9 @@ bool single_table(const run_result& r);
 // columns would not.
 bool rows_layout(const run_options& options, const data_table& t);
 
-// The form, then the picture (at a terminal, once the first page shows); false when
-// standard output did not take the form.
-bool write_tables_form(console& con, const run_options& options, const run_result& r,
-                       std::optional<run_error>& picture);
+// The form, then the picture and the report (at a terminal, once the first page shows);
+// false when standard output did not take the form.
+bool write_tables_form(console& con, const run_options& options, const run_result& r, beside_files& files);
 
 // The notes of every table, of a great many a count, then those on what the set left out.
 void write_tables_notes(console& con, const run_options& options, const run_result& r);

@@ -97,20 +97,15 @@ std::optional<file_origin> origin_of(std::istream& in)
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || in.rdbuf()->in_avail() != 0)
         return std::nullopt;
     const off_t at = lseek(fd, 0, SEEK_CUR);
-    if (at < 0 || compressed(fd, static_cast<std::uint64_t>(at)))
+    const std::optional<file_stamp> stamp = stamp_of(fd);
+    if (at < 0 || !stamp || compressed(fd, static_cast<std::uint64_t>(at)))
         return std::nullopt;
-    return file_origin{fd, static_cast<std::uint64_t>(at), static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec,
-                       st.st_mtim.tv_nsec};
-}
-
-bool unchanged_since(const file_origin& o)
-{
-    struct stat st {};
-    return fstat(o.fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == o.size &&
-           st.st_mtim.tv_sec == o.changed_s && st.st_mtim.tv_nsec == o.changed_ns;
+    return file_origin{fd, static_cast<std::uint64_t>(at), *stamp};
 }
 
 std::uint64_t block_count(const file_blocks& f) { return (f.end - f.begin + f.block - 1) / f.block; }
+
+std::size_t block_room(const file_blocks& f) { return f.block + 1 + look_ahead; }
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/file_stamp.h"
 #include "io/line_reader.h"
 
 namespace groupstat {
@@ -36,20 +37,19 @@ std::optional<file_blocks> rest_of_file(std::istream& in, const line_reader& lin
 
 std::uint64_t block_count(const file_blocks& f);
 
-// Where `in` begins to read a regular file that is not compressed, with the file's size
-// and time of change then, so that it can be read again from there; none for any other
-// input, or once reading has begun.
+// The room a block's buffer takes to read a block of `f`, unless its last line runs on
+// further.
+std::size_t block_room(const file_blocks& f);
+
+// Where `in` begins to read a regular file that is not compressed, with the file's stamp
+// then, so that it can be read again from there; none for any other input, or once
+// reading has begun.
 struct file_origin {
     int fd = -1;
     std::uint64_t offset = 0;
-    std::uint64_t size = 0;
-    std::int64_t changed_s = 0;
-    std::int64_t changed_ns = 0;
+    file_stamp stamp;
 };
 std::optional<file_origin> origin_of(std::istream& in);
-
-// Whether the file still has the size and time of change it had at its origin.
-bool unchanged_since(const file_origin& o);
 
 enum class block_read {
     whole,

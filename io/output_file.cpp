@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "io/file_identity.h"
+
 namespace groupstat {
 
 namespace {
@@ -190,6 +192,15 @@ bool fill(int fd, const std::string& text, const struct stat* old)
     return written;
 }
 
+// The directory a name lies in and its last part.
+std::pair<std::string, std::string> directory_and_name(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 std::vector<char> temporary_name(const std::string& path)
 {
     std::vector<char> name(path.begin(), path.end());
@@ -247,13 +258,63 @@ bool write_whole_file(const std::string& path, const std::string& text, std::str
     return write_beside(target, text, exists ? &st : nullptr, error);
 }
 
-bool names_open_file(const std::string& path, int fd)
+bool writes_one_file(const std::string& path, const std::string& other)
+{
+    const std::optional<file_identity> a = identity_of(path);
+    const std::optional<file_identity> b = identity_of(other);
+    if (a || b)
+        return a && b && same_file(*a, *b) && keeps_contents(*a);
+    // Neither is made yet: the same name in the same directory, once links are followed.
+    std::string one = path;
+    std::string two = other;
+    std::string error;
+    if (!follow_links(one, error) || !follow_links(two, error))
+        return false;
+    const auto [one_directory, one_name] = directory_and_name(one);
+    const auto [two_directory, two_name] = directory_and_name(two);
+    const std::optional<file_identity> one_place = identity_of(one_directory);
+    const std::optional<file_identity> two_place = identity_of(two_directory);
+    return one_name == two_name && one_place && two_place && same_file(*one_place, *two_place);
+}
+
+bool names_stream(const std::string& path, int fd)
 {
     struct stat named {};
     struct stat open_file {};
     if (stat(path.c_str(), &named) != 0 || fstat(fd, &open_file) != 0)
         return false;
-    return named.st_dev == open_file.st_dev && named.st_ino == open_file.st_ino && !S_ISCHR(named.st_mode);
+    return named.st_dev == open_file.st_dev && named.st_ino == open_file.st_ino;
+}
+
+namespace {
+
+// The name a file is written at once its links are followed, its directory made absolute;
+// empty when that directory cannot be told.
+std::string written_name(std::string path)
+{
+    std::string error;
+    if (!follow_links(path, error))
+        return "";
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    char* absolute = realpath(directory.c_str(), nullptr);
+    if (absolute == nullptr)
+        return "";
+    std::string name = std::string(absolute) + "/" + path.substr(slash + 1);
+    std::free(absolute);
+    return name;
+}
+
+}  // namespace
+
+bool names_one_file(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const std::string name = written_name(a);
+    return !name.empty() && name == written_name(b);
 }
 
 }  // namespace groupstat

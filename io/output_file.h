@@ -15,9 +15,17 @@ namespace groupstat {
 // it.
 bool write_whole_file(const std::string& path, const std::string& text, std::string& error);
 
-// Whether writing `path` would overwrite the file open on `fd`: both are the same file
-// (device and inode, through links), unless it is a character device, whose reads no
-// write changes.
-bool names_open_file(const std::string& path, int fd);
+// Whether writing `path` and writing `other` would write one file, so that the last would
+// undo the first: the same file that keeps contents (device and inode, through links), or,
+// where neither is made yet, the same name in the same directory once links are followed.
+bool writes_one_file(const std::string& path, const std::string& other);
+
+// Whether `path` is the file open on `fd` itself, of any kind: writing it would write into
+// that stream (standard output, standard error), a terminal or /dev/null too.
+bool names_stream(const std::string& path, int fd);
+
+// Whether two names lead to one file, through links: the same file where it exists, else
+// the same name in the same directory, where both would be made.
+bool names_one_file(const std::string& a, const std::string& b);
 
 }  // namespace groupstat

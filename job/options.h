@@ -19,15 +19,19 @@ enum class table_format { screen, tsv, csv, sheet, json };
 // data modes when the columns would not show the table whole.
 enum class screen_layout { automatic, columns, rows };
 
-// Which blocks of the export are written.
-enum class table_blocks { both, classes, summary };
+// Which blocks of the export are written; automatic: the dialogue's both, the data modes'
+// class rows alone, one rectangle.
+enum class table_blocks { automatic, both, classes, summary };
 
 struct run_options {
     table_format output = table_format::screen;
-    table_blocks blocks = table_blocks::both;
+    table_blocks blocks = table_blocks::automatic;
     screen_layout layout = screen_layout::automatic;
-    std::string svg_file;  // where to draw the picture, if anywhere
-    int digits = 0;        // significant digits of the data modes' exported reals; 0: the shortest round trip
+    std::string svg_file;   // where to draw the picture, if anywhere
+    std::string html_file;  // where to write the report, one web page of every form, if anywhere
+    int digits = 0;         // significant digits of the data modes' exported reals; 0: the shortest round trip
+    std::string na;         // the data modes' export's text for an undefined figure or a missing key
+    bool na_given = false;
     // The data modes: the input is the observations alone and the classes are made from
     // them by `plan`. Without them, the dialogue.
     bool data_mode = false;

@@ -14,23 +14,30 @@ namespace {
 
 std::string count_text(std::uint64_t value) { return std::to_string(value); }
 
-// A real as the shortest text that reads back as it, or with `digits` significant digits.
-std::string real_text(double value, int digits)
+// A real as the shortest text that reads back as it, or with the style's significant digits;
+// an undefined one as the style's text for it.
+std::string real_text(double value, const export_style& style)
 {
-    if (digits == 0 || !std::isfinite(value))
-        return double_text(value);
-    char buf[64];
-    const int length = std::snprintf(buf, sizeof buf, "%.*g", digits, value);
-    return std::string(buf, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buf) - 1)));
+    if (std::isnan(value))
+        return style.na;
+    std::string text = double_text(value);
+    if (style.digits != 0 && std::isfinite(value)) {
+        char buf[64];
+        const int length = std::snprintf(buf, sizeof buf, "%.*g", style.digits, value);
+        text.assign(buf, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buf) - 1)));
+    }
+    if (style.decimal_comma)
+        std::replace(text.begin(), text.end(), '.', ',');
+    return text;
 }
 
 }  // namespace
 
-std::string data_table_text(const data_table& t, char separator, bool classes, bool summary, int digits)
+std::string data_table_text(const data_table& t, const export_style& style, bool classes, bool summary)
 {
-    const auto real = [digits](double v) { return real_text(v, digits); };
+    const auto real = [&style](double v) { return real_text(v, style); };
     std::string text;
-    const char s = separator;
+    const char s = style.separator;
     if (classes) {
         append_row(text, s, {"baze", "from", "to", "lower", "upper", "xi", "fi", "gi", "si"});
         for (std::size_t i = 0; i < t.classes.size(); ++i) {

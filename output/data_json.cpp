@@ -93,7 +93,10 @@ std::string keys_json(const table_set& s, const keyed_table& t)
 {
     std::string out = "{";
     for (std::size_t k = 0; k < s.key_names.size() && k < t.keys.size(); ++k)
-        out.append(k > 0 ? "," : "").append(json_string(s.key_names[k])).append(":").append(json_string(t.keys[k]));
+        out.append(k > 0 ? "," : "")
+            .append(json_string(s.key_names[k]))
+            .append(":")
+            .append(t.keys[k].empty() ? std::string("null") : json_string(t.keys[k]));
     return out + '}';
 }
 
@@ -128,11 +131,42 @@ std::string figures_json(const data_table& t)
                         {"cu", json_real(t.cu)}});
 }
 
+// A text, or null where it is empty.
+std::string json_string_or_null(const std::string& text) { return text.empty() ? "null" : json_string(text); }
+
+// A number already in JSON's form (exact decimal text), or null where there is none.
+std::string json_number_or_null(const std::string& text) { return text.empty() ? "null" : text; }
+
+std::string json_count_or_null(int value) { return value > 0 ? std::to_string(value) : "null"; }
+
+// How the classes were made, in fields, with the prose for people last.
+std::string classes_made_json(const made_classes& m)
+{
+    std::string breaks = "null";
+    if (!m.breaks.empty()) {
+        breaks = "[";
+        for (std::size_t i = 0; i < m.breaks.size(); ++i)
+            breaks.append(i > 0 ? "," : "").append(m.breaks[i]);
+        breaks += ']';
+    }
+    const std::string asked = json_object({{"how", json_string(m.how)},
+                                           {"count", json_count_or_null(m.asked_count)},
+                                           {"rule", json_string_or_null(m.rule)},
+                                           {"rule_k", json_count_or_null(m.rule_k)}});
+    return json_object({{"count", json_count(m.count)},
+                        {"width", json_number_or_null(m.width)},
+                        {"breaks", breaks},
+                        {"unit", m.unit},
+                        {"asked", asked},
+                        {"capped", m.capped ? "true" : "false"},
+                        {"text", json_string(m.text)}});
+}
+
 // One table: its opening line, a line per class, and its figures and counts on the last.
 std::string table_json(const table_set& s, const keyed_table& t)
 {
     std::string out =
-        "{\"keys\":" + keys_json(s, t) + ",\"classes_made\":" + json_string(t.classes_made) + ",\"classes\":[\n";
+        "{\"keys\":" + keys_json(s, t) + ",\"classes_made\":" + classes_made_json(t.classes_made) + ",\"classes\":[\n";
     const std::vector<data_class>& classes = t.table.classes;
     for (std::size_t i = 0; i < classes.size(); ++i)
         out.append(class_json(i, classes[i])).append(i + 1 < classes.size() ? ",\n" : "");

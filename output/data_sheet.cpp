@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "output/data_screen.h"
+#include "output/outside_values.h"
 #include "output/sheet_numbers.h"
 
 namespace groupstat {
@@ -259,10 +260,8 @@ std::vector<std::string> notes(const data_table& t)
 {
     std::vector<std::string> text;
     if (t.outside > 0) {
-        std::string note = plural(t.outside, "observation lies", "observations lie") + " outside the breaks:";
-        for (double v : t.outside_first)
-            note += ' ' + double_text(v);
-        note += t.outside > t.outside_first.size() ? " ..." : ".";
+        std::string note = plural(t.outside, "observation lies", "observations lie") +
+                           " outside the breaks:" + outside_values_text(t) + ".";
         note += t.outside == 1 ? " It is" : " They are";
         note += " in no class and in no figure.";
         text.push_back(note);

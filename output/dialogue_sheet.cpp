@@ -132,9 +132,12 @@ sheet_figure s2_line(const tesu_type& x, const dialogue_figures& defined, const 
         return x.alldata == 0 ? undefined("S2", formula, "", by_n)
                               : undefined("S2", formula, numbers, "a division by n \u2212 1 = 0");
     sheet_figure f{"S2", formula, numbers, "", ""};
-    if (!exact_s2_defined(x))
-        f.result = screen_text(x.s2);  // no class holds a value: every sum is 0
-    else
+    if (!exact_s2_defined(x)) {
+        // Only without a class does the classic sum, a term per class, get past n <= 1: it
+        // has no term, so it divides by nothing, which the line's numbers must not hide.
+        f.result = screen_text(x.s2);
+        f.remark = "; with no class the classic sum has no term and divides by nothing";
+    } else
         set_result(f, exact_s2(x, s), x.s2);
     return f;
 }

@@ -24,13 +24,15 @@ std::vector<std::string> caption(const std::vector<rows_figure>& figures)
     return items;
 }
 
-std::optional<run_error> write(const chart& c, const std::string& path)
+std::optional<run_error> write_svg(const std::string& text, const std::string& path)
 {
     std::string error;
-    if (write_whole_file(path, svg_text(c), error))
+    if (write_whole_file(path, text, error))
         return std::nullopt;
     return run_error{"cannot write the picture to '" + shown_text(path) + "': " + error, 1};
 }
+
+std::optional<run_error> write(const chart& c, const std::string& path) { return write_svg(svg_text(c), path); }
 
 // The dialogue's classes as bars, or why they cannot be drawn.
 std::optional<run_error> dialogue_classes(const tesu_type& x, chart& c)
@@ -50,14 +52,13 @@ std::optional<run_error> dialogue_classes(const tesu_type& x, chart& c)
     return std::nullopt;
 }
 
-std::optional<run_error> draw_dialogue(const tesu_type& x, const dialogue_figures* figures, const std::string& path,
-                                       const std::string& input_name)
+outcome<chart> dialogue_chart(const tesu_type& x, const dialogue_figures* figures, const std::string& input_name)
 {
     chart c;
     c.title = input_name;
     c.n = x.alldata;
     if (std::optional<run_error> error = dialogue_classes(x, c))
-        return error;
+        return *error;
     if (const std::optional<std::string> why = undrawable(c.classes, {}))
         return run_error{"the picture is not drawn: " + *why, 1};
     if (figures != nullptr && figures->xbar)
@@ -65,7 +66,16 @@ std::optional<run_error> draw_dialogue(const tesu_type& x, const dialogue_figure
     if (figures != nullptr && figures->mod)
         c.modal = figures->mode.index;
     c.caption = caption(dialogue_summary(x));
-    return write(c, path);
+    return c;
+}
+
+std::optional<run_error> draw_dialogue(const tesu_type& x, const dialogue_figures* figures, const std::string& path,
+                                       const std::string& input_name)
+{
+    const outcome<chart> c = dialogue_chart(x, figures, input_name);
+    if (!c.ok())
+        return c.error();
+    return write(c.value(), path);
 }
 
 // The figures drawn over a data table's bars, where they are defined.
@@ -94,8 +104,37 @@ std::optional<run_error> draw_dialogue_picture(const tesu_type& x, const std::st
     return draw_dialogue(x, nullptr, path, input_name);
 }
 
+outcome<std::string> dialogue_picture_svg(const tesu_type& x, const dialogue_figures& figures,
+                                          const std::string& input_name)
+{
+    const outcome<chart> c = dialogue_chart(x, &figures, input_name);
+    if (!c.ok())
+        return c.error();
+    return svg_text(c.value());
+}
+
 std::optional<run_error> draw_data_picture(const data_table& t, const std::string& path, const std::string& input_name,
                                            const std::string& field_name, int field, const std::string& classes)
+{
+    const outcome<std::string> svg = data_picture_svg(t, input_name, field_name, field, classes);
+    if (!svg.ok())
+        return svg.error();
+    return write_svg(svg.value(), path);
+}
+
+std::optional<std::string> data_undrawable(const data_table& t)
+{
+    std::vector<chart_class> drawn;
+    std::vector<long double> widths;
+    for (const data_class& k : t.classes) {
+        drawn.push_back({k.lower, k.upper, k.xi, static_cast<double>(k.fi), static_cast<double>(k.gi)});
+        widths.push_back(class_width(t, k));
+    }
+    return undrawable(drawn, widths);
+}
+
+outcome<std::string> data_picture_svg(const data_table& t, const std::string& input_name, const std::string& field_name,
+                                      int field, const std::string& classes)
 {
     chart c;
     c.title = input_name;
@@ -109,16 +148,13 @@ std::optional<run_error> draw_data_picture(const data_table& t, const std::strin
     if (!classes.empty())
         c.title += ": " + classes;
     c.n = static_cast<double>(t.n);
-    std::vector<long double> widths;
-    for (const data_class& k : t.classes) {
-        c.classes.push_back({k.lower, k.upper, k.xi, static_cast<double>(k.fi), static_cast<double>(k.gi)});
-        widths.push_back(class_width(t, k));
-    }
-    if (const std::optional<std::string> why = undrawable(c.classes, widths))
+    if (const std::optional<std::string> why = data_undrawable(t))
         return run_error{"the picture is not drawn: " + *why, 1};
+    for (const data_class& k : t.classes)
+        c.classes.push_back({k.lower, k.upper, k.xi, static_cast<double>(k.fi), static_cast<double>(k.gi)});
     data_marks(t, c);
     c.caption = caption(data_summary(t));
-    return write(c, path);
+    return svg_text(c);
 }
 
 }  // namespace groupstat

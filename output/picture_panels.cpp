@@ -10,6 +10,7 @@
 #include "io/output_file.h"
 #include "output/chart_axes.h"
 #include "output/chart_layout.h"
+#include "output/picture.h"
 #include "output/svg_chart.h"
 #include "output/text_width.h"
 
@@ -40,7 +41,10 @@ constexpr double least_plot_left = 44;
 constexpr double panel_side_title_x = 12;
 constexpr double panel_number_gap = 5;
 constexpr double panel_tick = 4;
-constexpr double panel_number_below = 14;
+// The scale's numbers low enough that one near the plot's left corner (-1000) clears the
+// lowest frequency's number beside it, whose baseline stands a third of the font below the
+// axis.
+constexpr double panel_number_below = 17;
 constexpr double panel_note_below = 32;
 constexpr const char* frame_style = "fill=\"none\" stroke=\"#d9d9d9\"";
 
@@ -246,7 +250,7 @@ void draw_page_legend(std::string& out, bool shared)
 std::string panel_note(const keyed_table& t)
 {
     std::string note = "n = " + std::to_string(t.table.n);
-    return t.classes_made.empty() ? note : note + ", " + shown_text(t.classes_made);
+    return t.classes_made.text.empty() ? note : note + ", " + shown_text(t.classes_made.text);
 }
 
 // Across: a field's tables to a row where the fields follow each other with the same few
@@ -261,6 +265,22 @@ std::size_t columns_of(const table_set& s)
     for (std::size_t i = 1; fields_in_rows && i < count; ++i)
         fields_in_rows = (s.tables[i].field == s.tables[i - 1].field) == (i % run != 0);
     return fields_in_rows ? run : std::min(count, most_across);
+}
+
+// One panel as a document of its own, its size the panel's.
+std::string panel_document(const panel& p, const panel_scale& sc, const std::vector<chart_class>& k)
+{
+    const std::string w = svg_number(panel_width);
+    const std::string h = svg_number(panel_height);
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" + h +
+           "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"sans-serif\" font-size=\"" + svg_number(chart_font) +
+           "\">\n";
+    add(out, "<title>" + xml_escaped(p.heading) + "</title>");
+    add(out, svg_rect_at(" class=\"background\"", 0, 0, panel_width, panel_height, "fill=\"white\""));
+    draw_panel(out, p, sc, k);
+    out += "</svg>\n";
+    return out;
 }
 
 std::string panels_text(const table_set& s, const std::string& input_name)
@@ -296,6 +316,22 @@ std::string panels_text(const table_set& s, const std::string& input_name)
 
 }  // namespace
 
+std::vector<std::string> panel_pictures(const table_set& s)
+{
+    if (s.make)
+        return panel_pictures(all_made(s));
+    std::vector<std::vector<chart_class>> classes;
+    for (const keyed_table& t : s.tables)
+        classes.push_back(classes_of(t.table));
+    const std::vector<panel_scale> scales = scales_of(s, classes);
+    std::vector<std::string> pictures;
+    for (std::size_t i = 0; i < s.tables.size(); ++i) {
+        const panel p{i, shown_text(table_heading(s, s.tables[i])), panel_note(s.tables[i]), s.tables[i].field, 0, 0};
+        pictures.push_back(panel_document(p, scales[i], classes[i]));
+    }
+    return pictures;
+}
+
 std::optional<run_error> draw_table_set_picture(const table_set& s, const std::string& path,
                                                 const std::string& input_name)
 {
@@ -305,21 +341,12 @@ std::optional<run_error> draw_table_set_picture(const table_set& s, const std::s
                          1};
     if (table_count(s) == 0)
         return run_error{"the picture is not drawn: there are no tables", 1};
-    if (s.make) {
-        // Tables made when asked: the few a picture draws are made at once.
-        table_set made = s;
-        made.make = nullptr;
-        for (std::size_t i = 0; i < s.count; ++i)
-            made.tables.push_back(table_at(s, i));
-        return draw_table_set_picture(made, path, input_name);
-    }
-    for (const keyed_table& t : s.tables) {
-        std::vector<long double> widths;
-        for (const data_class& k : t.table.classes)
-            widths.push_back(class_width(t.table, k));
-        if (const std::optional<std::string> why = undrawable(classes_of(t.table), widths))
+    // Tables made when asked: the few a picture draws are made at once.
+    if (s.make)
+        return draw_table_set_picture(all_made(s), path, input_name);
+    for (const keyed_table& t : s.tables)
+        if (const std::optional<std::string> why = data_undrawable(t.table))
             return run_error{"the picture is not drawn: " + *why, 1};
-    }
     std::string error;
     if (write_whole_file(path, panels_text(s, input_name), error))
         return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/outcome.h"
 #include "stats/table_set.h"
@@ -16,5 +17,9 @@ namespace groupstat {
 // nothing is written and the error says why.
 std::optional<run_error> draw_table_set_picture(const table_set& s, const std::string& path,
                                                 const std::string& input_name);
+
+// Each table's panel as a picture of its own, drawn as in the set's picture and on the same
+// scale, for a document that shows each beside its table.
+std::vector<std::string> panel_pictures(const table_set& s);
 
 }  // namespace groupstat

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "base/format.h"
+
 namespace groupstat {
 
 namespace {
@@ -21,22 +23,50 @@ std::string plain_symbols(std::string text)
     return text;
 }
 
+// The word of `text` that starts at `at`, and where the next one starts.
+std::string_view word_at(std::string_view text, std::size_t at, std::size_t& next)
+{
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    next = end + 1;
+    return text.substr(at, end - at);
+}
+
+// The columns a line must still have for `word`, which stands at `at` of `text`: its
+// own, and where it is a number (outside quotes) those of the noun after it too, if the
+// two fit on a line of their own.
+std::size_t wanted_columns(std::string_view text, std::size_t at, std::string_view word, const std::string& later,
+                           bool in_quotes)
+{
+    const std::size_t own = text_columns(word);
+    if (in_quotes || at >= text.size())
+        return own;
+    const std::string_view next = word_at(text, at, at);
+    if (!number_before_noun(word, next) || text_columns(later) + own + 1 + text_columns(next) > sheet_columns)
+        return own;
+    return own + 1 + text_columns(next);
+}
+
 // Words of `text` into lines: the first starts with `first`, the others with `later`; a
-// word longer than a line is cut.
-std::vector<std::string> wrapped(std::string_view text, const std::string& first, const std::string& later)
+// word longer than a line is cut. With `numbers_kept` a number outside quotes stays with
+// the word after it ("9 classes"), as a heading wants; what is quoted (a FILE's name) is
+// the user's and wraps as it falls.
+std::vector<std::string> wrapped(std::string_view text, const std::string& first, const std::string& later,
+                                 bool numbers_kept = false)
 {
     std::vector<std::string> lines{first};
     bool empty = true;
+    bool quoted = false;
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::size_t end = std::min(text.find(' ', at), text.size());
-        std::string_view word = text.substr(at, end - at);
-        at = end + 1;
+        std::string_view word = word_at(text, at, at);
         if (word.empty())
             continue;
+        const bool in_quotes = quoted;
+        quoted = quoted != (std::count(word.begin(), word.end(), '\'') % 2 == 1);
+        const std::size_t wanted = numbers_kept ? wanted_columns(text, at, word, later, in_quotes) : text_columns(word);
         // A word longer than any line is cut where it stands, not moved to a line of its own.
         const bool cut = text_columns(later) + text_columns(word) > sheet_columns;
-        if (!empty && !cut && text_columns(lines.back()) + 1 + text_columns(word) > sheet_columns) {
+        if (!empty && !cut && text_columns(lines.back()) + 1 + wanted > sheet_columns) {
             lines.push_back(later);
             empty = true;
         }
@@ -72,7 +102,7 @@ void append_lines(std::string& out, const std::vector<std::string>& lines)
 
 void append_heading(std::string& out, const std::string& text, char underline)
 {
-    const std::vector<std::string> lines = wrapped(text, "", "");
+    const std::vector<std::string> lines = wrapped(text, "", "", true);
     std::size_t widest = 0;
     for (const std::string& line : lines)
         widest = std::max(widest, text_columns(line));

@@ -7,13 +7,16 @@
 #include <istream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "base/limits.h"
 #include "base/shown_text.h"
 #include "data/tables/partial_state.h"
+#include "io/file_identity.h"
 #include "io/input_buffer.h"
 #include "io/input_file.h"
+#include "job/output_targets.h"
 #include "runs/observation_input.h"
 #include "runs/tables_run.h"
 
@@ -22,7 +25,8 @@ namespace groupstat {
 namespace {
 
 struct state_text_of {
-    std::string name;  // as messages name it
+    std::string name;   // as messages name it
+    std::string place;  // where its states are, as messages say it: "in 's0'", "on standard input"
     std::string text;
 };
 
@@ -35,7 +39,7 @@ outcome<state_text_of> read_whole(const std::string& file)
         return run_error{open_failure(file, errno), 2};
     const auto buffer = std::make_unique<input_buffer>(fd);
     std::istream in(buffer.get());
-    state_text_of s{name, {}};
+    state_text_of s{name, file == "-" ? "on standard input" : "in '" + name + "'", {}};
     try {
         s.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } catch (const std::ios_base::failure& failure) {
@@ -47,34 +51,42 @@ outcome<state_text_of> read_whole(const std::string& file)
     return s;
 }
 
-std::string joined_words(const std::vector<std::string>& words)
-{
-    std::string text;
-    for (const std::string& w : words)
-        text += (text.empty() ? "" : " ") + w;
-    return text.empty() ? "no shaping option" : text;
-}
-
-// A state made with other options than the first, or than the merge asks for.
-run_error differs(const std::string& name, const std::vector<std::string>& these, const std::vector<std::string>& those,
-                  const std::string& whose)
+// A state made with other options than the merge asks for.
+run_error differs(const std::string& name, const std::vector<std::string>& these, const std::vector<std::string>& those)
 {
     return run_error{
-        name + ": the state was made with " + joined_words(these) + "; " + whose + " " + joined_words(those), 2};
+        name + ": the state was made with " + joined_words(these) + "; this merge asks for " + joined_words(those), 2};
 }
 
-// Every state of every FILE, in order, merged into the first; their options checked.
-outcome<partial_state> merged_states(const std::vector<state_text_of>& texts, const std::vector<std::string>& words,
-                                     const class_plan& plan)
+// A state names the FILE its part was read from ('FILE', as its messages named it): where
+// that file is here, none of the merge's targets may be it, as none may be its own input.
+std::optional<run_error> target_over_part(const std::vector<output_target>& targets, const partial_state& s,
+                                          const state_text_of& t)
+{
+    if (s.input.size() < 3 || !s.input.starts_with('\'') || !s.input.ends_with('\''))
+        return std::nullopt;
+    const std::optional<file_identity> part = identity_of(s.input.substr(1, s.input.size() - 2));
+    if (!part || is_character_device(*part))
+        return std::nullopt;
+    for (const output_target& target : targets)
+        if (const std::optional<file_identity> named = identity_of(target.file); named && same_file(*named, *part))
+            return run_error{cannot_write(target) + ": it is the input of a state " + t.place, 2};
+    return std::nullopt;
+}
+
+// Every state of every FILE, in order, merged into the first; their options checked, and
+// the files the merge writes kept off the parts' inputs.
+outcome<partial_state> merged_states(const std::vector<state_text_of>& texts, const state_shape& shape,
+                                     const std::vector<output_target>& targets)
 {
     std::optional<partial_state> merged;
     for (const state_text_of& t : texts) {
-        outcome<std::vector<partial_state>> states = read_states(t.text, t.name, plan);
+        outcome<std::vector<partial_state>> states = read_states(t.text, t.name, shape);
         if (!states.ok())
             return states.error();
         for (partial_state& s : states.value()) {
-            if (s.shaping != words)
-                return differs(t.name, s.shaping, words, "the first was made with");
+            if (std::optional<run_error> error = target_over_part(targets, s, t))
+                return *error;
             if (!merged)
                 merged = std::move(s);
             else if (!merge_state(*merged, s))
@@ -104,18 +116,16 @@ void hold_to_plan(partial_state& s, const class_plan& plan)
 // The options a state was made with, given the output options of the merge.
 void with_output_of(const run_options& merge, run_options& into)
 {
-    // The one field of a run of one table, as its picture's title names it.
-    if (into.fields.size() == 1 && into.groups.empty() && !into.count) {
-        into.reading.field = into.fields.front().number;
-        into.reading.field_name = into.fields.front().name;
-    }
     into.partial = merge.partial;
     into.merge = true;
     into.output = merge.output;
     into.blocks = merge.blocks;
     into.layout = merge.layout;
     into.svg_file = merge.svg_file;
+    into.html_file = merge.html_file;
     into.digits = merge.digits;
+    into.na = merge.na;
+    into.na_given = merge.na_given;
     into.name = merge.name;
     into.reading.input_name = merge.name.empty() ? "standard input" : merge.reading.input_name;
     into.files = {"-"};
@@ -155,7 +165,7 @@ outcome<run_result> read_merge_run(console& con, const run_options& options, con
     if (!words.ok())
         return words.error();
     if (options.shaping_given && shaping_words(options) != words.value())
-        return differs(texts.front().name, words.value(), shaping_words(options), "this merge asks for");
+        return differs(texts.front().name, words.value(), shaping_words(options));
     std::string error;
     if (!read_words(words.value(), merged, error))
         return run_error{texts.front().name + ": its options do not read: " + error, 2};
@@ -166,7 +176,13 @@ outcome<run_result> read_merge_run(console& con, const run_options& options, con
     class_plan kept = plan.value();
     kept.most_classes = limits::data_classes;
     kept.list_largest = true;
-    outcome<partial_state> state = merged_states(texts, words.value(), kept);
+    const state_shape shape{words.value(),
+                            kept,
+                            std::max<std::size_t>(merged.fields.size(), 1),
+                            merged.groups.size(),
+                            merged.count.has_value(),
+                            merged.reading.skip_bad};
+    outcome<partial_state> state = merged_states(texts, shape, output_targets(options));
     if (!state.ok())
         return state.error();
     partial_state& s = state.value();

@@ -13,6 +13,8 @@
 #include "data/classes/class_rules.h"
 #include "data/collecting/table_figures.h"
 #include "data/reading/parallel_observations.h"
+#include "data/reading/parallel_records.h"
+#include "data/tables/table_gathering.h"
 #include "io/file_blocks.h"
 #include "output/sheet_numbers.h"
 #include "runs/reading_again.h"
@@ -61,21 +63,61 @@ std::optional<run_error> finer_than_unit(const std::string& input, std::uint64_t
                      1};
 }
 
+namespace {
+
+// One field of each line read with helpers: as records of that one value field, gathered
+// into the one group of a gathering in the collector's plan, which then is the collector.
+outcome<reading_counts> collect_field(const run_options& options, std::istream& in, data_collector& collector,
+                                      const message_sink& note, unsigned threads)
+{
+    const reading_options& reading = options.reading;
+    const record_layout layout{options.fields, {}, std::nullopt, false};
+    resolved_layout resolved;
+    table_gathering g = start_gathering(collector.plan, 1);
+    const int unit_decimals = collector.plan.unit_decimals;
+    const sink_maker make_sink = [&](table_gathering& target) -> record_sink {
+        return [&](const record& r) -> std::optional<run_error> {
+            if (r.values[0].state == value_state::number)
+                if (std::optional<run_error> error = finer_than_unit(reading.input_name, r.line, resolved.values[0],
+                                                                     r.values[0].value, unit_decimals))
+                    return error;
+            (void)gather(target, {}, r);  // each record counts once, far within what a table takes
+            return std::nullopt;
+        };
+    };
+    const outcome<record_counts> read = read_records_in_parallel(in, reading, layout, resolved, g, make_sink, note,
+                                                                 threads, [] { return std::optional<run_error>{}; });
+    if (!read.ok())
+        return read.error();
+    reading_counts counts;
+    counts.blank_lines = read.value().blank_lines;
+    counts.comment_lines = read.value().comment_lines;
+    if (!g.groups.empty()) {
+        collector = std::move(g.groups[0].by_field[0]);
+        counts.missing = g.groups[0].missing[0];
+        counts.bad = g.groups[0].bad[0];
+    }
+    return counts;
+}
+
+}  // namespace
+
 outcome<reading_counts> collect_input(console& con, const run_options& options, std::istream& in,
                                       data_collector& collector, const message_sink& note)
 {
     const int unit_decimals = collector.plan.unit_decimals;
     const reading_options& reading = options.reading;
+    int field = 0;  // the field read, once the reading knows it; messages name it as the records' do
     const observations_sink take = [&](std::span<const observation> batch) -> std::optional<run_error> {
         for (const observation& o : batch)
             if (std::optional<run_error> error =
-                    finer_than_unit(options.reading.input_name, o.line, 0, o.value, unit_decimals))
+                    finer_than_unit(options.reading.input_name, o.line, field, o.value, unit_decimals))
                 return error;
         collect_all(collector, batch);
         return std::nullopt;
     };
-    const reading_sinks sinks{take,
-                              note ? note : message_sink([&con](std::string_view message) { report(con, message); })};
+    const reading_sinks sinks{
+        take, note ? note : message_sink([&con](std::string_view message) { report(con, message); }), &field};
     const outcome<unsigned> threads = reading_threads();
     if (!threads.ok())
         return threads.error();
@@ -83,6 +125,8 @@ outcome<reading_counts> collect_input(console& con, const run_options& options, 
     if (reads_tokens(reading) && !console_input_is_terminal(con))
         return read_in_parallel(in, reading, collector, unit_decimals, sinks,
                                 threads.value() > 1 ? threads.value() : 0);
+    if (threads.value() > 1 && !console_input_is_terminal(con))
+        return collect_field(options, in, collector, sinks.note, threads.value());
     return read_data(in, reading, sinks);
 }
 
@@ -101,12 +145,6 @@ outcome<data_table> with_counts(outcome<data_table> finished, const reading_coun
         finished.value().bad = c.bad;
     }
     return finished;
-}
-
-bool helpers_read(const console& con)
-{
-    const outcome<unsigned> threads = reading_threads();
-    return threads.ok() && threads.value() > 1 && !console_input_is_terminal(con);
 }
 
 }  // namespace groupstat

@@ -19,8 +19,9 @@ namespace groupstat {
 // The plan as the output form wants it; --width and --breaks at the unit --unit fixes.
 outcome<class_plan> plan_for(const run_options& options);
 
-// Every observation into the collector: with helper threads for the observations alone
-// from a file or a pipe, else by the one reader; messages name `options.reading`'s input.
+// Every observation into the collector: with helper threads from a file or a pipe (the
+// observations alone, or one field of each line, read as records of that field), else by
+// the one reader; messages name `options.reading`'s input.
 outcome<reading_counts> collect_input(console& con, const run_options& options, std::istream& in,
                                       data_collector& collector, const message_sink& note = {});
 
@@ -35,9 +36,5 @@ std::optional<run_error> finer_than_unit(const std::string& input, std::uint64_t
 
 // The table with what its reading skipped.
 outcome<data_table> with_counts(outcome<data_table> finished, const reading_counts& c);
-
-// Whether helper threads would read: more than one asked for or at hand, the input no
-// terminal.
-bool helpers_read(const console& con);
 
 }  // namespace groupstat

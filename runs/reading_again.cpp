@@ -13,6 +13,7 @@
 #include "data/again/second_reading.h"
 #include "data/classes/class_rules.h"
 #include "data/reading/observation_reader.h"
+#include "io/file_stamp.h"
 #include "io/input_buffer.h"
 #include "runs/observation_input.h"
 

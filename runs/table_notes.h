@@ -2,6 +2,7 @@
 // is undefined.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,11 @@ struct data_note {
     bool wrapped = false;  // a list of values, wrapped over lines
 };
 
-// The notes on a table, each after `prefix`.
-std::vector<data_note> data_notes(const run_options& options, const data_table& t, const std::string& prefix);
+// The notes on a table, each after `prefix`; with `class_prefix`, also those on how its
+// classes were made, each after that (given once a field where a field's tables share their
+// classes).
+std::vector<data_note> data_notes(const run_options& options, const data_table& t, const std::string& prefix,
+                                  const std::optional<std::string>& class_prefix);
 
 void report_notes(console& con, const std::vector<data_note>& notes);
 

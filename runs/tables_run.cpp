@@ -17,6 +17,7 @@
 #include "data/tables/partial_state.h"
 #include "data/tables/table_gathering.h"
 #include "io/file_blocks.h"
+#include "io/file_stamp.h"
 #include "io/input_buffer.h"
 #include "io/input_file.h"
 #include "runs/classes_made.h"
@@ -36,7 +37,8 @@ struct many_reading {
     reading_notes notes;    // what the reading said, kept for a state
     resolved_layout first;  // of the first FILE whose fields were settled
     bool settled = false;
-    std::optional<keyed_table> one;  // the table of a run without keys, read the fast way
+    std::vector<std::string> unsettled;  // FILEs of a table each that held no record before any settled the fields
+    std::optional<keyed_table> one;      // the table of a run without keys, read the fast way
 };
 
 // An input as a message that fails to read it names it.
@@ -67,8 +69,11 @@ reading_options file_reading(const run_options& options, const std::string& file
     r.input_name = file == "-" ? "standard input" : shown_text(file);
     if (!options.name.empty() && options.files.size() == 1)
         r.input_name = shown_text(options.name);
-    if (reads_fields(options) && r.delimiter == 0 && file != "-")
-        r.delimiter = delimiter_of_name(file, r.decimal_comma);
+    r.named_delimiter = file == "-" ? '\0' : delimiter_of_name(file, r.decimal_comma);
+    if (reads_fields(options) && r.delimiter == 0) {
+        r.delimiter = r.named_delimiter;
+        r.delimiter_named = r.delimiter != 0;
+    }
     r.find_delimiter = reads_fields(options) && r.delimiter == 0;
     return r;
 }
@@ -101,6 +106,10 @@ std::optional<run_error> same_fields(many_reading& m, const resolved_layout& lay
         m.settled = true;
         m.first = layout;
         m.gathering = start_gathering(m.plan, layout.values.size());
+        for (const std::string& file : m.unsettled) {
+            const std::string_view key = file;
+            (void)group_index(m.gathering, {&key, 1});
+        }
         return std::nullopt;
     }
     if (layout.values.size() == m.first.values.size() && layout.groups.size() == m.first.groups.size())
@@ -109,6 +118,20 @@ std::optional<run_error> same_fields(many_reading& m, const resolved_layout& lay
                          plural(layout.values.size(), "value field", "value fields") + "; the first FILE gave " +
                          std::to_string(m.first.values.size()),
                      1};
+}
+
+// A FILE that makes a table of its own has it even when it held no record (empty, or a
+// header alone): a table without observations, which the notes tell. In the FILEs' order.
+void table_of_file(many_reading& m, const std::string& file)
+{
+    const std::string name = file_reading(m.options, file).input_name;
+    const std::string_view file_key = name;
+    if (!m.options.groups.empty() || keyed_by_file(m, file_key).empty())
+        return;
+    if (m.settled)
+        (void)group_index(m.gathering, keyed_by_file(m, file_key));
+    else
+        m.unsettled.emplace_back(file_key);
 }
 
 // One FILE's records into the gathering: keyed by their group fields, or by the FILE.
@@ -176,21 +199,19 @@ outcome<record_counts> read_file_tokens(many_reading& m, const std::string& file
 // How one input's values reach the tables, chosen here and nowhere else.
 enum class reading_way {
     records,       // split into fields, gathered per field and group (with helpers where they read)
-    observations,  // the observations alone (or one field of one table on one thread), counted by
-                   // the observation reader, helpers beside it, into one collector
+    observations,  // the observations alone, or one field of one table, into one collector (with
+                   // helpers where they read)
     again,         // one table of a count or a rule over a regular file: read again rather than kept
 };
 
 // The way of the first input `in`: a table of one field reads the fast way, and a count or a
-// rule over a regular file reads it again; any other run gathers records or observations.
+// rule over a regular file reads it again, whatever the threads; any other run gathers
+// records or observations.
 reading_way way_of(const many_reading& m, std::istream& in)
 {
     const run_options& options = m.options;
-    const bool tokens = reads_tokens(options.reading);
     if (many_tables(options))
         return reads_fields(options) ? reading_way::records : reading_way::observations;
-    if (!tokens && helpers_read(m.con))
-        return reading_way::records;
     if (reads_again(m.plan) && !console_input_is_terminal(m.con) && origin_of(in))
         return reading_way::again;
     return reading_way::observations;
@@ -214,18 +235,22 @@ outcome<record_counts> read_one_table(many_reading& m, std::istream& in, reading
     if (!table.ok())
         return table.error();
     compute_data_figures(table.value());
-    m.one = keyed_table{{}, std::move(table.value()), "", 0};
-    m.one->classes_made = classes_made(m.one->table, m.options.plan);
+    m.one = keyed_table{{}, std::move(table.value()), {}, 0};
+    m.one->classes_made = classes_made(m.one->table, m.options.plan, classes_taken(m.options));
     return record_counts{};
 }
 
 // An input the way it is read; a read that fails names it as messages do.
-outcome<record_counts> read_input(many_reading& m, const std::string& file, std::istream& in, bool first)
+outcome<record_counts> read_in_its_way(many_reading& m, const std::string& file, std::istream& in, bool first)
 {
     try {
         const reading_way way = way_of(m, in);
-        if (way == reading_way::records)
-            return read_file(m, file, in);
+        if (way == reading_way::records) {
+            outcome<record_counts> counts = read_file(m, file, in);
+            if (counts.ok())
+                table_of_file(m, file);
+            return counts;
+        }
         if (many_tables(m.options))
             return read_file_tokens(m, file, in);
         return read_one_table(m, in, way);
@@ -233,6 +258,18 @@ outcome<record_counts> read_input(many_reading& m, const std::string& file, std:
         return run_error{
             "cannot read " + (first ? input_label(m.options) : quoted_name(file)) + ": " + failure.code().message(), 1};
     }
+}
+
+// An input read, on whichever way and threads: a regular file that changed meanwhile
+// (cut short, grown, or rewritten in place) is told whatever the reading made of it.
+outcome<record_counts> read_input(many_reading& m, const std::string& file, std::istream& in, bool first)
+{
+    const int fd = kept_input_fd(in);
+    const std::optional<file_stamp> before = stamp_of(fd);
+    outcome<record_counts> counts = read_in_its_way(m, file, in, first);
+    if (before && !unchanged_since(fd, *before))
+        return file_changed(file_reading(m.options, file).input_name);
+    return counts;
 }
 
 // Every FILE after the first opened again (each opened before anything was read), and read.
@@ -250,9 +287,11 @@ outcome<record_counts> open_and_read(many_reading& m, const std::string& file)
 }
 
 // The key columns: "field", then the group fields or "file"; none for a run of one table.
+// The fields are counted as the header settled them, so that `-f x -f 2` naming one
+// column is one table, as `-f x,x` is.
 std::vector<std::string> key_names(const run_options& options, const resolved_layout& first)
 {
-    if (options.fields.size() <= 1 && options.groups.empty() && (options.files.size() <= 1 || options.merge))
+    if (first.value_labels.size() <= 1 && options.groups.empty() && (options.files.size() <= 1 || options.merge))
         return {};
     std::vector<std::string> names{"field"};
     if (!options.groups.empty())
@@ -267,7 +306,7 @@ std::vector<std::string> empty_notes(const table_set& set, const std::vector<emp
 {
     std::vector<std::string> notes;
     for (const empty_table& e : empty) {
-        std::string text = table_heading(set, {e.keys, {}, "", 0}) + ": no observations";
+        std::string text = table_heading(set, {e.keys, {}, {}, 0}) + ": no observations";
         if (e.missing > 0)
             text += "; " + plural(e.missing, "missing value", "missing values");
         if (e.bad > 0)
@@ -314,13 +353,13 @@ outcome<run_result> tables_run(const run_options& options, table_gathering& gath
     if (r.set.key_names.empty()) {
         keyed_table t = table_at(r.set, 0);
         t.keys.clear();
-        t.classes_made = classes_made(t.table, options.plan);
+        t.classes_made = classes_made(t.table, options.plan, classes_taken(options));
         r.set = one_table_set(std::move(t));
         return r;
     }
-    r.set.make = [make = std::move(r.set.make), plan = options.plan](std::size_t i) {
+    r.set.make = [make = std::move(r.set.make), plan = options.plan, most = classes_taken(options)](std::size_t i) {
         keyed_table t = make(i);
-        t.classes_made = classes_made(t.table, plan);
+        t.classes_made = classes_made(t.table, plan, most);
         return t;
     };
     return r;
@@ -361,7 +400,7 @@ outcome<run_result> read_tables_run(console& con, const run_options& options, st
     }
     if (console_input_is_terminal(con))
         report(con, "type the observations, then Ctrl-D at the start of a line to end them");
-    many_reading m{options, con, plan.value(), {}, {}, {}, false, std::nullopt};
+    many_reading m{options, con, plan.value(), {}, {}, {}, false, {}, std::nullopt};
     std::uint64_t bad_counts = 0;
     // No FILE named is standard input.
     const std::vector<std::string> files = options.files.empty() ? std::vector<std::string>{"-"} : options.files;

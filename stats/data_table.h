@@ -27,6 +27,15 @@ struct data_class {
     std::vector<double> largest;  // up to limits::listed_values, largest first
 };
 
+// The observations' own figures, each the double nearest its exact value (S and CU within
+// one unit in the last place): the median and quartiles of the sorted values (type 7), S2
+// over n - 1, S, D about the raw mean and CU = S / mean. Not known under --no-raw, or after
+// a merge of states that could not carry what they need; not-a-number where undefined.
+struct raw_figures {
+    bool known = false;
+    double median = 0, q1 = 0, q3 = 0, s2 = 0, s = 0, d = 0, cu = 0;
+};
+
 // How the classes were made, for messages and headings.
 enum class class_rule { width, count, breaks, sturges, sqrt, rice, scott, fd, doane };
 
@@ -34,7 +43,8 @@ struct data_table {
     int decimals = 0;  // of the unit u = 10^-decimals
     std::vector<data_class> classes;
     class_rule rule = class_rule::width;
-    int rule_k = 0;  // the K a rule gave, before any cap
+    int rule_k = 0;            // the K a count or a rule asks, at most limits::data_classes, before the screen's cap
+    bool rule_capped = false;  // the rule gave more than limits::data_classes
     // The width in units of the nice classes of a count or a rule, as they were laid out,
     // for the tables that share them: far from 0 a long double has no room for its units.
     long double class_width_units = 0;
@@ -52,17 +62,21 @@ struct data_table {
     long double origin_units = 0;
     long double shifted_sum_units = 0;
     double smallest = 0, biggest = 0;
-    // Observations outside the breaks: how many and the first few.
+    // Observations outside the breaks: how many, and those their note names in ascending
+    // order: all of them up to limits::noted_values, else as many of the smallest and the
+    // largest, half each, whatever order they came in.
     std::uint64_t outside = 0;
-    std::vector<double> outside_first;
+    std::vector<double> outside_noted;
     std::uint64_t missing = 0;
     std::uint64_t bad = 0;
     // Where the figures come from, decided once for every output: the modal class and
     // the classes the median and quartiles are interpolated in.
     modal_class mode;
     std::size_t median_class = 0, q1_class = 0, q3_class = 0;
-    // The figures; not-a-number where undefined.
-    double r = 0, xbar = 0, mod = 0, median = 0, q1 = 0, q3 = 0, d = 0, s2 = 0, s = 0, cu = 0;
+    // The figures; not-a-number where undefined. xbar is the observations' mean; xg the
+    // grouped mean (the sum of fi * xi over n), which the grouped D and CU are taken about.
+    double r = 0, xbar = 0, xg = 0, mod = 0, median = 0, q1 = 0, q3 = 0, d = 0, s2 = 0, s = 0, cu = 0;
+    raw_figures raw;
 };
 
 // A class's width, U - L + 1 units, in the data's measure (exactly, but for a long

@@ -17,6 +17,30 @@ std::size_t table_count(const table_set& s) { return s.make ? s.count : s.tables
 
 keyed_table table_at(const table_set& s, std::size_t i) { return s.make ? s.make(i) : s.tables[i]; }
 
+std::string shown_key(const std::string& key)
+{
+    if (key.empty())
+        return missing_key;
+    if (key != missing_key && key.front() != '"')
+        return key;
+    std::string text = "\"";
+    for (const char c : key)
+        text += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return text + '"';
+}
+
+table_set all_made(const table_set& s)
+{
+    if (!s.make)
+        return s;
+    table_set made = s;
+    made.make = nullptr;
+    made.tables.reserve(s.count);
+    for (std::size_t i = 0; i < s.count; ++i)
+        made.tables.push_back(s.make(i));
+    return made;
+}
+
 // Keys and column names come from the data: shown so that no byte of theirs drives a terminal.
 std::string table_heading(const table_set& s, const keyed_table& t)
 {
@@ -25,7 +49,7 @@ std::string table_heading(const table_set& s, const keyed_table& t)
         text.append(text.empty() ? "" : " ")
             .append(shown_text(s.key_names[k]))
             .append("=")
-            .append(shown_text(t.keys[k]));
+            .append(shown_text(shown_key(t.keys[k])));
     return text;
 }
 

@@ -8,16 +8,22 @@
 #include <vector>
 
 #include "stats/data_table.h"
+#include "stats/made_classes.h"
 
 namespace groupstat {
 
-// The text of a key whose field the record did not hold.
+// A key whose field the record did not hold is empty (no key that is there is empty); screens,
+// sheets and pictures show it as this text, and a key that is there of this text quoted.
 inline constexpr const char* missing_key = "(missing)";
+
+// A key as screens, sheets and pictures show it: (missing) for a missing key, a key that
+// could be taken for one (of that text, or opening with a quote) quoted, any other as it is.
+std::string shown_key(const std::string& key);
 
 struct keyed_table {
     std::vector<std::string> keys;  // one per key column of the set, in its order
     data_table table;               // with its figures computed
-    std::string classes_made;       // as the options that made them: "--width 5"
+    made_classes classes_made;      // how its classes were made, in prose and in fields
     std::size_t field = 0;          // which of the set's fields it counts
 };
 
@@ -40,6 +46,9 @@ table_set one_table_set(keyed_table t);
 // How many tables the set has, and table i of them.
 std::size_t table_count(const table_set& s);
 keyed_table table_at(const table_set& s, std::size_t i);
+
+// The set with every table made, for the outputs that need them all at once.
+table_set all_made(const table_set& s);
 
 // The keys as a heading: "field=price region=north".
 std::string table_heading(const table_set& s, const keyed_table& t);

@@ -30,6 +30,9 @@ FIELD_OPTIONS = {"-f", "--field", "-g", "--group-by", "--count", "-d", "--delimi
 SHAPING_OPTIONS = FIELD_OPTIONS | {"-k", "--classes", "-w", "--width", "-b", "--breaks", "-u", "--unit",
                                    "--decimal-comma", "--skip-bad", "--own-classes"}
 
+# The merge's options that name a file it writes, and what it writes there.
+TARGET_OPTIONS = {"--svg": "the picture"}
+
 BOM = b"\xef\xbb\xbf"
 COMPRESSED = (b"\x1f\x8b", b"\x28\xb5\x2f\xfd", b"\xfd7zXZ\x00")
 
@@ -199,6 +202,26 @@ def repeats_shaping(output):
     except getopt.GetoptError:
         return False
     return any(name in SHAPING_OPTIONS for name, _ in found)
+
+
+def targets_apart(output, files):
+    """The merge reads its states from a pipe, so only this driver knows the inputs: a file
+    the merge is to write must be none of them (by any name or link), or the input would be
+    replaced by, say, the picture."""
+    try:
+        found, _ = getopt.gnu_getopt(output, SHORT, LONG)
+    except getopt.GetoptError:
+        return
+    for option, target in found:
+        if option not in TARGET_OPTIONS:
+            continue
+        for name in files:
+            try:
+                same = os.path.samefile(target, name)
+            except OSError:
+                same = False
+            if same:
+                fail(f"cannot write {TARGET_OPTIONS[option]} to '{target}': it is the input '{name}'")
 
 
 def parts_of(files, split, header):
@@ -427,6 +450,7 @@ def main(argv):
     except ValueError as error:
         fail(f"cannot split the options: {error}")
     files = input_files(args.files)
+    targets_apart(output, files)
     delimiter = found_delimiter(shaping, files)
     if delimiter is not None:
         shaping += ["-d", delimiter]

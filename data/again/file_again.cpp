@@ -7,11 +7,6 @@
 
 namespace groupstat {
 
-run_error file_changed(const std::string& input)
-{
-    return run_error{input + ": the file changed while it was read", 1};
-}
-
 std::optional<run_error> back_to_origin(const std::string& input, const file_origin& origin)
 {
     (void)malloc_trim(0);

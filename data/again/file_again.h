@@ -9,12 +9,10 @@
 
 #include "base/outcome.h"
 #include "io/file_blocks.h"
+#include "io/file_stamp.h"
 #include "io/input_buffer.h"
 
 namespace groupstat {
-
-// "INPUT: the file changed while it was read".
-run_error file_changed(const std::string& input);
 
 // Back to the file's origin for another reading, what the reading before freed given back
 // to the system first, so that readings one after another take no more room than one.
@@ -30,7 +28,7 @@ outcome<T> read_from_origin(const std::string& input, const file_origin& origin,
     const auto buffer = std::make_unique<input_buffer>(origin.fd);
     std::istream in(buffer.get());
     outcome<T> got = read(in);
-    if (!unchanged_since(origin))
+    if (!unchanged_since(origin.fd, origin.stamp))
         return file_changed(input);
     return got;
 }

@@ -84,7 +84,10 @@ bool same_reading(const data_collector& first, const data_collector& later)
 void as_counted(data_table& t, const class_plan& plan, int k)
 {
     t.rule = plan.kind == plan_kind::count ? class_rule::count : plan.rule;
-    t.rule_k = k;
+    if (plan.kind == plan_kind::count)
+        t.rule_k = k;
+    else
+        take_rule_k(t, k);
 }
 
 }  // namespace groupstat

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "base/limits.h"
@@ -55,11 +56,13 @@ ext type7(const compact_values& values, ext p)
     return below + (h - static_cast<ext>(low)) * (above - below);
 }
 
+// K as the formula gives it, at least 1; what the output takes is held to where the table
+// is made, so that the table can say the rule asked for more.
 int bounded(ext k)
 {
     if (!std::isfinite(static_cast<double>(k)) || k < 1)
         return 1;
-    return static_cast<int>(std::min<ext>(std::ceil(k), limits::data_classes));
+    return static_cast<int>(std::min<ext>(std::ceil(k), std::numeric_limits<int>::max()));
 }
 
 int sturges(ext n) { return bounded(std::log2(n) + 1); }
@@ -200,6 +203,12 @@ int rule_classes(class_rule rule, const value_tally& tally)
         return below + (h - static_cast<ext>(low)) * (tally_at(tally, low + 1) - below);
     };
     return rule_k(rule, n, range, moments_fn, quantile);
+}
+
+void take_rule_k(data_table& t, int k)
+{
+    t.rule_k = std::min(k, limits::data_classes);
+    t.rule_capped = k > limits::data_classes;
 }
 
 bool rule_reads_size_only(class_rule rule)

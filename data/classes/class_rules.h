@@ -17,11 +17,15 @@ namespace groupstat {
 std::optional<class_rule> rule_named(std::string_view name);
 const char* rule_name(class_rule rule);
 
-// K for the rule over `values`, at least 1 and at most
-// limits::data_classes: sturges ceil(log2 n + 1), sqrt ceil(sqrt n), rice ceil(2 n^(1/3)),
+// K for the rule over `values`, at least 1 and as large as the formula makes it (up to
+// what an int holds): sturges ceil(log2 n + 1), sqrt ceil(sqrt n), rice ceil(2 n^(1/3)),
 // scott ceil(R / (3.5 s n^(-1/3))), fd ceil(R / (2 IQR n^(-1/3))) (scott when the IQR is
 // 0), doane ceil(1 + log2 n + log2(1 + |g1| / sqrt(6 (n - 2) / ((n + 1) (n + 3))))).
 int rule_classes(class_rule rule, const compact_values& values);
+
+// The rule's K `k` as the table asks it of its classes: at most limits::data_classes, what
+// any output takes, the table noting whether the rule gave more.
+void take_rule_k(data_table& t, int k);
 
 // The same over the observations a tally counts.
 int rule_classes(class_rule rule, const value_tally& tally);

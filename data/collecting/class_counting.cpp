@@ -52,8 +52,9 @@ bool reach_down_to(data_collector& c, ext k)
     return true;
 }
 
-// The class between breaks that holds x, or -1: B(j) <= x < B(j+1), the last one closed.
-int break_class(const std::vector<decimal>& breaks, const decimal& x)
+}  // namespace
+
+int class_between_breaks(const std::vector<decimal>& breaks, const decimal& x)
 {
     if (compare(x, breaks.front()) < 0 || compare(x, breaks.back()) > 0)
         return -1;
@@ -62,8 +63,6 @@ int break_class(const std::vector<decimal>& breaks, const decimal& x)
     const auto j = static_cast<int>(above - breaks.begin()) - 1;
     return std::min(j, static_cast<int>(breaks.size()) - 2);
 }
-
-}  // namespace
 
 void set_first_class(data_collector& c, long double k)
 {
@@ -104,9 +103,9 @@ void count_by_width(data_collector& c, const decimal& x)
 
 bool count_between_breaks(data_collector& c, const decimal& x)
 {
-    const int j = break_class(c.plan.breaks, x);
+    const int j = class_between_breaks(c.plan.breaks, x);
     if (j < 0) {
-        note_outside(c.outside_first, x.value);
+        note_outside(c.outside_noted, x.value);
         ++c.outside;
         return false;
     }
@@ -114,10 +113,20 @@ bool count_between_breaks(data_collector& c, const decimal& x)
     return true;
 }
 
-void note_outside(std::vector<double>& first, double v)
+void note_outside(std::vector<double>& noted, double v)
 {
-    if (first.size() < limits::noted_values)
-        first.push_back(v);
+    // Ascending, -0 before 0, so that equal values in any order make the same list.
+    const auto before = [](double a, double b) { return a < b || (a == b && std::signbit(a) && !std::signbit(b)); };
+    noted.insert(std::upper_bound(noted.begin(), noted.end(), v, before), v);
+    // One past the room: the value in the middle is neither among the smallest nor the largest.
+    if (noted.size() > limits::noted_values)
+        noted.erase(noted.begin() + static_cast<std::ptrdiff_t>(limits::noted_values / 2));
+}
+
+void merge_outside(std::vector<double>& into, const std::vector<double>& from)
+{
+    for (const double v : from)
+        note_outside(into, v);
 }
 
 }  // namespace groupstat

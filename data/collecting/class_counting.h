@@ -12,13 +12,22 @@ namespace groupstat {
 // seen span more than the plan allows.
 void count_by_width(data_collector& c, const decimal& x);
 
+// The class between the breaks that holds x, B(j) <= x < B(j+1) and the last closed; -1
+// where it lies in none.
+int class_between_breaks(const std::vector<decimal>& breaks, const decimal& x);
+
 // Into its class between the breaks; false, noted as outside, where it lies in none.
 bool count_between_breaks(data_collector& c, const decimal& x);
 
 // The class of the width that counts[0] stands for, also in 64 bits where they hold it.
 void set_first_class(data_collector& c, long double k);
 
-// v among the first values outside the breaks, named in the note on them.
-void note_outside(std::vector<double>& first, double v);
+// v among the values outside the breaks that the note on them names, in ascending order:
+// all of them while they are limits::noted_values or fewer, then the smallest and the
+// largest, half each, so that what is named does not depend on the order they come in.
+void note_outside(std::vector<double>& noted, double v);
+
+// The noted values of another collector among those of `into`, as if noted one by one.
+void merge_outside(std::vector<double>& into, const std::vector<double>& from);
 
 }  // namespace groupstat

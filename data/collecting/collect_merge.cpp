@@ -64,8 +64,7 @@ void merge_breaks(data_collector& into, const data_collector& from)
             merge_largest(into.largest[j], from.largest[j]);
     }
     into.outside += from.outside;
-    for (const double v : from.outside_first)
-        note_outside(into.outside_first, v);
+    merge_outside(into.outside_noted, from.outside_noted);
 }
 
 // n, the sum and the extremes.

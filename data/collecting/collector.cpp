@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data/classes/class_layout.h"
+#include "data/classes/class_rules.h"
 #include "data/classes/too_many_classes.h"
 #include "data/classes/unit_of_measure.h"
 #include "data/collecting/class_counting.h"
@@ -38,7 +39,7 @@ data_table table_totals(const data_collector& c)
     t.smallest = c.smallest.value;
     t.biggest = c.biggest.value;
     t.outside = c.outside;
-    t.outside_first = c.outside_first;
+    t.outside_noted = c.outside_noted;
     t.rule = rule_of(c.plan);
     return t;
 }
@@ -57,7 +58,7 @@ bool lay_out(data_collector& c, data_table& t)
         t.rule_k = c.plan.count;
         return lay_out_by_count(c, t, c.plan.count);
     case plan_kind::rule:
-        t.rule_k = rule_k_of_kept(c);
+        take_rule_k(t, rule_k_of_kept(c));
         return lay_out_by_count(c, t, std::min(t.rule_k, c.plan.most_classes));
     }
     return true;
@@ -153,6 +154,7 @@ data_table finish_in_classes(data_collector& c, const data_table& shared)
     c.plan.unit_decimals = shared.decimals;
     data_table t = table_totals(c);
     t.rule_k = shared.rule_k;
+    t.rule_capped = shared.rule_capped;
     if (c.plan.kind == plan_kind::width || c.plan.kind == plan_kind::breaks) {
         (void)lay_out(c, t);  // within the shared classes, which fit
         align_classes(t, shared);

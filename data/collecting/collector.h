@@ -45,9 +45,9 @@ struct data_collector {
     std::vector<std::uint64_t> counts;
     std::vector<std::vector<double>> largest;
     bool too_many = false;
-    // By breaks: what lies outside them.
+    // By breaks: what lies outside them, and the values their note names (note_outside).
     std::uint64_t outside = 0;
-    std::vector<double> outside_first;
+    std::vector<double> outside_noted;
     // By a count or a rule: how many observations have each value while that takes no
     // more room than the values; after that the values, in input order (as units of the
     // data's scale in 4 bytes each where they allow, else as doubles).

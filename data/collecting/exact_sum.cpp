@@ -220,12 +220,16 @@ void add_double(exact_sum& s, double v, std::uint64_t times)
     std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
     if (field != 0)
         mantissa |= std::uint64_t{1} << 52;  // else a subnormal, of the least exponent
-    if (mantissa == 0 || times == 0)
+    if (times == 0)
+        return;
+    // Even a zero leaves the units no longer the whole story: a value taken as its double
+    // may have decimals past their scale.
+    open_beyond(s);
+    if (mantissa == 0)
         return;
     const int exponent = field == 0 ? binary_exponent : field - 1075;
     limb m[3];
     product_limbs(mantissa, times, m);
-    open_beyond(s);
     add_shifted(binary_part(s, (bits >> 63) != 0), binary_limbs, m, 3, false,
                 static_cast<unsigned>(exponent - binary_exponent));
 }
@@ -333,9 +337,6 @@ void beyond_parts(const exact_sum& s, mpz_class& spilled, mpz_class& binary)
 bool set_beyond_parts(exact_sum& s, const mpz_class& spilled, const mpz_class& binary)
 {
     s.beyond.clear();
-    s.units_alone = true;
-    if (sgn(spilled) == 0 && sgn(binary) == 0)
-        return true;
     open_beyond(s);
     const mpz_class magnitude = abs(binary);
     return limbs_of(spilled, spilled_part(s), spilled_limbs) &&

@@ -59,7 +59,8 @@ long double sum_value(const exact_sum& s);
 long double shifted_sum(const exact_sum& s, std::uint64_t n, long double origin_units, int decimals);
 
 // What passes the units, for a state: the spilled units and the doubles' units as whole
-// numbers; and back, false where they are beyond what the sum keeps.
+// numbers; and back (the units then no longer alone, as they were when written), false
+// where they are beyond what the sum keeps.
 void beyond_parts(const exact_sum& s, mpz_class& spilled, mpz_class& binary);
 bool set_beyond_parts(exact_sum& s, const mpz_class& spilled, const mpz_class& binary);
 

@@ -272,7 +272,7 @@ const observation* count_run(data_collector& c, const Classes classes, const obs
         if (place == run_place::general)
             break;
         if (place == run_place::outside) {
-            note_outside(c.outside_first, at->value.value);
+            note_outside(c.outside_noted, at->value.value);
             ++outside;
             continue;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/limits.h"
+#include "data/collecting/class_counting.h"
 #include "data/collecting/collector.h"
 #include "data/collecting/largest_values.h"
 
@@ -66,6 +67,9 @@ void collect_weighted(data_collector& c, const decimal& x, std::uint64_t weight)
         break;
     case plan_kind::breaks:
         if (!more_between_breaks(c, x, more)) {
+            // Its copies are observations outside too, noted as that many would be.
+            for (std::uint64_t k = 0; k < more && k < limits::noted_values; ++k)
+                note_outside(c.outside_noted, x.value);
             c.outside += more;
             return;
         }

@@ -6,12 +6,15 @@
 #include <ios>
 #include <limits>
 #include <memory>
+#include <new>
+#include <pthread.h>
 #include <string>
+#include <sys/mman.h>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/limits.h"
+#include "io/file_stamp.h"
 
 namespace groupstat {
 
@@ -20,12 +23,18 @@ namespace {
 // Where a slot's turn stands once the queue is closed: its helpers go.
 constexpr std::uint32_t closed = std::numeric_limits<std::uint32_t>::max();
 
+// A helper's stack: its work on a block calls a few functions deep (it runs in 64 KB), and
+// the system's default (8 MB, or what ulimit -s says) for each of many helpers would take
+// the address space that a run under ulimit -v needs for its blocks.
+constexpr std::size_t helper_stack = std::size_t{1} << 20;
+
 // Block k, k + window, k + 2 window ... in turn (rounds 0, 1, 2 ...).
 struct block_slot {
     std::string bytes;  // the block's buffer, kept from block to block
     file_block block;
     bool alone = false;
     bool worked = false;
+    bool starved = false;                // its helper could not get the memory: the reading thread takes it
     std::exception_ptr fault;            // what reading it threw, thrown again at its turn
     std::atomic<std::uint32_t> turn{0};  // round + 1: its block may be read or worked
     std::atomic<std::uint32_t> done{0};  // round + 1: its block is worked
@@ -40,10 +49,47 @@ struct block_queue {
     std::atomic<std::uint64_t> next{0};  // the block the next helper claims
 };
 
-block_queue make_queue(const block_plan& plan, const file_blocks* file, std::uint64_t count)
+// Whether the address space holds `bytes` more: a mapping of them, never touched, which
+// only a limit on it (ulimit -v) refuses.
+bool address_space_holds(std::size_t bytes)
 {
-    const unsigned window = plan.threads + 1;
-    return block_queue{plan, file, count, window, std::make_unique<block_slot[]>(window)};
+    void* const p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return false;
+    (void)munmap(p, bytes);
+    return true;
+}
+
+// Whether the memory holds helper `h` (from 1) besides those before it: its slot's room,
+// taken, and an address space that holds the stacks of all `h` and what they make of their
+// blocks (a block's room each) twice over, so that the reading thread, whose tables grow as
+// it merges, keeps at least as much again as the helpers take.
+bool helper_fits(block_slot& s, unsigned h, std::size_t room)
+{
+    try {
+        s.bytes.reserve(room);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (address_space_holds(std::size_t{2} * h * (helper_stack + room)))
+        return true;
+    s.bytes = std::string();
+    return false;
+}
+
+// A slot for each helper and one more, each with room for `room` bytes taken at once, so
+// that no helper waits on memory for its blocks; where the memory does not hold them all,
+// as many helpers as it holds (none: the reading thread alone). The plan's threads become
+// those helpers.
+block_queue make_queue(block_plan& plan, const file_blocks* file, std::uint64_t count, std::size_t room)
+{
+    auto slots = std::make_unique<block_slot[]>(plan.threads + 1);
+    slots[0].bytes.reserve(room);  // the reading thread's own: its want of memory is the run's
+    unsigned window = 1;
+    while (window <= plan.threads && helper_fits(slots[window], window, room))
+        ++window;
+    plan.threads = window - 1;
+    return block_queue{plan, file, count, window, std::move(slots)};
 }
 
 std::uint32_t round_of(const block_queue& q, std::uint64_t k) { return static_cast<std::uint32_t>(k / q.window) + 1; }
@@ -74,6 +120,7 @@ void take_block(block_queue& q, std::uint64_t k)
 {
     block_slot& s = slot_of(q, k);
     s.worked = false;
+    s.starved = false;
     s.fault = nullptr;
     try {
         if (q.file != nullptr)
@@ -81,8 +128,10 @@ void take_block(block_queue& q, std::uint64_t k)
         s.worked = s.block.state == block_read::whole && !s.alone;
         if (s.worked)
             q.plan.work(k % q.window, s.block.text);
+    } catch (const std::bad_alloc&) {
+        s.starved = true;  // a longer line than its room holds, say
     } catch (...) {
-        s.fault = std::current_exception();  // out of memory, say
+        s.fault = std::current_exception();
     }
     post(s.done, round_of(q, k));
 }
@@ -97,10 +146,16 @@ void help(block_queue& q)
     }
 }
 
+void* run_helper(void* queue)
+{
+    help(*static_cast<block_queue*>(queue));
+    return nullptr;
+}
+
 // The helpers of a queue, which let them go and joins them when it goes.
 struct crew {
     block_queue& q;
-    std::vector<std::jthread> threads;
+    std::vector<pthread_t> threads;
     explicit crew(block_queue& queue) : q(queue) {}
     crew(const crew&) = delete;
     crew& operator=(const crew&) = delete;
@@ -110,31 +165,58 @@ struct crew {
             q.slots[s].turn.store(closed, std::memory_order_release);
             q.slots[s].turn.notify_all();
         }
-        threads.clear();
+        for (const pthread_t t : threads)
+            (void)pthread_join(t, nullptr);
     }
 };
+
+// One more helper, on a stack of helper_stack bytes; false where the system refuses it.
+bool start_helper(crew& c)
+{
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0)
+        return false;
+    pthread_t id{};
+    const bool started =
+        pthread_attr_setstacksize(&attr, helper_stack) == 0 && pthread_create(&id, &attr, run_helper, &c.q) == 0;
+    (void)pthread_attr_destroy(&attr);
+    if (started)
+        c.threads.push_back(id);  // within the room reserved
+    return started;
+}
 
 // Starts helpers up to `most`; where the system refuses one, the plan's threads become
 // those that started, and the reading goes on with them.
 void start_helpers(crew& c, block_plan& plan, std::uint64_t most)
 {
-    while (c.threads.size() < std::min<std::uint64_t>(plan.threads, most)) {
-        try {
-            c.threads.emplace_back(help, std::ref(c.q));
-        } catch (const std::system_error&) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(plan.threads, most));
+    try {
+        c.threads.reserve(wanted);
+    } catch (const std::bad_alloc&) {
+        plan.threads = static_cast<unsigned>(c.threads.size());
+        return;
+    }
+    while (c.threads.size() < wanted) {
+        if (!start_helper(c)) {
             plan.threads = static_cast<unsigned>(c.threads.size());
             return;
         }
     }
 }
 
-// Block k at its turn: read and worked by the reading thread where no helper started.
+// Block k at its turn: read and worked by the reading thread where no helper started, or
+// where its helper could not get the memory for it (then the reading thread's own want of
+// memory is the run's).
 block_slot& wait_done(crew& c, std::uint64_t k)
 {
     if (c.threads.empty())
         take_block(c.q, k);
     block_slot& s = slot_of(c.q, k);
     (void)wait_for(s.done, round_of(c.q, k));
+    if (s.starved && !c.threads.empty())
+        take_block(c.q, k);
+    if (s.starved)
+        throw std::bad_alloc();
     if (s.fault)
         std::rethrow_exception(s.fault);
     return s;
@@ -158,7 +240,7 @@ bool give(block_queue& q, std::uint64_t k, const next_text& next)
 
 bool work_given_blocks(block_plan& plan, const next_text& next)
 {
-    block_queue q = make_queue(plan, nullptr, std::numeric_limits<std::uint64_t>::max());
+    block_queue q = make_queue(plan, nullptr, std::numeric_limits<std::uint64_t>::max(), limits::parallel_block);
     crew c(q);
     std::uint64_t given = 0;
     bool more = true;
@@ -212,7 +294,7 @@ file_blocks_end work_file_blocks(block_plan& plan, const file_blocks& f)
 {
     const file_blocks blocks = sized(f, plan.threads);
     const std::uint64_t count = block_count(blocks);
-    block_queue q = make_queue(plan, &blocks, count);
+    block_queue q = make_queue(plan, &blocks, count, block_room(blocks));
     for (unsigned s = 0; s < q.window; ++s)
         q.slots[s].turn.store(1);  // round 0 may be read at once
     crew c(q);
@@ -239,7 +321,7 @@ std::optional<run_error> file_fault(const file_blocks_end& end, const std::strin
     if (end.how == file_blocks_end::failed)
         throw std::ios_base::failure("read", std::error_code(end.error, std::system_category()));
     if (end.how == file_blocks_end::shrank)
-        return run_error{input_name + ": the file shrank while it was read", 1};
+        return file_changed(input_name);
     return std::nullopt;
 }
 

@@ -1,7 +1,10 @@
 // Blocks of the input worked by helper threads and merged in input order by the reading
 // thread: a helper claims the next block by a counter and waits only for its own slot, the
 // reading thread only for the block it merges next, and at most threads + 1 blocks are
-// out at once. The blocks are handed in, or each helper reads its own from a file.
+// out at once. The blocks are handed in, or each helper reads its own from a file. Helpers
+// start only as many as the memory holds, their blocks' room taken before they start; a
+// block whose helper cannot get memory for it is read by the reading thread, with the same
+// result.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +19,8 @@
 namespace groupstat {
 
 // What a helper makes of a block's text, into the caller's result for its slot (from 0 to
-// the threads asked for): it is not to throw.
+// the threads asked for): it is not to throw, but for want of memory (std::bad_alloc),
+// which leaves the block to the reading thread.
 using block_work = std::function<void(std::size_t slot, std::string_view text)>;
 
 // What the reading thread does with a block at its turn.
@@ -31,7 +35,7 @@ enum class merge_step {
 using block_merge = std::function<merge_step(std::size_t slot, const file_block& block, bool worked)>;
 
 struct block_plan {
-    unsigned threads = 1;  // helpers asked for; where fewer start, those that did
+    unsigned threads = 1;  // helpers asked for; where the memory holds fewer or fewer start, those
     block_work work;
     block_merge merge;
 };
@@ -59,7 +63,7 @@ struct file_blocks_end {
 file_blocks_end work_file_blocks(block_plan& plan, const file_blocks& f);
 
 // Why the blocks of the input named `input_name` could not be read: it shrank while it
-// was read (status 1); none otherwise. A read that failed throws std::ios_base::failure
+// was read, which is told as any change is (status 1); none otherwise. A read that failed throws std::ios_base::failure
 // with the system's error, as the input's buffer does.
 std::optional<run_error> file_fault(const file_blocks_end& end, const std::string& input_name);
 

@@ -321,6 +321,55 @@ std::string delimiter_hint(std::string_view line, bool decimal_comma)
     }
 }
 
+namespace {
+
+// The delimiter's name as a message shows it: "commas".
+const char* delimiter_words(char delimiter)
+{
+    return delimiter == '\t' ? "tabs" : delimiter == ',' ? "commas" : delimiter == ';' ? "semicolons" : "spaces";
+}
+
+// For a line that the delimiter its FILE's name gives does not split, the -d that does:
+// another delimiter it holds, else single spaces; runs of blanks only standard input
+// splits, as it finds the delimiter from the line. "" where the line holds neither (it is
+// one field whatever splits it). Each line within 80 columns, as a message's are.
+std::string named_delimiter_hint(char named, std::string_view line, bool decimal_comma)
+{
+    const char seen = delimiter_of_line(line, decimal_comma);
+    if (seen == named)
+        return "";
+    std::string to;
+    if (seen != 0) {
+        to = std::string("-d ") + (seen == '\t' ? "tab" : seen == ',' ? "," : "';'");
+    } else {
+        const std::string_view t = trimmed(line);
+        if (std::none_of(t.begin(), t.end(), is_blank))
+            return "";
+        const bool runs = std::adjacent_find(t.begin(), t.end(),
+                                             [](char a, char b) { return is_blank(a) && is_blank(b); }) != t.end() ||
+                          std::any_of(t.begin(), t.end(), [](char c) { return is_blank(c) && c != ' '; });
+        if (runs)
+            return std::string("its name splits at ") + delimiter_words(named) +
+                   "; standard input splits at blank runs";
+        to = "-d ' '";
+    }
+    return std::string("its name splits at ") + delimiter_words(named) + "; " + to + " splits these lines at " +
+           delimiter_words(seen);
+}
+
+}  // namespace
+
+run_error field_beyond_lines(const std::string& input_name, int field, std::size_t widest, char named,
+                             std::string_view first_line, bool decimal_comma)
+{
+    std::string message = input_name + ": no line holds field " + std::to_string(field) + "; the lines hold at most " +
+                          plural(widest, "field", "fields");
+    if (const std::string hint = named == 0 ? "" : named_delimiter_hint(named, first_line, decimal_comma);
+        !hint.empty())
+        message += "\n" + hint;
+    return run_error{message, 1};
+}
+
 const char* refused_as(std::string_view text, bool decimal_comma)
 {
     switch (refusal_of(text, decimal_comma)) {
@@ -334,6 +383,13 @@ const char* refused_as(std::string_view text, bool decimal_comma)
         break;
     }
     return "is not a number";
+}
+
+std::string value_refusal(const std::string& input, std::uint64_t line, int field, std::string_view value,
+                          bool decimal_comma)
+{
+    return input + ":" + std::to_string(line) + (field != 0 ? ": field " + std::to_string(field) : "") + ": '" +
+           shown_value(value) + "' " + refused_as(value, decimal_comma);
 }
 
 std::string no_column(const std::string& head, const std::vector<std::string_view>& names, std::string_view name)

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/outcome.h"
 #include "io/line_reader.h"
 
 namespace groupstat {
@@ -65,9 +66,21 @@ bool blank_line(std::string_view line, char delimiter);
 // split it there; "" when it holds none.
 std::string delimiter_hint(std::string_view line, bool decimal_comma);
 
+// A field that no line holds, `widest` the most fields a line held: the error, naming the
+// input. Where the FILE's name gave the delimiter `named` (0 where it did not) and the first
+// line that is neither blank nor a comment (`first_line`) seems split by another, a second
+// line names the -d that splits it there.
+run_error field_beyond_lines(const std::string& input_name, int field, std::size_t widest, char named,
+                             std::string_view first_line, bool decimal_comma);
+
 // Why a text is no number: "is not a number", "is infinite", "is out of range", "has too
 // many digits".
 const char* refused_as(std::string_view text, bool decimal_comma);
+
+// The refusal of a value of line `line` of `input`, as every reader words it:
+// "data.csv:12: field 3: 'abc' is not a number", without the field where it is 0.
+std::string value_refusal(const std::string& input, std::uint64_t line, int field, std::string_view value,
+                          bool decimal_comma);
 
 // The message `head` ("data.csv:1: no column 'prcie'") with the header's names: all of a
 // few ("; its columns are 'a', 'b'"), else those close to `name` by spelling, closest

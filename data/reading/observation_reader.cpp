@@ -12,7 +12,9 @@
 #include "base/format.h"
 #include "base/limits.h"
 #include "base/shown_text.h"
+#include "data/reading/column_choice.h"
 #include "data/reading/field_split.h"
+#include "data/reading/first_lines.h"
 #include "data/reading/number_text.h"
 #include "io/line_reader.h"
 
@@ -26,6 +28,12 @@ struct reader_state {
     reading_counts counts;
     int messages = 0;
     bool hinted = false;  // the hint on the delimiter given with a value skipped
+    // The first line that is neither blank nor a comment, where it may name columns: no
+    // field of it that is read, or no token, reads as a number; else 0.
+    std::uint64_t header_line = 0;
+    // With the refusal of a value of that line, the hint on --header, which it gets where
+    // the line after it holds a number there.
+    std::string hint_on_header{};
 };
 
 void tell(const reader_state& st, const std::string& message)
@@ -67,13 +75,12 @@ private:
     std::optional<run_error> stopped_;
 };
 
-// Where a value stands, as messages begin: "data.csv:12" and, reading fields, ": field 3".
-std::string where(const reader_state& st, std::uint64_t line)
+// Why the value `t` of line `line` is refused: "data.csv:12: field 3: 'abc' is not a
+// number", the field where fields are read.
+std::string refusal_of_text(const reader_state& st, std::string_view t, std::uint64_t line)
 {
-    std::string text = st.options.input_name + ":" + std::to_string(line);
-    if (st.options.field != 0 || !st.options.field_name.empty())
-        text += ": field " + std::to_string(st.options.field);
-    return text;
+    const bool fields = st.options.field != 0 || !st.options.field_name.empty();
+    return value_refusal(st.options.input_name, line, fields ? st.options.field : 0, t, st.options.decimal_comma);
 }
 
 // A value that is no number: the error that stops the reading, or with --skip-bad a
@@ -82,10 +89,10 @@ std::string where(const reader_state& st, std::uint64_t line)
 // stopped.
 bool refuse_text(reader_state& st, std::string_view t, std::uint64_t line, std::string_view blank_split, batch& out)
 {
-    const std::string message =
-        where(st, line) + ": '" + shown_value(t) + "' " + refused_as(t, st.options.decimal_comma);
+    const std::string message = refusal_of_text(st, t, line);
     const std::string hint = blank_split.empty() ? "" : delimiter_hint(blank_split, st.options.decimal_comma);
     if (!st.options.skip_bad) {
+        st.hint_on_header = header_hint(t, line, st.header_line, st.options);
         out.stop({hint.empty() ? message : message + "\n" + hint, 1});
         return false;
     }
@@ -272,7 +279,10 @@ struct field_reading {
     bool header_wanted = false;
     bool leading = true;  // no header or record yet
     std::uint64_t records = 0;
-    std::size_t widest = 0;  // the most fields of a record
+    std::size_t widest = 0;                    // the most fields of a record
+    std::string first_line;                    // where the FILE's name gave the delimiter, for field_beyond
+    bool first = true;                         // the first line neither blank nor a comment is next
+    std::optional<unchosen_columns> unchosen;  // the first line's, till the line after it
 };
 
 field_reading start_fields(const reading_options& options)
@@ -303,6 +313,8 @@ bool skipped_line(field_reading& fr, reading_counts& counts, std::string_view li
         return true;
     }
     fr.leading = false;
+    if (fr.resolved.delimiter_named)
+        fr.first_line = line.substr(0, limits::sampled_line);
     if (fr.resolved.find_delimiter && fr.splitter.delimiter == 0) {
         fr.splitter.delimiter = delimiter_of_line(line, fr.resolved.decimal_comma);
         fr.splitter.quotes = quotes_with(fr.splitter.delimiter);
@@ -344,9 +356,41 @@ std::optional<run_error> field_beyond(const field_reading& fr)
 {
     if (fr.records == 0 || fr.widest >= static_cast<std::size_t>(fr.resolved.field))
         return std::nullopt;
-    return run_error{fr.resolved.input_name + ": no line holds field " + std::to_string(fr.resolved.field) +
-                         "; the lines hold at most " + plural(fr.widest, "field", "fields"),
-                     1};
+    return field_beyond_lines(fr.resolved.input_name, fr.resolved.field, fr.widest,
+                              fr.resolved.delimiter_named ? fr.resolved.delimiter : 0, fr.first_line,
+                              fr.resolved.decimal_comma);
+}
+
+// A line split into fields, as read_fields has it: the first that is neither blank nor a
+// comment or not, and whether its columns are to be chosen among.
+struct split_line {
+    std::string_view text;  // empty where the line came cut
+    std::uint64_t number = 0;
+    bool first = false;
+    bool choosing = false;
+};
+
+// A line split into fields: the header, a record, or without --field a first line of
+// several columns, whose refusal the line after it completes; the error that stops the
+// reading, with the hint on --header where the line below a word holds a number.
+std::optional<run_error> take_fields(reader_state& st, field_reading& fr, const split_line& l, line_reader& lines,
+                                     batch& out)
+{
+    if (l.first && names_columns(fr.splitter.fields, fr.resolved.decimal_comma))
+        st.header_line = l.number;
+    if (l.choosing && fr.unchosen)
+        return choose_a_column(*fr.unchosen, fr.resolved, &fr.splitter.fields, {});
+    if (l.choosing && (fr.unchosen = columns_to_choose(fr.splitter.fields, fr.splitter.delimiter, fr.resolved)))
+        return std::nullopt;
+    if (fr.header_wanted)
+        return take_header(fr, l.text, l.number);
+    if (take_record(st, fr, l.text, l.number, out))
+        return std::nullopt;
+    run_error error = *out.stopped();
+    if (!st.hint_on_header.empty() &&
+        number_below(lines, fr.splitter, static_cast<std::size_t>(fr.resolved.field), fr.resolved.decimal_comma))
+        error.message += "\n" + st.hint_on_header;
+    return error;
 }
 
 // One field of each line, after the header when there is one.
@@ -354,6 +398,11 @@ outcome<reading_counts> read_fields(line_reader& lines, const reading_options& o
 {
     field_reading fr = start_fields(options);
     reader_state st{fr.resolved, sinks.note, {}};
+    const auto tell_field = [&] {
+        if (sinks.field != nullptr)
+            *sinks.field = fr.resolved.field;
+    };
+    tell_field();
     batch out(sinks.take);
     std::string_view line;
     while (next_line(lines, line)) {
@@ -364,20 +413,24 @@ outcome<reading_counts> read_fields(line_reader& lines, const reading_options& o
             continue;
         }
         const std::uint64_t number = lines.number;
+        const bool first = std::exchange(fr.first, false);
+        // Without --field, the first line and the one after it are split whole, to name
+        // their columns where there are several.
+        const bool choosing =
+            fr.resolved.field_unchosen && quotes_with(fr.splitter.delimiter) && (first || fr.unchosen);
         // Past the header, only the fields up to the one read are kept.
-        if (!fr.header_wanted)
+        if (!fr.header_wanted && !choosing)
             fr.splitter.kept_fields = static_cast<std::size_t>(fr.resolved.field);
         if (const split_end end = split(fr.splitter, line, lines); end != split_end::whole)
             return run_error{split_failure(fr.splitter, end, options.input_name, number), 1};
         if (cut)
             line = {};  // gone with the rest of the line; only the fields are left
-        if (fr.header_wanted) {
-            if (std::optional<run_error> error = take_header(fr, line, number))
-                return *error;
-        } else if (!take_record(st, fr, line, number, out)) {
-            return *out.stopped();
-        }
+        if (std::optional<run_error> error = take_fields(st, fr, {line, number, first, choosing}, lines, out))
+            return *error;
+        tell_field();  // once the header has named it
     }
+    if (fr.unchosen)
+        return choose_a_column(*fr.unchosen, fr.resolved, nullptr, {});
     if (std::optional<run_error> error = field_beyond(fr))
         return *error;
     return finish_reading(st, out);
@@ -440,7 +493,10 @@ bool reads_tokens(const reading_options& options)
     return options.field == 0 && options.field_name.empty() && options.delimiter == 0 && !options.header;
 }
 
-struct token_session::state {
+namespace {
+
+// A reading of tokens as it goes: where it stands, and what it has met.
+struct token_scan {
     reader_state st;
     batch out;
     char point;
@@ -448,8 +504,39 @@ struct token_session::state {
     token_place place;
 };
 
+// The tokens of whole lines, or of a piece of one that ends where no token goes on.
+bool scan_text(token_scan& s, std::string_view text)
+{
+    if (text.empty())
+        return true;
+    if (text.back() == '\n')
+        return scan_tokens<false>(&s.st, s.point, -1, text, s.line, s.place, s.out);
+    return scan_tokens<true>(&s.st, s.point, -1, text, s.line, s.place, s.out);
+}
+
+// Where `piece` is of a token longer than limits::held_line: the reading stopped, unless
+// within a comment, where it is skipped.
+bool token_too_long(token_scan& s, std::string_view piece)
+{
+    if (s.place.in_comment || (s.place.line_start && !piece.empty() && piece.front() == '#'))
+        return false;
+    if (s.out.flush())
+        s.out.stop({s.st.options.input_name + ":" + std::to_string(s.line) + ": a token is longer than " +
+                        std::to_string(limits::held_line >> 20) + " MiB",
+                    1});
+    return true;
+}
+
+}  // namespace
+
+struct token_session::state {
+    token_scan scan;
+    first_lines first;
+};
+
 token_session::token_session(const reading_options& options, const reading_sinks& sinks)
-    : state_(new state{{options, sinks.note, {}}, batch(sinks.take), options.decimal_comma ? ',' : '.', 1, {}})
+    : state_(new state{{{options, sinks.note, {}}, batch(sinks.take), options.decimal_comma ? ',' : '.', 1, {}},
+                       first_lines(options)})
 {
 }
 
@@ -458,29 +545,38 @@ token_session::~token_session() = default;
 bool token_session::take(std::string_view lines, bool mid_token)
 {
     state& s = *state_;
-    // A piece of a token that long is skipped within a comment, and is no number elsewhere.
-    if (mid_token && !s.place.in_comment && !(s.place.line_start && !lines.empty() && lines.front() == '#')) {
-        if (s.out.flush())
-            s.out.stop({s.st.options.input_name + ":" + std::to_string(s.line) + ": a token is longer than " +
-                            std::to_string(limits::held_line >> 20) + " MiB",
-                        1});
+    if (s.first.read())
+        return !(mid_token && token_too_long(s.scan, lines)) && scan_text(s.scan, lines);
+    // The first lines are looked at before their tokens are read, and what they hold back
+    // is read once they let it go; a piece of a token too long may be the line a refusal
+    // waits for.
+    const first_lines::release r = s.first.take(lines, s.scan.line);
+    if (const std::optional<run_error>& refused = s.first.refusal()) {
+        s.scan.out.stop(*refused);
         return false;
     }
-    if (!lines.empty() && lines.back() == '\n')
-        return scan_tokens<false>(&s.st, s.point, -1, lines, s.line, s.place, s.out);
-    return scan_tokens<true>(&s.st, s.point, -1, lines, s.line, s.place, s.out);
+    return scan_text(s.scan, r.held) && !(mid_token && token_too_long(s.scan, r.text)) && scan_text(s.scan, r.text);
 }
+
+bool token_session::first_lines_read() const { return state_->first.read(); }
 
 void token_session::skip_lines(std::uint64_t count)
 {
-    state_->line += count;
-    state_->place = {};  // after whole lines
+    state_->scan.line += count;
+    state_->scan.place = {};  // after whole lines
 }
 
 outcome<reading_counts> token_session::finish()
 {
     state& s = *state_;
-    return finish_reading(s.st, s.out);
+    if (!s.scan.out.stopped() && !s.first.read()) {
+        // What the first lines still held, the input's last line; or their refusal.
+        const first_lines::release r = s.first.finish();
+        if (const std::optional<run_error>& refused = s.first.refusal())
+            return *refused;
+        (void)scan_text(s.scan, r.held);
+    }
+    return finish_reading(s.scan.st, s.scan.out);
 }
 
 bool take_plain_lines(std::string_view lines, char point, int most_scale, std::uint64_t& line_count,

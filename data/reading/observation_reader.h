@@ -20,13 +20,18 @@ namespace groupstat {
 struct reading_options {
     // As messages name it, before ":LINE:": the file's name as shown, or standard input.
     std::string input_name = "standard input";
-    int field = 0;                // from 1; 0 takes every whitespace-separated token
-    std::string field_name{};     // with `header`: the first column of this name
-    char delimiter = 0;           // 0: runs of blanks and tabs, unless `find_delimiter`
-    bool find_delimiter = false;  // with no delimiter: the first line that is no comment decides
-    bool header = false;          // the first line names the columns
+    int field = 0;                 // from 1; 0 takes every whitespace-separated token
+    std::string field_name{};      // with `header`: the first column of this name
+    char delimiter = 0;            // 0: runs of blanks and tabs, unless `find_delimiter`
+    bool find_delimiter = false;   // with no delimiter: the first line that is no comment decides
+    bool delimiter_named = false;  // the delimiter is the one the FILE's name gives, not -d's
+    bool header = false;           // the first line names the columns
     bool decimal_comma = false;
     bool skip_bad = false;  // skip what is not a number, with bounded messages
+    // No --field chose the column: a first line that splits into several at a comma, a
+    // semicolon or a tab is refused, naming them (data/reading/column_choice.h).
+    bool field_unchosen = false;
+    char named_delimiter = 0;  // what the FILE's name gives, which a reading of tokens checks that line at
 };
 
 // The delimiter a file's name gives the fields: a comma for NAME.csv (a semicolon with
@@ -60,6 +65,9 @@ using message_sink = std::function<void(std::string_view)>;
 struct reading_sinks {
     observations_sink take;
     message_sink note;
+    // Where set, given the number of the field read as soon as it is known (0 for the
+    // observations alone), so that messages about its values can name it.
+    int* field = nullptr;
 };
 
 // Hands every observation to `sinks.take` with its line, in input order. What is not a
@@ -81,6 +89,10 @@ public:
     // is to be given then. `mid_token`: the text is a piece of a token longer than
     // limits::held_line, as next_lines gives it, which stops the reading unless a comment.
     [[nodiscard]] bool take(std::string_view lines, bool mid_token = false);
+    // Whether the lines the reading looks at before its tokens are behind it: the first
+    // that is neither blank nor a comment, and where that is refused, the line after it
+    // the refusal waits for. Lines read elsewhere (skip_lines) may come only after them.
+    [[nodiscard]] bool first_lines_read() const;
     // Lines read elsewhere, so that messages keep their line numbers.
     void skip_lines(std::uint64_t count);
     // Hands over what is held, says how many bad values went unmentioned, and gives the

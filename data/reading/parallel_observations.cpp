@@ -60,7 +60,7 @@ block_plan plan_blocks(token_reading& r, unsigned threads, const reading_options
     };
     const block_merge merge = [&r](std::size_t slot, const file_block& b, bool worked) {
         counted_block& c = r.blocks[slot];
-        if (worked && c.plain) {
+        if (worked && c.plain && r.session.first_lines_read()) {
             merge_into(r.collector, c.counted);
             r.session.skip_lines(c.lines);
             return merge_step::go_on;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <istream>
 #include <unordered_set>
+#include <utility>
 
 #include "base/format.h"
 #include "base/limits.h"
 #include "base/powers_of_ten.h"
+#include "data/reading/column_choice.h"
 #include "data/reading/field_split.h"
 #include "data/reading/number_text.h"
 #include "io/line_reader.h"
@@ -34,9 +36,18 @@ struct record_reading {
     bool settled = false;  // the fields' numbers are known
     record_counts counts;
     int messages = 0;
-    bool hinted = false;  // the hint on the delimiter given with a value skipped
+    bool delimiter_hinted = false;  // the hint on the delimiter given with a value skipped
+    bool first = true;              // the first line neither blank nor a comment is next
+    // That line, where it may name columns: no field of it that is read reads as a number;
+    // else 0. With the refusal of a value of it, the hint on --header, which it gets where
+    // the line after it holds a number in that field.
+    std::uint64_t header_line = 0;
+    std::string hint_on_header;
+    int hinted_field = 0;
+    std::optional<unchosen_columns> unchosen;  // the first line's, till the line after it
     std::uint64_t records = 0;
     std::size_t widest = 0;
+    std::string first_line;  // where the FILE's name gave the delimiter, for field_beyond
     std::vector<record_value> values;
     std::vector<std::string_view> keys;
 };
@@ -52,11 +63,13 @@ std::string where(const record_reading& r, std::uint64_t line, int field)
     return r.options.input_name + ":" + std::to_string(line) + ": field " + std::to_string(field);
 }
 
-// A field's label as the key columns show it: the header's name, else "columnN".
+// A field's label as the key columns show it: the header's name, else (no header, or an
+// empty name, which a key column could not tell from a missing key) "columnN".
 std::string label_of(int number, const std::vector<std::string_view>* header)
 {
     if (header != nullptr && static_cast<std::size_t>(number) <= header->size())
-        return std::string(trimmed((*header)[static_cast<std::size_t>(number - 1)]));
+        if (const std::string_view name = trimmed((*header)[static_cast<std::size_t>(number - 1)]); !name.empty())
+            return std::string(name);
     return "column" + std::to_string(number);
 }
 
@@ -140,6 +153,8 @@ bool skipped_line(record_reading& r, std::string_view line, bool cut)
         return true;
     }
     r.leading = false;
+    if (r.options.delimiter_named)
+        r.first_line = line.substr(0, limits::sampled_line);
     if (r.options.find_delimiter && r.splitter.delimiter == 0) {
         r.splitter.delimiter = delimiter_of_line(line, r.options.decimal_comma);
         r.splitter.quotes = quotes_with(r.splitter.delimiter);
@@ -157,18 +172,20 @@ std::string_view field_text(const record_reading& r, int number)
 std::optional<run_error> refuse_value(record_reading& r, std::string_view t, std::uint64_t line, int field,
                                       std::string_view blank_split)
 {
-    const std::string message =
-        where(r, line, field) + ": '" + shown_value(t) + "' " + refused_as(t, r.options.decimal_comma);
+    const std::string message = value_refusal(r.options.input_name, line, field, t, r.options.decimal_comma);
     const std::string hint = blank_split.empty() ? "" : delimiter_hint(blank_split, r.options.decimal_comma);
-    if (!r.options.skip_bad)
+    if (!r.options.skip_bad) {
+        r.hint_on_header = header_hint(t, line, r.header_line, r.options);
+        r.hinted_field = field;
         return run_error{hint.empty() ? message : message + "\n" + hint, 1};
+    }
     if (r.messages++ >= limits::skip_messages)
         return std::nullopt;
     tell(r, message + ", skipped");
     // As the reading of one field says it, with the first value skipped.
-    if (!hint.empty() && !r.hinted) {
+    if (!hint.empty() && !r.delimiter_hinted) {
         tell(r, hint);
-        r.hinted = true;
+        r.delimiter_hinted = true;
     }
     return std::nullopt;
 }
@@ -248,14 +265,15 @@ bool take_weight(record_reading& r, std::uint64_t line, std::uint64_t& weight, s
     return false;
 }
 
-// The texts of a record's group fields, the one of a field it does not hold missing_key.
+// The texts of a record's group fields; a missing one (a field the record does not hold, or
+// one that reads as missing) is empty, which no key that is there can be.
 template <typename TextOf>
 void cut_keys(const std::vector<int>& groups, TextOf text_of, std::vector<std::string_view>& keys)
 {
     keys.clear();
     for (const int g : groups) {
         const std::string_view t = text_of(g);
-        keys.push_back(is_missing(t) ? std::string_view(missing_key) : t);
+        keys.push_back(is_missing(t) ? std::string_view{} : t);
     }
 }
 
@@ -286,9 +304,32 @@ std::optional<run_error> field_beyond(const record_reading& r)
         all.push_back(r.resolved.count);
     for (int f : all)
         if (static_cast<std::size_t>(f) > r.widest)
-            return run_error{r.options.input_name + ": no line holds field " + std::to_string(f) +
-                                 "; the lines hold at most " + plural(r.widest, "field", "fields"),
-                             1};
+            return field_beyond_lines(r.options.input_name, f, r.widest,
+                                      r.options.delimiter_named ? r.options.delimiter : 0, r.first_line,
+                                      r.options.decimal_comma);
+    return std::nullopt;
+}
+
+// The group and count fields, which the example of a column to choose leaves out.
+std::vector<field_ref> taken_fields(const record_layout& layout)
+{
+    std::vector<field_ref> taken = layout.groups;
+    if (layout.count)
+        taken.push_back(*layout.count);
+    return taken;
+}
+
+// Of the first line (split whole) or the line after it, where a reading without --field
+// is to choose among the first line's columns: the refusal, once the line after completes
+// it, with `held` set where the first line waits for it. A line of one column is read on,
+// its fields settled where there is no header.
+std::optional<run_error> choose_columns(record_reading& r, std::uint64_t number, bool& held)
+{
+    if (r.unchosen)
+        return choose_a_column(*r.unchosen, r.options, &r.splitter.fields, taken_fields(r.layout));
+    held = (r.unchosen = columns_to_choose(r.splitter.fields, r.splitter.delimiter, r.options)).has_value();
+    if (!held && !r.settled && !r.header_wanted)
+        return settle(r, nullptr, number);
     return std::nullopt;
 }
 
@@ -327,18 +368,30 @@ std::optional<run_error> record_session::take_line(std::string_view line, std::u
             skip_rest(more);
         return std::nullopt;
     }
+    const bool first = std::exchange(r.first, false);
+    // Without --field, the first line and the one after it are split whole, to name their
+    // columns where there are several.
+    const bool choosing = r.options.field_unchosen && quotes_with(r.splitter.delimiter) && (first || r.unchosen);
     std::optional<run_error> error;
     // Without a header the fields are known before the first record is split.
-    if (!r.settled && !r.header_wanted && (error = settle(r, nullptr, number)))
+    if (!choosing && !r.settled && !r.header_wanted && (error = settle(r, nullptr, number)))
         return error;
     if (const split_end end = split(r.splitter, line, more); end != split_end::whole)
         return run_error{split_failure(r.splitter, end, r.options.input_name, number), 1};
+    if (first && names_columns(r.splitter.fields, r.options.decimal_comma))
+        r.header_line = number;
+    bool held = false;
+    if (choosing && ((error = choose_columns(r, number, held)) || held))
+        return error;
     if (!r.settled)
         error = settle(r, &r.splitter.fields, number);
     if (!error && r.header_wanted)
         r.header_wanted = false;
     else if (!error)
         error = take_record(r, cut ? std::string_view{} : line, number, state_->take);
+    if (error && !r.hint_on_header.empty() &&
+        number_below(more, r.splitter, static_cast<std::size_t>(r.hinted_field), r.options.decimal_comma))
+        error->message += "\n" + r.hint_on_header;
     return error;
 }
 
@@ -359,6 +412,8 @@ void record_session::add_plain(const plain_counts& c)
 outcome<record_counts> record_session::finish()
 {
     record_reading& r = state_->r;
+    if (r.unchosen)
+        return choose_a_column(*r.unchosen, r.options, nullptr, taken_fields(r.layout));
     // Without a header the numbers are settled as given; a header never read settles nothing.
     if (!r.settled && !r.options.header)
         if (std::optional<run_error> error = settle(r, nullptr, 0))

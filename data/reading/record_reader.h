@@ -36,7 +36,7 @@ struct record_value {
 };
 
 // One record, as the reading hands it over: its line, one value per value field, one text
-// per group field (missing_key where it holds none) and its count.
+// per group field (empty where it holds none) and its count.
 struct record {
     std::uint64_t line = 0;
     std::span<const record_value> values;

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "data/collecting/fast_collect.h"
+#include "data/tables/collector_checks.h"
 
 namespace groupstat {
 
@@ -22,9 +24,8 @@ std::string hex_of(long double v)
 
 std::string hex_of(double v)
 {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%a", v);
-    return std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0));
+    char buf[hex_double_room];
+    return std::string(buf, hex_double(v, buf));
 }
 
 std::string int128_text(int128 v)
@@ -59,7 +60,11 @@ void append_list(std::string& out, const char* keyword, const T& values)
     out += '\n';
 }
 
-// Reading the words of one line, each as the kind it is; `ok` false once one is not.
+// Digits past any part of a sum beyond its units (the doubles' 2^2240 has 675).
+constexpr std::size_t whole_digits = 700;
+
+// Reading the words of one line, each as the kind it is and only as it is written, so that
+// what reads writes back the same; `ok` false once one is not.
 struct word_reader {
     std::vector<std::string_view> words;
     std::size_t at = 1;  // after the keyword
@@ -79,15 +84,38 @@ struct word_reader {
         const std::string_view w = next();
         Int v{};
         const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-        ok = ok && ec == std::errc() && end == w.data() + w.size();
+        ok = ok && ec == std::errc() && end == w.data() + w.size() && std::to_string(v) == w;
         return v;
     }
-    long double real()
+    bool flag()
+    {
+        const std::string_view w = next();
+        ok = ok && (w == "0" || w == "1");
+        return w == "1";
+    }
+    long double long_real()
     {
         const std::string w(next());
         char* end = nullptr;
         const long double v = std::strtold(w.c_str(), &end);
-        ok = ok && !w.empty() && *end == '\0';
+        ok = ok && !w.empty() && *end == '\0' && std::isfinite(v) && hex_of(v) == w;
+        return v;
+    }
+    // Most of a state's words are doubles: read and checked without taking memory.
+    double real()
+    {
+        const std::string_view w = next();
+        char text[hex_double_room + 1];
+        char again[hex_double_room];
+        if (w.empty() || w.size() >= sizeof text) {
+            ok = false;
+            return 0;
+        }
+        w.copy(text, w.size());
+        text[w.size()] = '\0';
+        char* end = nullptr;
+        const double v = std::strtod(text, &end);
+        ok = ok && end == text + w.size() && std::isfinite(v) && std::string_view(again, hex_double(v, again)) == w;
         return v;
     }
     int128 wide()
@@ -96,57 +124,85 @@ struct word_reader {
         const bool negative = !w.empty() && w.front() == '-';
         int128 v = 0;
         for (std::size_t k = negative ? 1 : 0; k < w.size(); ++k) {
-            ok = ok && w[k] >= '0' && w[k] <= '9' && v < (int128{1} << 122);
+            // No further digit once the units are past what a sum keeps, lest they overflow.
+            if (w[k] < '0' || w[k] > '9' || v >= (int128{1} << 122)) {
+                ok = false;
+                return 0;
+            }
             v = v * 10 + (w[k] - '0');
         }
-        ok = ok && w.size() > (negative ? 1U : 0U);
+        ok = ok && int128_text(negative ? -v : v) == w;
         return negative ? -v : v;
     }
-    // A whole number of any size: an optional minus, then digits.
+    // A whole number of up to `whole_digits` digits, as GMP writes it: an optional minus,
+    // then digits with no leading zero.
     mpz_class whole()
     {
         const std::string w(next());
         const std::size_t digits = !w.empty() && w.front() == '-' ? 1 : 0;
-        ok = ok && w.size() > digits &&
+        ok = ok && w.size() > digits && w.size() <= whole_digits &&
              std::all_of(w.begin() + static_cast<std::ptrdiff_t>(digits), w.end(),
                          [](char c) { return c >= '0' && c <= '9'; });
         mpz_class v;
         if (ok)
             v.set_str(w, 10);
+        ok = ok && v.get_str() == w;
         return v;
     }
     decimal number()
     {
         decimal d;
-        d.exact = integer<int>() == 1;
+        d.exact = flag();
         d.mantissa = integer<std::int64_t>();
         d.scale = integer<int>();
-        d.value = static_cast<double>(real());
-        ok = ok && d.scale >= 0 && d.scale <= (d.exact ? most_exact_scale : 1000) && std::isfinite(d.value);
+        d.value = real();
+        ok = ok && d.scale >= 0 && d.scale <= (d.exact ? most_exact_scale : 1000);
         return d;
     }
     bool done() const { return ok && at == words.size(); }
 };
 
-// The line at `at`, if it starts with `keyword`.
-bool line_of(const std::vector<std::string_view>& lines, std::size_t at, std::string_view keyword, word_reader& r)
+// The lines of one collector as they are read, and where each was.
+struct collector_reading {
+    const std::vector<std::string_view>& lines;
+    std::size_t& at;
+    collector_lines where;
+    std::optional<state_fault> fault;
+};
+
+// The line at hand, which must start with `keyword`; moves past it and notes where it was.
+bool line_of(collector_reading& r, const char* keyword, word_reader& w, std::size_t& where)
 {
-    if (at >= lines.size())
+    if (r.at >= r.lines.size())
         return false;
-    r.words = words_of(lines[at]);
-    r.at = 1;
-    r.ok = true;
-    return !r.words.empty() && r.words.front() == keyword;
+    where = r.at;
+    w.words = words_of(r.lines[r.at]);
+    w.at = 1;
+    w.ok = true;
+    if (w.words.front() != keyword) {
+        r.fault = state_fault{r.at, std::string("expected a '") + keyword + "' line"};
+        return false;
+    }
+    ++r.at;
+    return true;
+}
+
+// The line just read, whose words were not those of its kind.
+bool words_done(collector_reading& r, const word_reader& w, const char* keyword)
+{
+    if (w.done())
+        return true;
+    r.fault = state_fault{r.at - 1, std::string("its '") + keyword + "' line does not read"};
+    return false;
 }
 
 void write_totals(std::string& out, const data_collector& c)
 {
     out += "n " + std::to_string(c.n) + " " + std::to_string(c.max_scale) + " " + (c.too_many ? "1" : "0") + " " +
            (c.tallied ? "1" : "0") + " " + std::to_string(c.outside) + "\n";
-    // Two words of 0 where an earlier format kept an approximate sum, so exact sums read as
-    // they did; what passes the units follows them.
+    // What passes the units follows them, once there is any.
     out += "sum " + std::string(c.sum.units_alone ? "1" : "0") + " " + int128_text(c.sum.units) + " " +
-           std::to_string(c.sum.scale) + " 0x0p+0 0x0p+0";
+           std::to_string(c.sum.scale);
     if (!c.sum.units_alone) {
         mpz_class spilled, binary;
         beyond_parts(c.sum, spilled, binary);
@@ -157,86 +213,57 @@ void write_totals(std::string& out, const data_collector& c)
     out += "kf " + hex_of(c.first_k) + " " + std::to_string(c.first_k64) + "\n";
 }
 
-bool read_totals(const std::vector<std::string_view>& lines, std::size_t& at, data_collector& c)
+bool read_totals(collector_reading& r, data_collector& c)
 {
-    word_reader r;
-    if (!line_of(lines, at++, "n", r))
+    word_reader w;
+    if (!line_of(r, "n", w, r.where.n))
         return false;
-    c.n = r.integer<std::uint64_t>();
-    c.max_scale = r.integer<int>();
-    c.too_many = r.integer<int>() == 1;
-    c.tallied = r.integer<int>() == 1;
-    c.outside = r.integer<std::uint64_t>();
-    if (!r.done() || !line_of(lines, at++, "sum", r))
+    c.n = w.integer<std::uint64_t>();
+    c.max_scale = w.integer<int>();
+    c.too_many = w.flag();
+    c.tallied = w.flag();
+    c.outside = w.integer<std::uint64_t>();
+    if (!words_done(r, w, "n") || !line_of(r, "sum", w, r.where.sum))
         return false;
-    const bool units_alone = r.integer<int>() == 1;
-    c.sum.units = r.wide();
-    c.sum.scale = r.integer<int>();
-    r.ok = r.ok && r.real() == 0 && r.real() == 0;
-    if (!units_alone) {
-        const mpz_class spilled = r.whole();
-        const mpz_class binary = r.whole();
-        r.ok = r.ok && set_beyond_parts(c.sum, spilled, binary);
+    c.sum.units_alone = w.flag();
+    c.sum.units = w.wide();
+    c.sum.scale = w.integer<int>();
+    if (!c.sum.units_alone) {
+        const mpz_class spilled = w.whole();
+        const mpz_class binary = w.whole();
+        w.ok = w.ok && set_beyond_parts(c.sum, spilled, binary);
     }
-    if (!r.done() || !line_of(lines, at++, "ext", r))
+    if (!words_done(r, w, "sum") || !line_of(r, "ext", w, r.where.ext))
         return false;
-    c.smallest = r.number();
-    c.biggest = r.number();
-    if (!r.done() || !line_of(lines, at++, "kf", r))
+    c.smallest = w.number();
+    c.biggest = w.number();
+    if (!words_done(r, w, "ext") || !line_of(r, "kf", w, r.where.kf))
         return false;
-    c.first_k = r.real();
-    c.first_k64 = r.integer<std::int64_t>();
-    return r.done() && c.max_scale >= 0 && c.max_scale <= 1000 && c.sum.scale >= 0 && c.sum.scale <= most_exact_scale &&
-           std::isfinite(c.first_k) && c.first_k == std::floor(c.first_k);
+    c.first_k = w.long_real();
+    c.first_k64 = w.integer<std::int64_t>();
+    if (!words_done(r, w, "kf"))
+        return false;
+    if (c.max_scale < 0 || c.max_scale > 1000 || c.sum.scale < 0) {
+        r.fault = state_fault{c.max_scale < 0 || c.max_scale > 1000 ? r.where.n : r.where.sum, "a scale out of range"};
+        return false;
+    }
+    return true;
 }
 
 template <class T>
-std::uint64_t total(const std::vector<T>& counts)
+bool read_list(collector_reading& r, const char* keyword, std::vector<T>& out, std::size_t& where)
 {
-    std::uint64_t n = 0;
-    for (const T v : counts)
-        if (__builtin_add_overflow(n, v, &n))
-            return ~std::uint64_t{0};
-    return n;
-}
-
-// What a collector's lines say must agree with itself, as collecting would have left it: the
-// extremes in order, the counts adding up to n, the first class where its 64 bits say.
-bool consistent(const data_collector& c)
-{
-    if (c.n > 0 && compare(c.smallest, c.biggest) > 0)
-        return false;
-    if (std::fabs(c.first_k) < 9e18L && c.first_k != static_cast<long double>(c.first_k64))
-        return false;
-    // A tally counts units a double holds exactly, as tallying them does.
-    constexpr std::int64_t exact_units = std::int64_t{1} << 53;
-    if (c.tally.first <= -exact_units || c.tally.first >= exact_units ||
-        c.tally.counts.size() >= static_cast<std::size_t>(exact_units - c.tally.first))
-        return false;
-    switch (c.plan.kind) {
-    case plan_kind::width:
-        return c.too_many || total(c.counts) == c.n;
-    case plan_kind::breaks:
-        return total(c.counts) == c.n;
-    default:
-        return c.tallied ? c.tally.n == c.n && total(c.tally.counts) == c.n : c.values.size() == c.n;
-    }
-}
-
-template <class T>
-bool read_list(const std::vector<std::string_view>& lines, std::size_t& at, const char* keyword, std::vector<T>& out)
-{
-    word_reader r;
-    if (!line_of(lines, at++, keyword, r))
+    word_reader w;
+    if (!line_of(r, keyword, w, where))
         return false;
     out.clear();
-    while (r.ok && r.at < r.words.size()) {
+    while (w.ok && w.at < w.words.size()) {
         if constexpr (std::is_same_v<T, double>)
-            out.push_back(static_cast<double>(r.real()));
+            out.push_back(w.real());
         else
-            out.push_back(r.template integer<T>());
+            out.push_back(w.template integer<T>());
     }
-    return r.ok;
+    return words_done(r, w, keyword);
 }
 
 void write_kept(std::string& out, const data_collector& c)
@@ -247,37 +274,81 @@ void write_kept(std::string& out, const data_collector& c)
     append_list(out, "values", c.values);
 }
 
-bool read_kept(const std::vector<std::string_view>& lines, std::size_t& at, data_collector& c)
+bool read_kept(collector_reading& r, data_collector& c)
 {
-    word_reader r;
-    if (!line_of(lines, at++, "tally", r))
+    word_reader w;
+    if (!line_of(r, "tally", w, r.where.tally))
         return false;
-    c.tally.scale = r.integer<int>();
-    c.tally.first = r.integer<std::int64_t>();
-    c.tally.n = r.integer<std::uint64_t>();
+    c.tally.scale = w.integer<int>();
+    c.tally.first = w.integer<std::int64_t>();
+    c.tally.n = w.integer<std::uint64_t>();
+    if (!words_done(r, w, "tally"))
+        return false;
+    if (c.tally.scale < 0 || c.tally.scale > most_exact_scale) {
+        r.fault = state_fault{r.where.tally, "a scale out of range"};
+        return false;
+    }
     std::vector<double> values;
-    if (!r.done() || !read_list(lines, at, "tallied", c.tally.counts) || !read_list(lines, at, "values", values))
+    if (!read_list(r, "tallied", c.tally.counts, r.where.tallied) || !read_list(r, "values", values, r.where.values))
         return false;
     c.values.assign(values.begin(), values.end());
-    return c.tally.scale >= 0 && c.tally.scale <= most_exact_scale;
+    return true;
 }
 
-bool read_largest(const std::vector<std::string_view>& lines, std::size_t& at, data_collector& c)
+bool read_largest(collector_reading& r, data_collector& c)
 {
     std::vector<std::uint64_t> rows;
-    if (!read_list(lines, at, "largest", rows))
+    if (!read_list(r, "largest", rows, r.where.largest))
         return false;
     c.largest.assign(c.plan.list_largest ? c.counts.size() : 0, {});
-    for (const std::uint64_t i : rows) {
-        std::vector<double> values;
-        if (i >= c.largest.size() || !read_list(lines, at, "l", values))
+    r.where.listed.assign(c.largest.size(), 0);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::uint64_t i = rows[k];
+        if (i >= c.largest.size() || (k > 0 && i <= rows[k - 1])) {
+            r.fault = state_fault{r.where.largest, "its classes with largest values are not classes, in order"};
             return false;
-        c.largest[i] = std::move(values);
+        }
+        if (!read_list(r, "l", c.largest[i], r.where.listed[i]))
+            return false;
+        if (c.largest[i].empty()) {
+            r.fault = state_fault{r.where.listed[i], "a class listed with no largest value"};
+            return false;
+        }
     }
     return true;
 }
 
 }  // namespace
+
+std::size_t hex_double(double v, char* out)
+{
+    if (!std::isfinite(v))
+        return static_cast<std::size_t>(std::max(0, std::snprintf(out, hex_double_room, "%a", v)));
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    char* at = out;
+    if (bits >> 63)
+        *at++ = '-';
+    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    *at++ = '0';
+    *at++ = 'x';
+    // A subnormal as 0x0.<fraction>p-1022, as printf writes it; zero as 0x0p+0.
+    *at++ = biased == 0 ? '0' : '1';
+    const int exponent = biased == 0 ? (fraction == 0 ? 0 : -1022) : biased - 1023;
+    if (fraction != 0) {
+        *at++ = '.';
+        static const char hex[] = "0123456789abcdef";
+        for (int shift = 48; fraction != 0; shift -= 4) {
+            *at++ = hex[(fraction >> shift) & 15];
+            fraction &= (std::uint64_t{1} << shift) - 1;
+        }
+    }
+    *at++ = 'p';
+    *at++ = exponent < 0 ? '-' : '+';
+    at = std::to_chars(at, out + hex_double_room, exponent < 0 ? -exponent : exponent).ptr;
+    return static_cast<std::size_t>(at - out);
+}
 
 std::string word_of(std::string_view text)
 {
@@ -313,6 +384,8 @@ std::optional<std::string> text_of_word(std::string_view word)
         text += static_cast<char>(v);
         k += 2;
     }
+    if (word_of(text) != word)
+        return std::nullopt;
     return text;
 }
 
@@ -340,21 +413,24 @@ void write_collector(std::string& out, const data_collector& c)
     append_list(out, "largest", rows);
     for (const std::uint64_t i : rows)
         append_list(out, "l", c.largest[i]);
-    append_list(out, "outside", c.outside_first);
+    append_list(out, "outside", c.outside_noted);
     write_kept(out, c);
 }
 
-bool read_collector(const std::vector<std::string_view>& lines, std::size_t& at, data_collector& c)
+std::optional<state_fault> read_collector(const std::vector<std::string_view>& lines, std::size_t& at,
+                                          data_collector& c)
 {
-    if (!read_totals(lines, at, c) || !read_list(lines, at, "counts", c.counts) || !read_largest(lines, at, c) ||
-        !read_list(lines, at, "outside", c.outside_first) || !read_kept(lines, at, c))
-        return false;
+    collector_reading r{lines, at, {}, std::nullopt};
+    if (!read_totals(r, c) || !read_list(r, "counts", c.counts, r.where.counts) || !read_largest(r, c) ||
+        !read_list(r, "outside", c.outside_noted, r.where.outside) || !read_kept(r, c))
+        return r.fault ? *r.fault : state_fault{at, "the state ends within a table"};
     if (c.plan.kind == plan_kind::breaks && c.counts.size() + 1 != c.plan.breaks.size())
-        return false;
-    if (!consistent(c))
-        return false;
+        return state_fault{r.where.counts, std::to_string(c.counts.size()) + " counts where the breaks make " +
+                                               std::to_string(c.plan.breaks.size() - 1) + " classes"};
+    if (std::optional<state_fault> fault = collector_fault(c, r.where))
+        return fault;
     prepare_fast(c);
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace groupstat

@@ -7,6 +7,7 @@
 
 #include "data/reading/field_split.h"
 #include "data/tables/collector_state.h"
+#include "data/tables/state_lines.h"
 
 namespace groupstat {
 
@@ -20,54 +21,11 @@ void append_words(std::string& out, const char* keyword, const std::vector<std::
     out += '\n';
 }
 
-// The lines of `text`, each without its line end.
-std::vector<std::string_view> lines_of(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
-struct state_reading {
-    const std::vector<std::string_view>& lines;
-    std::size_t at = 0;
-    const std::string& name;
-};
-
-run_error damaged(const state_reading& r, const std::string& what)
-{
-    return run_error{r.name + ":" + std::to_string(r.at + 1) + ": " + what, 1};
-}
-
-// The texts after the keyword `keyword` of the line at hand; false where it is another.
-bool texts_of(state_reading& r, std::string_view keyword, std::vector<std::string>& texts)
-{
-    if (r.at >= r.lines.size())
-        return false;
-    const std::vector<std::string_view> words = words_of(r.lines[r.at]);
-    if (words.front() != keyword)
-        return false;
-    texts.clear();
-    for (std::size_t k = 1; k < words.size(); ++k) {
-        const std::optional<std::string> t = text_of_word(words[k]);
-        if (!t)
-            return false;
-        texts.push_back(*t);
-    }
-    ++r.at;
-    return true;
-}
-
-std::optional<std::uint64_t> number_of(const std::vector<std::string>& texts)
+std::optional<std::uint64_t> number_of(const std::string& text)
 {
     std::uint64_t v = 0;
-    if (texts.size() != 1 || std::from_chars(texts[0].data(), texts[0].data() + texts[0].size(), v).ec != std::errc())
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || std::to_string(v) != text)
         return std::nullopt;
     return v;
 }
@@ -95,88 +53,212 @@ void write_notes(std::string& out, const reading_notes& n)
         append_words(out, "other", {t});
 }
 
-bool read_notes(state_reading& r, reading_notes& n)
+// One state's lines, their checks taken off, as they are read.
+struct state_reading {
+    const std::vector<std::string_view>& lines;
+    std::size_t at = 0;
+    std::size_t end = 0;  // past the state's end line
+};
+
+bool keyword_is(const state_reading& r, std::string_view keyword)
+{
+    return r.at < r.end && words_of(r.lines[r.at]).front() == keyword;
+}
+
+// The texts after `keyword` on the line at hand, which is then passed; the fault where it
+// is another line or its words do not read.
+std::optional<state_fault> texts_of(state_reading& r, std::string_view keyword, std::vector<std::string>& texts)
+{
+    if (!keyword_is(r, keyword))
+        return state_fault{r.at, "expected a '" + std::string(keyword) + "' line"};
+    const std::vector<std::string_view> words = words_of(r.lines[r.at]);
+    texts.clear();
+    for (std::size_t k = 1; k < words.size(); ++k) {
+        const std::optional<std::string> t = text_of_word(words[k]);
+        if (!t)
+            return state_fault{r.at, "its '" + std::string(keyword) + "' line does not read"};
+        texts.push_back(*t);
+    }
+    ++r.at;
+    return std::nullopt;
+}
+
+// The one number after `keyword`.
+std::optional<state_fault> number_after(state_reading& r, std::string_view keyword, std::uint64_t& v)
 {
     std::vector<std::string> t;
-    if (!texts_of(r, "reading", t) || t.size() != 3)
-        return false;
-    const std::optional<std::uint64_t> more = number_of({t[0]}), blank = number_of({t[1]}), comment = number_of({t[2]});
+    if (std::optional<state_fault> fault = texts_of(r, keyword, t))
+        return fault;
+    const std::optional<std::uint64_t> n = t.size() == 1 ? number_of(t[0]) : std::nullopt;
+    if (!n)
+        return state_fault{r.at - 1, "its '" + std::string(keyword) + "' line holds no number"};
+    v = *n;
+    return std::nullopt;
+}
+
+// Whether keep_note would sort `text` among the others, as it was.
+bool other_note(std::string_view text)
+{
+    reading_notes n;
+    keep_note(n, text);
+    return n.others.size() == 1;
+}
+
+std::optional<state_fault> read_notes(state_reading& r, reading_notes& n, const state_shape& shape)
+{
+    std::vector<std::string> t;
+    if (std::optional<state_fault> fault = texts_of(r, "reading", t))
+        return fault;
+    const std::size_t line = r.at - 1;
+    const std::optional<std::uint64_t> more = t.size() == 3 ? number_of(t[0]) : std::nullopt;
+    const std::optional<std::uint64_t> blank = t.size() == 3 ? number_of(t[1]) : std::nullopt;
+    const std::optional<std::uint64_t> comment = t.size() == 3 ? number_of(t[2]) : std::nullopt;
     if (!more || !blank || !comment)
-        return false;
+        return state_fault{line, "its 'reading' line does not hold three counts"};
     n.more = *more;
     n.blank_lines = *blank;
     n.comment_lines = *comment;
-    while (texts_of(r, "said", t) && t.size() == 1)
+    while (keyword_is(r, "said")) {
+        if (std::optional<state_fault> fault = texts_of(r, "said", t))
+            return fault;
+        if (!shape.skip_bad)
+            return state_fault{r.at - 1, "a note of a value skipped, where no reading skips them"};
+        if (t.size() != 1 || !t[0].ends_with(", skipped"))
+            return state_fault{r.at - 1, "a note of a value skipped that does not say so"};
+        if (n.skipped.size() >= static_cast<std::size_t>(limits::skip_messages))
+            return state_fault{r.at - 1, "more notes of values skipped than a reading gives"};
         n.skipped.push_back(t[0]);
-    while (texts_of(r, "other", t) && t.size() == 1)
+    }
+    if (n.more > 0 && n.skipped.size() < static_cast<std::size_t>(limits::skip_messages))
+        return state_fault{line, "bad values counted beyond those noted, though fewer were noted than a reading notes"};
+    while (keyword_is(r, "other")) {
+        if (std::optional<state_fault> fault = texts_of(r, "other", t))
+            return fault;
+        if (t.size() != 1 || !other_note(t[0]))
+            return state_fault{r.at - 1, "a note of the reading that reads as a count of what it skipped"};
         n.others.push_back(t[0]);
-    return true;
+    }
+    return std::nullopt;
 }
 
-std::optional<run_error> read_head(state_reading& r, partial_state& s)
+std::optional<state_fault> read_head(state_reading& r, partial_state& s, const state_shape& shape)
 {
     std::vector<std::string> t;
-    if (!texts_of(r, partial_format, t) || t.size() != 1)
-        return damaged(r, "not a state of groupstat --partial");
-    if (t[0] != std::to_string(partial_version))
-        return run_error{r.name + ":" + std::to_string(r.at) + ": a state of version " + t[0] +
-                             "; this groupstat reads version " + std::to_string(partial_version),
-                         2};
-    std::vector<std::string> input, settled, bad;
-    if (!texts_of(r, "shaping", s.shaping) || !texts_of(r, "input", input) || input.size() != 1 ||
-        !texts_of(r, "settled", settled) || !texts_of(r, "fields", s.field_labels) ||
-        !texts_of(r, "groups", s.group_labels) || !texts_of(r, "bad_counts", bad) || !number_of(bad) ||
-        !read_notes(r, s.notes))
-        return damaged(r, "the state's head is damaged");
-    s.input = input[0];
-    s.settled = settled == std::vector<std::string>{"1"};
-    s.bad_counts = *number_of(bad);
-    return std::nullopt;
+    ++r.at;  // the first line, read already
+    if (std::optional<state_fault> fault = texts_of(r, "shaping", s.shaping))
+        return fault;
+    if (s.shaping != shape.shaping)
+        return state_fault{r.at - 1,
+                           "the state was made with " + joined_words(s.shaping) + "; the first was made with " +
+                               joined_words(shape.shaping),
+                           2};
+    if (std::optional<state_fault> fault = texts_of(r, "input", t))
+        return fault;
+    if (t.size() != 1)
+        return state_fault{r.at - 1, "its 'input' line names no one input"};
+    s.input = t[0];
+    if (std::optional<state_fault> fault = texts_of(r, "settled", t))
+        return fault;
+    if (t != std::vector<std::string>{"0"} && t != std::vector<std::string>{"1"})
+        return state_fault{r.at - 1, "its 'settled' line is neither 0 nor 1"};
+    s.settled = t[0] == "1";
+    if (std::optional<state_fault> fault = texts_of(r, "fields", s.field_labels))
+        return fault;
+    // Fields that named one column by name and by number were made one once the header was
+    // read, so a state may hold fewer than its options name, never more, and at least one.
+    const std::size_t fields = s.field_labels.size();
+    if (s.settled ? fields == 0 || fields > shape.fields : fields != 0)
+        return state_fault{r.at - 1, std::to_string(fields) + " value fields, where its options give " +
+                                         std::to_string(s.settled ? shape.fields : 0)};
+    if (std::optional<state_fault> fault = texts_of(r, "groups", s.group_labels))
+        return fault;
+    if (s.group_labels.size() != (s.settled ? shape.groups : 0))
+        return state_fault{r.at - 1, std::to_string(s.group_labels.size()) + " group fields, where its options give " +
+                                         std::to_string(s.settled ? shape.groups : 0)};
+    if (std::optional<state_fault> fault = number_after(r, "bad_counts", s.bad_counts))
+        return fault;
+    if (s.bad_counts > 0 && !(shape.counted && shape.skip_bad))
+        return state_fault{r.at - 1, "records skipped for their count, where no reading skips them"};
+    return read_notes(r, s.notes, shape);
 }
 
-std::optional<run_error> read_group(state_reading& r, partial_state& s, const class_plan& plan)
+std::optional<state_fault> read_group(state_reading& r, partial_state& s, const state_shape& shape)
 {
     gathered_group group;
-    if (!texts_of(r, "group", group.keys))
-        return damaged(r, "a group was expected");
+    if (std::optional<state_fault> fault = texts_of(r, "group", group.keys))
+        return fault;
+    const std::size_t line = r.at - 1;
+    if (!s.settled)
+        return state_fault{line, "a group in a state whose fields were not settled"};
     if (group.keys.size() != s.group_labels.size())
-        return run_error{r.name + ":" + std::to_string(r.at) + ": a group of " + std::to_string(group.keys.size()) +
-                             " keys where the state has " + std::to_string(s.group_labels.size()) + " group fields",
-                         1};
+        return state_fault{line, "a group of " + std::to_string(group.keys.size()) + " keys where the state has " +
+                                     std::to_string(s.group_labels.size()) + " group fields"};
+    const std::size_t before = s.gathering.groups.size();
+    const std::vector<std::string_view> keys(group.keys.begin(), group.keys.end());
+    if (group_index(s.gathering, keys) != before)
+        return state_fault{line, "a group the state names twice"};
     for (std::size_t f = 0; f < s.field_labels.size(); ++f) {
         std::vector<std::string> skipped;
-        if (!texts_of(r, "skipped", skipped) || skipped.size() != 2)
-            return damaged(r, "a field's counts were expected");
-        const std::optional<std::uint64_t> missing = number_of({skipped[0]});
-        const std::optional<std::uint64_t> bad = number_of({skipped[1]});
+        if (std::optional<state_fault> fault = texts_of(r, "skipped", skipped))
+            return fault;
+        const std::optional<std::uint64_t> missing = skipped.size() == 2 ? number_of(skipped[0]) : std::nullopt;
+        const std::optional<std::uint64_t> bad = skipped.size() == 2 ? number_of(skipped[1]) : std::nullopt;
         if (!missing || !bad)
-            return damaged(r, "a field's counts do not read");
+            return state_fault{r.at - 1, "its 'skipped' line does not hold two counts"};
+        if (*bad > 0 && !shape.skip_bad)
+            return state_fault{r.at - 1, "bad values skipped, where no reading skips them"};
         group.missing.push_back(*missing);
         group.bad.push_back(*bad);
-        data_collector c = make_collector(plan);
-        if (!read_collector(r.lines, r.at, c))
-            return damaged(r, "a collector is damaged");
+        data_collector c = make_collector(shape.plan);
+        if (std::optional<state_fault> fault = read_collector(r.lines, r.at, c))
+            return fault;
+        if (r.at > r.end)
+            return state_fault{r.end - 1, "the state ends within a table"};
         group.by_field.push_back(std::move(c));
     }
-    s.gathering.groups.push_back(std::move(group));
+    s.gathering.groups.back() = std::move(group);
     return std::nullopt;
 }
 
-// One state from `r.at` on, through its end line.
-outcome<partial_state> read_state(state_reading& r, const class_plan& plan)
+// The state from `r.at` through its end line, whose lines are checked already.
+std::optional<state_fault> read_state(state_reading& r, const state_shape& shape, partial_state& s)
 {
     const std::size_t first = r.at;
-    partial_state s;
-    if (std::optional<run_error> error = read_head(r, s))
-        return *error;
-    s.gathering = start_gathering(plan, s.field_labels.size());
-    while (r.at < r.lines.size() && !r.lines[r.at].starts_with("end "))
-        if (std::optional<run_error> error = read_group(r, s, plan))
-            return *error;
-    std::vector<std::string> end;
-    if (!texts_of(r, "end", end) || number_of(end) != r.at - first)
-        return damaged(r, "the state ends early: its end line is missing or does not count its lines");
-    return s;
+    if (std::optional<state_fault> fault = read_head(r, s, shape))
+        return fault;
+    s.gathering = start_gathering(shape.plan, s.field_labels.size());
+    while (r.at + 1 < r.end)
+        if (std::optional<state_fault> fault = read_group(r, s, shape))
+            return fault;
+    std::uint64_t lines = 0;
+    if (std::optional<state_fault> fault = number_after(r, "end", lines))
+        return fault;
+    if (lines != r.at - first)
+        return state_fault{r.at - 1, "its end line counts " + std::to_string(lines) + " lines, where the state has " +
+                                         std::to_string(r.at - first)};
+    return std::nullopt;
+}
+
+// The first line of a state: its format and version, read before its checks, since
+// another version may be checked otherwise or not at all.
+std::optional<state_fault> format_of(std::string_view line, std::size_t at)
+{
+    const std::vector<std::string_view> words = words_of(line);
+    if (words.front() != partial_format || words.size() < 2)
+        return state_fault{at, "not a state of groupstat --partial"};
+    const std::string version(words[1]);
+    if (version == std::to_string(partial_version))
+        return std::nullopt;
+    if (!version.empty() && version.find_first_not_of("0123456789") == std::string::npos)
+        return state_fault{
+            at, "a state of version " + version + "; this groupstat reads version " + std::to_string(partial_version),
+            2};
+    return state_fault{at, "the state's first line is damaged"};
+}
+
+run_error error_of(const std::string& name, const state_fault& fault)
+{
+    return run_error{name + ":" + std::to_string(fault.line + 1) + ": " + fault.what, fault.status};
 }
 
 }  // namespace
@@ -238,39 +320,60 @@ std::string state_text(const partial_state& s)
     std::size_t lines = 1;  // the end line
     for (const char ch : out)
         lines += ch == '\n' ? 1 : 0;
-    return out + "end " + std::to_string(lines) + "\n";
+    return checked_text(out + "end " + std::to_string(lines) + "\n");
 }
 
-outcome<std::vector<partial_state>> read_states(std::string_view text, const std::string& name, const class_plan& plan)
+outcome<std::vector<partial_state>> read_states(std::string_view text, const std::string& name,
+                                                const state_shape& shape)
 {
-    const std::vector<std::string_view> lines = lines_of(text);
-    state_reading r{lines, 0, name};
+    text_lines lines = lines_of(text);
     std::vector<partial_state> states;
-    while (r.at < lines.size()) {
-        outcome<partial_state> s = read_state(r, plan);
-        if (!s.ok())
-            return s.error();
-        index_groups(s.value().gathering);
-        if (s.value().gathering.index.size() != s.value().gathering.groups.size())
-            return run_error{name + ": a state names one group twice", 1};
-        states.push_back(std::move(s.value()));
+    for (std::size_t at = 0; at < lines.lines.size();) {
+        if (std::optional<state_fault> fault = format_of(lines.lines[at], at))
+            return error_of(name, *fault);
+        std::size_t end = 0;
+        if (std::optional<state_fault> fault = check_lines(lines, at, end))
+            return error_of(name, *fault);
+        // Its lines alone, so that no part of it reads on into the next state.
+        const std::vector<std::string_view> own(lines.lines.begin() + static_cast<std::ptrdiff_t>(at),
+                                                lines.lines.begin() + static_cast<std::ptrdiff_t>(end));
+        state_reading r{own, 0, own.size()};
+        partial_state s;
+        if (std::optional<state_fault> fault = read_state(r, shape, s)) {
+            fault->line += at;
+            return error_of(name, *fault);
+        }
+        states.push_back(std::move(s));
+        at = end;
     }
     if (states.empty())
         return run_error{name + " holds no state", 1};
     return states;
 }
 
+std::string joined_words(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& w : words)
+        text += (text.empty() ? "" : " ") + w;
+    return text.empty() ? "no shaping option" : text;
+}
+
 outcome<std::vector<std::string>> shaping_of(std::string_view text, const std::string& name)
 {
-    const std::vector<std::string_view> lines = lines_of(text.substr(0, text.find('\n', text.find('\n') + 1)));
-    state_reading r{lines, 0, name};
-    partial_state s;
-    std::vector<std::string> t;
-    if (!texts_of(r, partial_format, t) || t.size() != 1)
-        return damaged(r, "not a state of groupstat --partial");
-    if (!texts_of(r, "shaping", s.shaping))
-        return damaged(r, "the state's head is damaged");
-    return s.shaping;
+    text_lines lines = lines_of(text);
+    if (lines.lines.empty())
+        return run_error{name + " holds no state", 1};
+    std::size_t end = 0;
+    if (std::optional<state_fault> fault = format_of(lines.lines[0], 0))
+        return error_of(name, *fault);
+    if (std::optional<state_fault> fault = check_lines(lines, 0, end))
+        return error_of(name, *fault);
+    state_reading r{lines.lines, 1, end};
+    std::vector<std::string> shaping;
+    if (std::optional<state_fault> fault = texts_of(r, "shaping", shaping))
+        return error_of(name, *fault);
+    return shaping;
 }
 
 bool merge_state(partial_state& into, partial_state& from)

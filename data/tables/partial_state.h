@@ -1,6 +1,7 @@
 // The state behind a run's tables, written instead of them (--partial) and read back to
-// merge with others (--merge): a versioned text of lines, its first naming the format,
-// its last the count of lines, so that a state cut short is found.
+// merge with others (--merge): a versioned text of lines, its first naming the format, its
+// last the count of lines, each line ending with a check (state_lines.h), and every field
+// checked on reading against what a run could have written.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 namespace groupstat {
 
 inline constexpr const char* partial_format = "groupstat-partial";
-inline constexpr int partial_version = 1;
+inline constexpr int partial_version = 3;
 
 // What the reading of a part said, so that a merge can say it as one reading would: the
 // messages on values skipped (the first few), how many more there were, and the counts of
@@ -47,9 +48,27 @@ struct partial_state {
 
 std::string state_text(const partial_state& s);
 
-// Every state that `text` holds, one after another, each read with the plan `plan`; `name`
-// names the input in messages (FILE:LINE, status 1 for a damaged or truncated state).
-outcome<std::vector<partial_state>> read_states(std::string_view text, const std::string& name, const class_plan& plan);
+// What the shaping options of a merge say its states hold: the plan of their classes, how
+// many value and group fields (once a record settled them), and whether a record could be
+// skipped for its count and a value for not being a number.
+struct state_shape {
+    const std::vector<std::string>& shaping;  // the first state's, which every other must repeat
+    const class_plan& plan;
+    std::size_t fields = 1;
+    std::size_t groups = 0;
+    bool counted = false;   // --count
+    bool skip_bad = false;  // --skip-bad
+};
+
+// Every state that `text` holds, one after another, each read with the shape `shape`;
+// `name` names the input in messages: FILE:LINE, the line where the state is damaged, cut
+// short or holds what no run could have written (status 1), or of another version or other
+// shaping options (status 2).
+outcome<std::vector<partial_state>> read_states(std::string_view text, const std::string& name,
+                                                const state_shape& shape);
+
+// Shaping words as a message shows them.
+std::string joined_words(const std::vector<std::string>& words);
 
 // The shaping options of the first state of `text`, read before its plan is known.
 outcome<std::vector<std::string>> shaping_of(std::string_view text, const std::string& name);

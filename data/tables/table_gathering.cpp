@@ -52,14 +52,14 @@ bool numeric_column(const table_gathering& g, std::size_t j)
 {
     return std::all_of(g.groups.begin(), g.groups.end(), [j](const gathered_group& group) {
         const std::string& k = group.keys[j];
-        return k == missing_key || parse_for_order(k).has_value();
+        return k.empty() || parse_for_order(k).has_value();
     });
 }
 
 // Negative, zero or positive as key a comes before, with or after key b in column j.
 int compare_key(const std::string& a, const std::string& b, bool numeric)
 {
-    const bool ma = a == missing_key, mb = b == missing_key;
+    const bool ma = a.empty(), mb = b.empty();
     if (ma || mb)
         return ma == mb ? 0 : ma ? 1 : -1;
     if (numeric)
@@ -104,6 +104,7 @@ outcome<data_table> whole_field(const table_gathering& g, std::size_t f)
 struct table_source {
     table_gathering g;
     std::vector<std::optional<data_table>> shared;           // per field, unless each group has its own
+    std::vector<int> field_scale;                            // per field, the most decimals of all its values
     std::vector<std::pair<std::size_t, std::size_t>> order;  // group, field
     std::vector<std::string> labels;
 };
@@ -122,11 +123,14 @@ keyed_table make_table(const table_source& src, std::size_t i)
     const auto [group, field] = src.order[i];
     const gathered_group& from = src.g.groups[group];
     data_collector c = from.by_field[field];
+    // A group's own classes are still at the unit of its field, found over all its values.
+    if (!src.shared[field] && c.plan.unit_decimals < 0)
+        c.max_scale = std::max(c.max_scale, src.field_scale[field]);
     data_table t = src.shared[field] ? finish_in_classes(c, *src.shared[field]) : finish_collecting(c).value();
     t.missing = from.missing[field];
     t.bad = from.bad[field];
     compute_data_figures(t);
-    return {keys_of(src, group, field), std::move(t), "", field};
+    return {keys_of(src, group, field), std::move(t), {}, field};
 }
 
 // The tables of field f, in the groups' order: the empty left out, told in `empty`.
@@ -142,6 +146,8 @@ std::optional<run_error> order_field(table_source& src, std::size_t f, const std
         // Classes of their own that do not fit are the run's error, found before any table.
         if (!src.shared[f] && ((c.plan.kind == plan_kind::width && c.too_many) || near_double_reach(c))) {
             data_collector copy = c;
+            if (copy.plan.unit_decimals < 0)
+                copy.max_scale = std::max(copy.max_scale, src.field_scale[f]);
             if (outcome<data_table> t = finish_collecting(copy); !t.ok())
                 return t.error();
         }
@@ -341,6 +347,11 @@ outcome<gathered_tables> finish_gathering(table_gathering& g, const std::vector<
         const bool any = std::any_of(g.groups.begin(), g.groups.end(),
                                      [f](const gathered_group& group) { return group.by_field[f].n > 0; });
         src->shared.emplace_back();
+        int scale = 0;
+        for (const gathered_group& group : g.groups)
+            if (group.by_field[f].n > 0)
+                scale = std::max(scale, group.by_field[f].max_scale);
+        src->field_scale.push_back(scale);
         if (own_classes || !any)
             continue;
         outcome<data_table> whole = whole_field(g, f);

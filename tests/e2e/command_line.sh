@@ -67,9 +67,8 @@ done <<'TABLE'
 --unit 0.2|--unit wants a power of ten such as 1, 0.1 or 0.01, not '0.2'
 --unit 10|--unit wants a power of ten such as 1, 0.1 or 0.01, not '10'
 --classes bogus|--classes wants a whole number from 1 to 1000 or a rule (sturges, sqrt, rice, scott, fd, doane), not 'bogus'
---table rows|--table wants classes or summary, not 'rows'
+--table rows|--table wants classes, summary or both, not 'rows'
 --delimiter ab|--delimiter wants one character, or tab, not 'ab'
---field name|--field 'name' names a column, which needs --header
 --field 0|--field wants fields by number from 1, range (2-4) or name, not '0'
 --decimal-comma -d ,|--decimal-comma cannot go with --delimiter ','
 --width 1e999|--width wants a number above 0, not '1e999'
@@ -121,6 +120,10 @@ help=$("$bin" --help </dev/null)
     { echo "FAIL: --help"; fail=1; }
 for option in --tsv --csv --classes --width --help --version "Exit status"; do
     grep -q -- "$option" <<<"$help" || { echo "FAIL: --help does not mention $option"; fail=1; }
+done
+# Every long option the usage names is described on a line of its own.
+for option in $(sed -n '1,/^$/p' <<<"$help" | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qE -- "^ +(-[A-Za-z], )?$option( |\$)" <<<"$help" || { echo "FAIL: --help describes no $option"; fail=1; }
 done
 # Every range --help states is the one enforced: both ends taken, one beyond each refused.
 ranges=$(grep -oE -- '--classes K [^(]*\(-?[0-9]+ to -?[0-9]+\)' <<<"$help" |
@@ -182,6 +185,14 @@ run_case "a directory in classes mode" 1 "" "groupstat: cannot read standard inp
 if [ -w /dev/full ]; then
     run_case "the screen into a full device" 1 "*" "groupstat: could not write to standard output" bash -c '"$0" <"$1" >/dev/full' "$bin" "$cases/sample.in"
     run_case "the export into a full device" 1 "*" "groupstat: could not write to standard output" bash -c '"$0" --csv <"$1" >/dev/full' "$bin" "$cases/sample.in"
+    # The screen of piped input is small enough to sit in the output's buffer: it must be
+    # written out before the run looks at whether it was, and no picture then drawn.
+    for args in "" "--sheet" "-w 5" "-w 5 --sheet"; do
+        rm -f "$tmp/full.svg"
+        run_case "piped, groupstat $args into a full device" 1 "*" "groupstat: could not write to standard output" \
+            bash -c 'cat "$1" | "$0" $2 --svg "$3" >/dev/full' "$bin" "$cases/sample.in" "$args" "$tmp/full.svg"
+        [ -e "$tmp/full.svg" ] && { echo "FAIL: piped, groupstat $args into a full device: a picture drawn"; fail=1; }
+    done
 fi
 # --help and --version whose output fails say so, as a run does.
 written="groupstat: could not write to standard output"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The bash completion, sourced and called as bash calls it: every option --help lists
 # completes and no other, the values --help gives for --classes, --layout and --table,
-# and file names for FILE and --svg.
+# and file names for FILE, --svg and --html.
 # usage: completion.sh BINARY COMPLETION-SCRIPT
 set -u
 export LC_ALL=C
@@ -85,6 +85,8 @@ a name with a blank|two words.txt|tw
 FILE after an option's value|chart.svg|-w 5 c
 --svg|-dash chart.svg data.csv dir two words.txt|--svg ''
 --svg=|chart.svg|--svg = c
+--html|-dash chart.svg data.csv dir two words.txt|--html ''
+--html=|chart.svg|--html = c
 after --, a name like an option|-dash|-- -
 --width takes a number||--width ''
 --breaks takes numbers||-b ''

@@ -119,6 +119,22 @@ empty_file|true|empty
 skippable_first|printf '\x50\x2a\x4d\x18\x03\x00\x00\x00abc'; cat a b|ab
 TABLE
 
+# A zstd input may open with a skippable frame of any of the sixteen magics 0x184D2A50 to
+# 0x184D2A5F; those just outside them open plain text.
+if command -v zstd >/dev/null; then
+    pack zstd <"$tmp/plain/ab" >"$tmp/made/ab.zst"
+    for low in 0 1 2 3 4 5 6 7 8 9 a b c d e f; do
+        (cd "$tmp/made" && { printf "\\x5${low}\\x2a\\x4d\\x18\\x02\\x00\\x00\\x00ab"; cat ab.zst; } >skippable_$low)
+        same_as_plain "zstd skippable frame 0x184D2A5$low first" "$tmp/made" skippable_$low ab file -w 1 --tsv
+    done
+    for outside in 4f 60; do
+        (cd "$tmp/made" && { printf "\\x${outside}\\x2a\\x4d\\x18\\x02\\x00\\x00\\x00ab"; cat ab.zst; } >outside_$outside)
+        run_on "$tmp/made" outside_$outside file -w 1 --tsv
+        [ "$(cat "$tmp/status")" = 1 ] && grep -q "outside_$outside:1: '.*' is not a number" "$tmp/err" ||
+            { echo "FAIL: 0x184D2A$outside first is plain: status $(cat "$tmp/status"): $(cat "$tmp/err")"; fail=1; }
+    done
+fi
+
 # The magic bytes split over reads of a pipe are still told.
 for format in "${formats[@]}"; do
     pack "$format" <"$tmp/plain/sample" >"$tmp/$format/split"

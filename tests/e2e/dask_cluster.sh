@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Dask driver on a local cluster of 4 worker processes prints what one run over the
 # shards joined prints (standard output, standard error, status), by whole files and by
-# byte ranges. Skipped when /usr/bin/python3 cannot import distributed nor have it
-# installed.
+# byte ranges; a JSON document as its schema says. Skipped when /usr/bin/python3 cannot
+# import distributed nor have it installed.
 # usage: dask_cluster.sh BINARY SOURCE_DIR
 set -u
 bin=$1
@@ -78,6 +78,10 @@ check() {
     # shellcheck disable=SC2086
     joined "$header" "$@" | "$bin" $shaping $output >"$tmp/want.out" 2>"$tmp/want.err"
     local want=$?
+    if [[ " $output " == *" --json "* ]] && ! python3 "$src/tests/e2e/json_schema.py" "$tmp/want.out"; then
+        echo "FAIL: $name: the document is not as the JSON schema says"
+        fail=1
+    fi
     timeout 120 "$py" "$driver" --workers 4 --groupstat "$bin" "${split_option[@]}" \
         --partial-options "$shaping" --merge-options "$merge" "$@" >"$tmp/got.out" 2>"$tmp/got.err"
     local got=$?
@@ -113,5 +117,28 @@ for split in - 2000; do
             { echo "FAIL: a failed part, $files, split $split: status $status"; diff "$tmp/want.err" "$tmp/got.err"; fail=1; }
     done
 done
+
+# A file the merge is to write that is one of the inputs, by any name or link: refused
+# before the cluster starts (the merge, reading its states from a pipe, cannot know them),
+# the input kept.
+# NAME | MERGE OPTIONS | FILE NAMED
+cp "${csv[0]}" "$tmp/p0.csv"
+cp "${csv[1]}" "$tmp/p1.csv"
+ln -s p1.csv "$tmp/link.csv"
+while IFS='|' read -r name merge target; do
+    (cd "$tmp" && timeout 120 "$py" "$driver" --workers 1 --groupstat "$bin" --partial-options "-H -f x --width 5" \
+        --merge-options "$merge" p0.csv p1.csv >got.out 2>got.err)
+    got=$?
+    want="groupstat_dask: cannot write the picture to '$target': it is the input '${target/link/p1}'"
+    if [ "$got" != 2 ] || [ "$(cat "$tmp/got.err")" != "$want" ] || [ -s "$tmp/got.out" ] ||
+        ! cmp -s "$tmp/p0.csv" "${csv[0]}" || ! cmp -s "$tmp/p1.csv" "${csv[1]}"; then
+        echo "FAIL: picture over an input, $name: status $got, $(head -c 300 "$tmp/got.err")"
+        fail=1
+    fi
+done <<'TABLE'
+by its name|--tsv --svg p0.csv|p0.csv
+by a link|--json --svg link.csv|link.csv
+abbreviated, with its value joined|--json --sv=p1.csv|p1.csv
+TABLE
 
 exit $fail

@@ -29,10 +29,12 @@ while IFS='|' read -r args input status counts err; do
     want_err=${err//@/"'$tmp/in'"}
     want_err=${want_err//%/"$tmp/in"}
     want_err=${want_err//^/$'\n'}
-    [ "$(cat "$tmp/err")" = "$want_err" ] || { echo "FAIL: $what: standard error '$(cat "$tmp/err")', expected '$want_err'"; fail=1; }
+    # The export's note on how a count's classes were made is not what these cases read for.
+    grep -v '^groupstat: .* classes\? of width .*; unit [0-9.]*$' "$tmp/err" >"$tmp/told"
+    [ "$(cat "$tmp/told")" = "$want_err" ] || { echo "FAIL: $what: standard error '$(cat "$tmp/told")', expected '$want_err'"; fail=1; }
 done <<'TABLE'
--k 3|1 2.5 -3e1 +4\n|0|4 -22.5|
--k 3|1\t2\n\n3\r\n4|0|4 10|
+-k 3|1 2.5 -3e1 +4\n|0|4 -22.5|groupstat: CU is not meaningful for a mean below 0
+-k 3|1 2\n\n3\t\r\n4|0|4 10|
 -k 3|\xef\xbb\xbf5 6\n|0|2 11|
 -k 3|1 2\r3\r# a comment\rabc\r|1||groupstat: %:4: 'abc' is not a number
 -H -f x -k 3|x\r1\r2\r\r|0|2 3|groupstat: 1 blank line skipped
@@ -48,7 +50,7 @@ done <<'TABLE'
 -k 2|1.2345678901234567e24 1\n|0|2 1.2345678901234568e+24|
 -w 1|1\n1152921504606846976\n|1||groupstat: %:2: '1152921504606846976' has too many digits
 -k 2 --skip-bad|1 1152921504606846977 2\n|0|2 3|groupstat: %:1: '1152921504606846977' has too many digits, skipped^groupstat: 1 bad value skipped
--k 2|0.000000000000000000001 -0.5\n|0|2 -0.5|
+-k 2|0.000000000000000000001 -0.5\n|0|2 -0.5|groupstat: CU is not meaningful for a mean below 0
 -k 3|1 1e999\n|1||groupstat: %:1: '1e999' is out of range
 -k 3|1 1e-999\n|1||groupstat: %:1: '1e-999' is out of range
 -k 3|1 1.5.2\n|1||groupstat: %:1: '1.5.2' is not a number
@@ -59,7 +61,8 @@ done <<'TABLE'
 -k 3|NA\n|1||groupstat: @ holds no observations^groupstat: 1 missing value skipped
 -k 3|\n\n|1||groupstat: @ holds no observations
 -f 2|a 1\nb 2 x\nc\n|0|2 3|groupstat: 1 missing value skipped
--d ,|1,x\n2,y\n|0|2 3|
+-d ,|1\n2,y\n|0|2 3|
+-d ,|1,x\n2,y\n|1||groupstat: % has 2 columns split at commas (1, 2);^groupstat: choose one with -f, e.g. -f 1
 -d , -f 2|a,1\nb,\nc,3.5\n|0|2 4.5|groupstat: 1 missing value skipped
 -d , -f 2|a,1\nb,zz\n|1||groupstat: %:2: field 2: 'zz' is not a number
 -d ; -f 2|"a;b";"1,5"\n"c""d";2\n|1||groupstat: %:1: field 2: '1,5' is not a number
@@ -77,6 +80,7 @@ done <<'TABLE'
 -f 2|a\t1,5\nb\t2\n|1||groupstat: %:1: field 2: '1,5' is not a number
 -f 2|a;1\nb;2\n|0|2 3|
 -f 2|"x,y";1\n"z";2\n|0|2 3|
+-H -f v|"id";"name, full";"v"\n1;"a, b";7\n2;c;8\n|0|2 15|
 -f 2|a 1\nb 2\n|0|2 3|
 -f 2 --decimal-comma|a;1,5\nb;2\n|0|2 3.5|
 -f 2 --decimal-comma|a 1,5\nb 2\n|0|2 3.5|
@@ -89,6 +93,8 @@ done <<'TABLE'
 --decimal-comma -k 2|172,5 3\n|0|2 175.5|
 --unit 0.1|1.5 2\n|0|2 3.5|
 --unit 0.1|1.5 2.25\n|1||groupstat: %:1: 2.25 has more decimals than --unit 0.1
+-w 1|-5 -3 -1\n|0|3 -9|groupstat: CU is not meaningful for a mean below 0
+-w 1|-1 1\n|0|2 0|groupstat: CU is undefined for a mean of 0
 --breaks 0,10|-1 5 10 11\n|0|2 15|groupstat: 2 observations lie outside the breaks: -1 11
 --breaks 0,10|-1 11\n|1||groupstat: @ holds no observation between the breaks
 TABLE
@@ -115,6 +121,37 @@ d.csv|-f 2 -d ;|a;1\nb,c;2\n|2 3
 e.csv|-H -f v|v\n1\n"2"\n|2 3
 TABLE
 
+# A FILE whose name's delimiter splits none of its lines: the message names the -d they
+# seem to want, alike from the reader of one field (one thread) and of records (groups).
+# NAME | INPUT (printf format) | THE MESSAGE'S SECOND LINE, empty for none
+while IFS='|' read -r name input hint; do
+    # shellcheck disable=SC2059
+    printf -- "$input" >"$tmp/$name"
+    want="groupstat: $tmp/$name: no line holds field 2; the lines hold at most 1 field"
+    [ -n "$hint" ] && want+=$'\n'"groupstat: $hint"
+    for reading in one records; do
+        if [ $reading = one ]; then
+            GROUPSTAT_THREADS=1 "$bin" -f 2 -w 1 "$tmp/$name" >"$tmp/out" 2>"$tmp/err"
+        else
+            "$bin" -f 2 -g 1 -w 1 "$tmp/$name" >"$tmp/out" 2>"$tmp/err"
+        fi
+        got=$?
+        [ "$got" = 1 ] && [ ! -s "$tmp/out" ] && [ "$(cat "$tmp/err")" = "$want" ] ||
+            { echo "FAIL: $name ($reading): status $got: '$(cat "$tmp/err")', expected '$want'"; fail=1; }
+    done
+done <<'TABLE'
+blank.csv|a 1\nb 2\n|its name splits at commas; -d ' ' splits these lines at spaces
+runs.csv|# x,y\n\na  1\nb 2\n|its name splits at commas; standard input splits at blank runs
+semi.tsv|a;1\nb;2\n|its name splits at tabs; -d ';' splits these lines at semicolons
+tabs.CSV|a\t1\n|its name splits at commas; -d tab splits these lines at tabs
+comma.tsv|a,1\n|its name splits at tabs; -d , splits these lines at commas
+word.csv|abc\ndef\n|
+TABLE
+# -d given, or the delimiter found from the first line, names no other.
+printf 'a 1\n' >"$tmp/given.csv"
+"$bin" -d , -f 2 -w 1 "$tmp/given.csv" 2>"$tmp/err"
+[ "$(wc -l <"$tmp/err")" = 1 ] || { echo "FAIL: -d , on blanks: $(cat "$tmp/err")"; fail=1; }
+
 # Widths far too narrow for values far apart name one that fits, and do not hang on it.
 for values in "1e300 -1e300" "-9.99e300 5" "123456789012 123456789013.5 -9.99e300 1e-30"; do
     timeout 10 "$bin" -w 0.5 --tsv <<<"$values" >/dev/null 2>"$tmp/err"
@@ -137,6 +174,17 @@ for listed in 18 19; do
     want=$([ $listed = 18 ] && echo "1-1" || echo "baze")
     have=$({ yes 5 | head -n $listed; echo 1 2 3 4 6 7; } | LC_ALL=C "$bin" -w 1 2>/dev/null | awk 'NR == 1 {print $1}')
     [ "$have" = "$want" ] || { echo "FAIL: a class of $listed on the screen: '$have'"; fail=1; }
+done
+# A value finer than --unit names its field, read by one thread or by helpers, for one
+# table or many.
+printf 'a,b\nx,1\ny,2.5\n' >"$tmp/u.csv"
+want="groupstat: $tmp/u.csv:3: field 2: 2.5 has more decimals than --unit 1"
+for threads in 1 4; do
+    for group in "" "-g a"; do
+        # shellcheck disable=SC2086
+        GROUPSTAT_THREADS=$threads "$bin" -H -f b $group --unit 1 "$tmp/u.csv" >/dev/null 2>"$tmp/err"
+        [ "$(cat "$tmp/err")" = "$want" ] || { echo "FAIL: --unit 1 on $threads threads $group: $(cat "$tmp/err")"; fail=1; }
+    done
 done
 [ $fail = 0 ] && echo "data reading: all checks passed"
 exit $fail

@@ -11,10 +11,9 @@ import random
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from proc_reading import bytes_read  # noqa: E402
+from proc_reading import act_while_read, cut_short  # noqa: E402
 
 BIN = sys.argv[1]
 THREADS = [1, 2, 3, 8, 15]
@@ -109,23 +108,17 @@ def cut_short_round(d, args, body):
         f.write(body)
     size = len(body)
     env = dict(os.environ, GROUPSTAT_THREADS="2")
-    proc = subprocess.Popen([BIN, *args, path], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    deadline = time.monotonic() + 30
-    while proc.poll() is None and (bytes_read(proc.pid) or 0) < size // 20 and time.monotonic() < deadline:
-        time.sleep(0.0005)
-    before = bytes_read(proc.pid)
-    os.truncate(path, size // 100)
-    after = bytes_read(proc.pid)
-    out, err = proc.communicate()
-    if before is None or after is None or after > size * 9 // 10:
+    got = act_while_read([BIN, *args, path], env, lambda: cut_short(path), size // 20, size * 9 // 10)
+    if got is None:
         return None  # it ended, or was near its end, before the cut
-    expected = f"groupstat: {path}: the file shrank while it was read\n".encode()
-    if proc.returncode == 1 and err == expected and out == b"":
+    status, out, err = got
+    expected = f"groupstat: {path}: the file changed while it was read\n".encode()
+    if status == 1 and err == expected and out == b"":
         return True
-    return f"status {proc.returncode}, {err[:300]!r}, {len(out)} bytes out"
+    return f"status {status}, {err[:300]!r}, {len(out)} bytes out"
 
 
-def cut_short(d):
+def cut_short_runs(d):
     kinds = [
         ("observations", ["--width", "1", "--tsv"], b"12.3\n45.6\n" * 15_000_000),
         ("fields", ["-H", "-f", "x,y", "--width", "1", "--tsv"], b"x,y\n" + b"12.3,4\n45.6,5\n" * 10_000_000),
@@ -148,7 +141,7 @@ def main():
     with tempfile.TemporaryDirectory() as d:
         make_files(d)
         same_as_one_reader(d)
-        cut_short(d)
+        cut_short_runs(d)
     for failure in failures:
         print("FAIL:", failure)
     if not failures:

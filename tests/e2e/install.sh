@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix: the program runs from bin/, its man page in
-# share/man/man1/ (gzipped) renders without a warning, and its bash completion in
-# share/bash-completion/completions/ completes. A tree configured with BUILD_TESTING or
-# GROUPSTAT_TESTS off builds no test and needs no GoogleTest.
+# share/man/man1/ (gzipped) renders without a warning, the schema of --json's document is in
+# share/doc/groupstat/, and its bash completion in share/bash-completion/completions/
+# completes. A tree configured with BUILD_TESTING or GROUPSTAT_TESTS off builds no test and
+# needs no GoogleTest.
 # usage: install.sh BUILD-DIR
 set -u
 source=$(cd "$(dirname "$0")/../.." && pwd)
@@ -18,6 +19,8 @@ warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
 for option in --tsv --csv --classes --width --help --version; do
     zcat "$page" | grep -q -- "\\\\-\\\\${option#-}" || { echo "FAIL: the man page does not cover $option"; fail=1; }
 done
+schema="$prefix/share/doc/groupstat/groupstat-json.schema.json"
+cmp -s "$schema" "$source/docs/groupstat-json.schema.json" || { echo "FAIL: no JSON schema at $schema"; fail=1; }
 completion="$prefix/share/bash-completion/completions/groupstat"
 got=$(bash -c 'source "$0"; COMP_WORDS=(groupstat --vers); COMP_CWORD=1; _groupstat; echo "${COMPREPLY[*]}"' "$completion" 2>&1)
 [ "$got" = --version ] || { echo "FAIL: the installed completion offers '$got' for --vers"; fail=1; }

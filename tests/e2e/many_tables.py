@@ -11,9 +11,13 @@ import json
 import math
 import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from json_schema import problems_of_run  # noqa: E402
 
 BIN = sys.argv[1]
 failures = []
@@ -21,6 +25,7 @@ failures = []
 
 def run(args, stdin=None):
     p = subprocess.run([BIN, *args], input=stdin.encode() if stdin is not None else None, capture_output=True)
+    failures.extend(f"{' '.join(args)}: the JSON schema: {problem}" for problem in problems_of_run(args, p.stdout)[:3])
     return p.returncode, p.stdout.decode(), p.stderr.decode()
 
 
@@ -63,7 +68,7 @@ def groups_against_single_runs(tmp, rng):
     path = write(tmp, "data.csv", "region,price,qty,n\n" + "".join(",".join(r) + "\n" for r in rows))
     for plan in (["--width", "5"], ["--width", "2.5"], ["-k", "scott"]):
         own = [] if plan[0] == "--width" else ["--own-classes"]
-        status, out, err = run(["-H", "-f", "price,qty", "-g", "region", *plan, *own, "--tsv", path])
+        status, out, err = run(["-H", "-f", "price,qty", "-g", "region", *plan, *own, "--tsv", "--table", "both", path])
         check(f"groups {plan}", status == 0, err)
         classes, summary = blocks(out)
         check(f"groups {plan}: key columns", summary[0][:2] == ["field", "region"], summary[0])
@@ -93,10 +98,35 @@ def weights_against_expanded(tmp, rng):
     path = write(tmp, "w.tsv", "x\tc\n" + "".join(f"{x}\t{c}\n" for x, c in rows))
     expanded = [x for x, c in rows for _ in range(int(c))]
     for plan in (["--width", "5"], ["-k", "fd"], ["-k", "7"], ["--breaks", "0,10,20,50"]):
-        status, out, err = run(["-H", "-f", "x", "--count", "c", *plan, "--tsv", path])
+        status, out, err = run(["-H", "-f", "x", "--count", "c", *plan, "--tsv", "--table", "both", path])
         check(f"weights {plan}", status == 0, err)
-        check(f"weights {plan}: as the expanded data", out == single_run([*plan, "--tsv"], expanded),
+        check(f"weights {plan}: as the expanded data", out == single_run([*plan, "--tsv", "--table", "both"], expanded),
               out[:300])
+
+
+def weights_where_expanding_matters(tmp):
+    # Weighted values on the first and the last break, and outside them; values too spread
+    # to count per value (0.001 beside 1e9), kept with every copy. Each run as the expanded
+    # data's, figures and notes alike.
+    cases = [
+        ("breaks", ["--breaks", "0,10,20,50"], [("0", 3), ("50", 5), ("10", 2), ("25", 1), ("-1", 4), ("51", 6)]),
+        ("spread, -k 5", ["-k", "5"], [("0.001", 3), ("1e9", 2), ("5", 4), ("-7.25", 1)]),
+        ("spread, -k fd", ["-k", "fd"], [("0.001", 3), ("1e9", 2), ("5", 4), ("-7.25", 1)]),
+        ("spread, -k scott", ["-k", "scott"], [("0.001", 30), ("1e9", 20), ("5", 4), ("-7.25", 1)]),
+    ]
+    for name, plan, rows in cases:
+        path = write(tmp, "weights.csv", "x,c\n" + "".join(f"{x},{c}\n" for x, c in rows))
+        expanded = "".join(f"{x}\n" for x, c in rows for _ in range(c))
+        weighted = run(["-H", "-f", "x", "--count", "c", *plan, "--json", path])
+        alone = run([*plan, "--json"], expanded)
+        check(f"weights, {name}: as the expanded data", weighted == alone, (weighted, alone))
+        table = json.loads(weighted[1])["tables"][0] if weighted[0] == 0 else {}
+        n = sum(c for x, c in rows if plan[0] != "--breaks" or 0 <= float(x) <= 50)
+        check(f"weights, {name}: every copy counted", table.get("figures", {}).get("n") == n and
+              sum(k["fi"] for k in table["classes"]) == n, table)
+        if plan[0] == "--breaks":
+            check(f"weights, {name}: the first and last classes",
+                  [k["fi"] for k in table["classes"]] == [3, 2, 6] and table["outside"] == 10, table)
 
 
 def several_files(tmp):
@@ -121,15 +151,148 @@ def several_files(tmp):
     check("files: standard input once", status == 2, err)
     status, _, err = run([a, b])
     check("files: refused without a data-mode option", status == 2, err)
+    # --name names the whole in titles and headings; each FILE keeps its name in its keys
+    # and in the messages of its reading.
+    bad = write(tmp, "bad.txt", "3\nx\n")
+    svg = os.path.join(tmp, "named.svg")
+    status, out, err = run(["--name", "all parts", "--width", "2", "--svg", svg, "--sheet", a, b])
+    # Each heading, its wrapped lines joined, up to its underline.
+    headings = [" ".join(h.split("\n=")[0].split("\n")) for h in out.split("\n\n") if h.startswith("Worked sheet: ")]
+    markdown = lambda name: re.sub(r"([\\`*_\[\]<>|~!])", r"\\\1", name)
+    check("--name with FILEs: the sheet's headings", status == 0 and headings == [
+        f"Worked sheet: all parts, field=value file={markdown(f)}, --width 2, unit 1" for f in (a, b)],
+        (status, headings, err))
+    with open(svg) as f:
+        title = re.search(r"<title>([^<]*)</title>", f.read()).group(1)
+    check("--name with FILEs: the picture's title", title.startswith("all parts: 2 tables"), title)
+    check("--name with FILEs: a FILE's note names it", f"file={a}: 1 missing value skipped" in err, err)
+    status, out, err = run(["--name", "all parts", "--width", "2", "--json", a, bad])
+    check("--name with FILEs: a bad value names its FILE", status == 1 and err == f"groupstat: {bad}:2: 'x' is not a number\n",
+          (status, err))
+    empty, other = write(tmp, "empty.txt", ""), write(tmp, "empty2.txt", "")
+    status, _, err = run(["--name", "all parts", "--width", "2", "--json", empty, other])
+    check("--name with FILEs: none holds an observation", status == 1 and err == "groupstat: all parts holds no observations\n",
+          (status, err))
+
+
+def files_without_observations(tmp):
+    """Every FILE named gets its table or a note: one that is empty or holds a header alone,
+    read as records, is noted in the FILEs' order as the empty tables of the others are."""
+    a = write(tmp, "a.csv", "x,y,c\n1,5,1\n2,6,2\n")
+    header = write(tmp, "header.csv", "x,y,c\n")
+    empty = write(tmp, "empty.csv", "")
+    plain = write(tmp, "a.txt", "1,5\n2,6\n")
+    # NAME | ARGUMENTS | FILES | NOTES
+    cases = [
+        ("a header alone", ["-H", "-f", "x"], [a, header], [f"field=x file={header}"]),
+        ("empty, first", ["-H", "-f", "x"], [empty, a, header], [f"field=x file={empty}", f"field=x file={header}"]),
+        ("without a header", ["-d", ",", "-f", "1"], [plain, empty], [f"field=column1 file={empty}"]),
+        ("two fields", ["-H", "-f", "x,y"], [header, a],
+         [f"field=x file={header}", f"field=y file={header}"]),
+        ("a count", ["-H", "-f", "x", "--count", "c"], [a, empty], [f"field=x file={empty}"]),
+    ]
+    for name, args, files, notes in cases:
+        status, out, err = run([*args, "-w", "1", "--json", *files])
+        tables = json.loads(out)["tables"] if status == 0 else []
+        full = [f for f in files if f not in (header, empty)]
+        check(f"no observations, {name}: the others' tables",
+              list(dict.fromkeys(t["keys"]["file"] for t in tables)) == full, out)
+        check(f"no observations, {name}: the notes",
+              err.splitlines() == [f"groupstat: {n}: no observations" for n in notes], (status, err))
+
+
+def each_file_once(tmp):
+    """The same file twice, by any name or link, would count it twice: refused before
+    anything is read (a FILE after it that does not read draws no message)."""
+    a = write(tmp, "once.txt", "1\n2\n")
+    bad = write(tmp, "bad.txt", "abc\n")
+    os.link(a, os.path.join(tmp, "once-hard.txt"))
+    os.symlink("once.txt", os.path.join(tmp, "once-link.txt"))
+    write(tmp, "once.state", run(["--partial", "-w", "1", a])[1])
+    # NAME | ARGUMENTS (in tmp) | STANDARD INPUT | MESSAGE
+    cases = [
+        ("by one name", ["-w", "1", "once.txt", "once.txt", "bad.txt"], None, "'once.txt' is given twice"),
+        ("by another name", ["-w", "1", "once.txt", "./once.txt", "bad.txt"], None,
+         "'once.txt' and './once.txt' are the same file"),
+        ("by a hard link", ["-f", "1", "-w", "1", "once.txt", "bad.txt", "once-hard.txt"], None,
+         "'once.txt' and 'once-hard.txt' are the same file"),
+        ("by a symbolic link", ["-w", "1", "once-link.txt", "once.txt", "bad.txt"], None,
+         "'once-link.txt' and 'once.txt' are the same file"),
+        ("as standard input", ["-w", "1", "once.txt", "-", "bad.txt"], a,
+         "'once.txt' and standard input are the same file"),
+        ("a character device by one name", ["-w", "1", "/dev/null", "/dev/null"], None, "'/dev/null' is given twice"),
+        ("parts of a state", ["--partial", "-w", "1", "once.txt", "once-hard.txt", "bad.txt"], None,
+         "'once.txt' and 'once-hard.txt' are the same file"),
+        ("states merged", ["--merge", "--json", "once.state", "./once.state", "bad.txt"], None,
+         "'once.state' and './once.state' are the same file"),
+    ]
+    for name, args, stdin, message in cases:
+        with open(stdin if stdin else os.devnull) as f:
+            p = subprocess.run([os.path.abspath(BIN), *args], stdin=f, capture_output=True, cwd=tmp)
+        check(f"each FILE once, {name}", p.returncode == 2 and p.stdout == b"" and
+              p.stderr.decode() == f"groupstat: {message}\n", (p.returncode, p.stderr))
+    with open(os.devnull) as f:
+        p = subprocess.run([BIN, "-w", "1", "--json", "/dev/null", "/dev/stdin", a], stdin=f, capture_output=True)
+    check("each FILE once: a character device by two names", p.returncode == 0 and
+          p.stderr.count(b"no observations") == 2, (p.returncode, p.stderr))
 
 
 def sorting_and_missing_keys(tmp):
     path = write(tmp, "k.csv", "g,v\n10,1\n9,2\n,3\n10,4\nNA,5\n2,6\n")
     status, out, _ = run(["-H", "-f", "v", "-g", "g", "-k", "2", "--tsv", "--table", "summary", path])
     keys = [line.split("\t")[1] for line in out.splitlines()[1:]]
-    check("keys sorted as numbers, the missing last", status == 0 and keys == ["2", "9", "10", "(missing)"], keys)
+    check("keys sorted as numbers, the missing last", status == 0 and keys == ["2", "9", "10", ""], keys)
     n = [line.split("\t")[2] for line in out.splitlines()[1:]]
     check("missing keys make one group", n == ["1", "1", "2", "2"], n)
+
+
+def missing_keys_one_record_at_a_time(tmp, rng):
+    # Empty and NA keys (quoted too) go to the one missing group whichever way the records
+    # are read: by one thread, and by helpers where a quoted field sends the rest of the
+    # file to the reading of one record at a time.
+    lines, missing = ["g,v"], 0
+    for k in range(120000):
+        key = rng.choice(["a", "b", "", "NA", "n/a", '""', '"NA"'])
+        missing += key not in ("a", "b")
+        lines.append(f"{key},{k % 10}")
+    lines.insert(2, '"a",5')
+    path = write(tmp, "keys.csv", "\n".join(lines) + "\n")
+    for threads in ("1", "4"):
+        p = subprocess.run([BIN, "-H", "-f", "v", "-g", "g", "-w", "1", "--json", path], capture_output=True,
+                           env={**os.environ, "GROUPSTAT_THREADS": threads})
+        tables = json.loads(p.stdout)["tables"] if p.returncode == 0 else []
+        keys = [t["keys"]["g"] for t in tables]
+        check(f"missing keys, {threads} thread(s): three groups, the missing last", keys[:2] == ["a", "b"] and
+              len(keys) == 3 and keys[2] not in ("a", "b", "", "NA"), (keys, p.stderr[:200]))
+        check(f"missing keys, {threads} thread(s): every one in the missing group",
+              tables and tables[-1]["figures"]["n"] == missing, [t["figures"]["n"] for t in tables])
+
+
+def keys_that_join_alike(tmp):
+    # Two group fields whose texts joined would read alike are groups of their own.
+    path = write(tmp, "join.csv", "x,y,v\na,bc,1\nab,c,2\na,bc,3\n1:a,1:b,4\n1:a1:b,,5\n")
+    for threads in ("1", "4"):
+        p = subprocess.run([BIN, "-H", "-f", "v", "-g", "x,y", "-w", "1", "--json", path], capture_output=True,
+                           env={**os.environ, "GROUPSTAT_THREADS": threads})
+        tables = json.loads(p.stdout)["tables"] if p.returncode == 0 else []
+        got = [(t["keys"]["x"], t["keys"]["y"], t["figures"]["n"]) for t in tables]
+        check(f"keys that join alike ({threads} thread(s))", len(got) == 4 and
+              [got[k] for k in (0, 2, 3)] == [("1:a", "1:b", 1), ("a", "bc", 2), ("ab", "c", 1)] and
+              got[1][0] == "1:a1:b" and got[1][2] == 1, (got, p.stderr[:200]))
+
+
+def notes_of_many_tables(tmp):
+    # The notes of the first 20 tables that have any, then a count of the rest; tables
+    # without a note are not counted.
+    rows = []
+    for k in range(30):
+        rows += [f"g{k:02},1", f"g{k:02},2"] + ([f"g{k:02},NA"] if k % 4 != 3 else [])
+    path = write(tmp, "notes.csv", "g,v\n" + "\n".join(rows) + "\n")
+    status, _, err = run(["-H", "-f", "v", "-g", "g", "-w", "1", "--json", path])
+    noted = [f"g{k:02}" for k in range(30) if k % 4 != 3]
+    want = [f"groupstat: field=v g={g}: 1 missing value skipped" for g in noted[:20]] + [
+        f"groupstat: {len(noted) - 20} more tables have notes; --json gives every table's counts and figures"]
+    check("notes of more than 20 tables", status == 0 and err.splitlines() == want, err)
 
 
 def shared_unit(tmp):
@@ -143,11 +306,20 @@ def shared_unit(tmp):
               limits["a"][0][1].endswith(".99"), limits)
         n = [sum(int(r[8]) for r in rows if r[1] == g) for g in ("a", "b")]
         check(f"shared classes count every value {plan}", n == [2, 2], n)
+    # Classes of their own are still at the field's unit, for groups and for several FILEs.
+    one = write(tmp, "u1.csv", "v\n5\n")
+    two = write(tmp, "u2.csv", "v\n4.5\n5.25\n")
+    for args in (["-H", "-f", "v", "-g", "g", path], ["-H", "-f", "v", one, two]):
+        for plan in (["--width", "1"], ["-k", "3"]):
+            status, out, _ = run([*args, *plan, "--own-classes", "--tsv"])
+            lowers = [line.split("\t")[5] for line in out.splitlines()[1:]]
+            check(f"own classes at the field's unit {args[3]} {plan}",
+                  status == 0 and lowers and all(abs(round(float(low) * 1000)) % 10 == 5 for low in lowers), out)
 
 
 def csv_blocks_and_quoted_keys(tmp):
     path = write(tmp, "q.tsv", 'g\tv\n"a,b"\t1\n"say ""hi"""\t2\nplain\t3\n"""q"\t4\n')
-    status, out, _ = run(["-H", "-f", "v", "-g", "g", "--width", "1", "--csv", path])
+    status, out, _ = run(["-H", "-f", "v", "-g", "g", "--width", "1", "--csv", "--table", "both", path])
     classes, summary = blocks(out, ",")
     check("csv: every row as wide as its header",
           status == 0 and all(len(r) == len(classes[0]) for r in classes) and
@@ -159,7 +331,7 @@ def json_against_tsv(tmp, rng):
     rows = random_records(rng, 120)
     path = write(tmp, "j.csv", "region,price,qty,n\n" + "".join(",".join(r) + "\n" for r in rows))
     args = ["-H", "-f", "price,qty", "-g", "region", "--width", "10", path]
-    _, tsv, _ = run(args + ["--tsv"])
+    _, tsv, _ = run(args + ["--tsv", "--table", "both"])
     status, text, err = run(args + ["--json"])
     check("json", status == 0, err)
     document = json.loads(text)
@@ -189,12 +361,21 @@ def bad_input(tmp):
         (["-H", "-f", "1", "--count", "x"], 1, "the count field 1 is also a value field"),
         (["-H", "-f", "x", "--count", "c"], 1, "b.csv:3: field 2: count '-1' is not a whole number from 0"),
         (["-H", "-f", "x", "--count", "c", "--skip-bad"], 0, "3 records with a bad count skipped"),
-        (["-f", "x", "-g", "g"], 2, "names a column, which needs --header"),
         (["-f", "1-9000", "-g", "9001-10001"], 2, "10001 fields named; --field and --group-by take at most 10000"),
     ]
     for args, status, message in cases:
         got, _, err = run([*args, "-k", "2", "--tsv", path])
         check(f"bad input {args}", got == status and message in err, (got, err))
+
+
+def names_imply_header(tmp):
+    # A column's name given to -f, -g or --count reads the header, as --header does.
+    path = write(tmp, "n.csv", "g,x,c\na,1,2\na,2,1\nb,3,1\nb,4,2\n")
+    for args in (["-f", "x"], ["-f", "2", "-g", "g"], ["-f", "x", "-g", "1"], ["-f", "2", "--count", "c"],
+                 ["-f", "x", "--count", "3"]):
+        _, want, _ = run(["-H", *args, "-k", "2", "--json", path])
+        status, out, err = run([*args, "-k", "2", "--json", path])
+        check(f"names imply --header {args}", status == 0 and out == want and '"n"' in out, (status, err))
 
 
 def screens_and_sheets(tmp):
@@ -208,18 +389,31 @@ def screens_and_sheets(tmp):
           "field=v g=b" in out, out[:200])
     # A key's control bytes never reach the screen or a message as they are.
     raw = write(tmp, "c.tsv", "1\ta\x01\x1b[2J\n")
-    status, out, err = run(["-g", "2", "--width", "1", raw])
+    status, out, err = run(["-f", "1", "-g", "2", "--width", "1", raw])
     check("keys shown safely", status == 0 and out.startswith("field=column1 column2=a\\x01\\x1b[2J\n") and
           "column2=a\\x01\\x1b[2J: S2" in err and "\x1b" not in out + err, (out[:80], err))
 
 
 def fields_given_twice(tmp):
-    # A field given twice, by number or by name, is one field: the run of one table.
+    # A field given twice, by number or by name, is one field: the run of one table. A name
+    # and a number of one column are known for one only once the header is read.
     path = write(tmp, "t.csv", "g,v\na,1\na,2\nb,3\n")
     _, want, _ = run(["-H", "-f", "v", "--width", "1", "--tsv", path])
-    for args in (["-f", "2,2", "-f", "2"], ["-f", "v", "-f", "v,v"]):
+    for args in (["-f", "2,2", "-f", "2"], ["-f", "v", "-f", "v,v"], ["-f", "v", "-f", "2"], ["-f", "2,v"]):
         status, out, err = run(["-H", *args, "--width", "1", "--tsv", path])
         check(f"fields given twice {args}", status == 0 and out == want, (status, out[:80], err))
+    # The picture names the column as the run of that one field does, and a state merged
+    # makes the one table too.
+    pictures = []
+    for args in (["-f", "v"], ["-f", "v", "-f", "2"]):
+        svg = os.path.join(tmp, "twice.svg")
+        run(["-H", *args, "--width", "1", "--tsv", "--svg", svg, path])
+        with open(svg) as f:
+            pictures.append(f.read())
+    check("fields given twice: the picture", pictures[0] == pictures[1] and ", column v" in pictures[0], pictures[1][:300])
+    state = subprocess.run([BIN, "-H", "-f", "v", "-f", "2", "--width", "1", "--partial", path], capture_output=True)
+    merged = subprocess.run([BIN, "--merge", "--tsv", "-"], input=state.stdout, capture_output=True)
+    check("fields given twice: merged", merged.returncode == 0 and merged.stdout.decode() == want, merged)
 
 
 def pictures(tmp):
@@ -254,6 +448,8 @@ def helpers_read_as_one(tmp, rng):
                      ["-H", "-f", "x", "--skip-bad", "-k", "sturges", "--layout", "rows"],
                      ["-H", "-f", "x", "--skip-bad", "--width", "5", "--svg", os.path.join(tmp, "one.svg"), "--sheet"]):
             alone = subprocess.run([BIN, *args, path], capture_output=True, env={**os.environ, "GROUPSTAT_THREADS": "1"})
+            found = problems_of_run(args, alone.stdout)
+            check(f"helpers {os.path.basename(path)} {args[-3:]}: the JSON schema", not found, found[:3])
             for threads in ("2", "3", "8", str(min(os.cpu_count(), 64))):
                 helped = subprocess.run([BIN, *args, path], capture_output=True,
                                         env={**os.environ, "GROUPSTAT_THREADS": threads})
@@ -313,12 +509,19 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         groups_against_single_runs(tmp, rng)
         weights_against_expanded(tmp, rng)
+        weights_where_expanding_matters(tmp)
         several_files(tmp)
+        files_without_observations(tmp)
+        each_file_once(tmp)
         sorting_and_missing_keys(tmp)
+        missing_keys_one_record_at_a_time(tmp, rng)
+        notes_of_many_tables(tmp)
+        keys_that_join_alike(tmp)
         csv_blocks_and_quoted_keys(tmp)
         shared_unit(tmp)
         json_against_tsv(tmp, rng)
         bad_input(tmp)
+        names_imply_header(tmp)
         screens_and_sheets(tmp)
         fields_given_twice(tmp)
         pictures(tmp)

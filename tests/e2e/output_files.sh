@@ -27,7 +27,13 @@ fresh() {
     cd "$tmp/case" || exit 1
 }
 is_svg() { head -c 5 "$1" 2>/dev/null | grep -q '^<?xml' && tail -n 1 "$1" | grep -q '^</svg>$'; }
+is_html() { head -n 1 "$1" 2>/dev/null | grep -q '^<!DOCTYPE html>$' && tail -n 1 "$1" | grep -q '^</html>$'; }
 holds() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
+# json_then_svg FILE yes|no: FILE holds the JSON, then the picture or not.
+json_then_svg() {
+    [ "$(head -c 1 "$1")" = '{' ] || return 1
+    if [ "$2" = yes ]; then tail -n 1 "$1" | grep -q '^</svg>$'; else tail -n 1 "$1" | grep -q '^]}$'; fi
+}
 no_debris() {
     local left
     left=$(find . -name '*.tmp.*')
@@ -62,6 +68,39 @@ dialogue's standard input|:|--svg dialogue.txt|dialogue.txt|dialogue.txt
 link to the input|ln -s data.txt link|-w 5 --svg link data.txt|/dev/null|link
 hard link to the input|ln data.txt hard|--tsv -w 5 --svg hard data.txt|/dev/null|hard
 input through a link|ln -s ../case/data.txt link|-w 5 --svg data.txt link|/dev/null|data.txt
+TABLE
+
+# The picture's file is another output: standard output or standard error, by any name or
+# link, in every form. Refused before reading, the output left without the picture; a
+# device or a FIFO takes both. The merge's picture is also kept off the inputs its states
+# name. The command is the program's arguments with their redirections, its standard
+# error in ./err unless the picture is aimed there.
+# NAME | SETUP | COMMAND | STATUS | STANDARD ERROR | CHECK
+while IFS='|' read -r name setup command status message check; do
+    what="over another output, $name"
+    fresh
+    eval "$setup"
+    eval "\"\$bin\" $command"
+    got=$?
+    expect "$status" "$message"
+    eval "$check" || failed "$what: $check"
+    no_debris
+done <<'TABLE'
+export as standard output|:|-w 5 --table classes --tsv --svg out data.txt >out 2>err|2|groupstat: cannot write the picture to 'out': it is standard output|[ ! -s out ]
+/dev/stdout into a file|:|-w 5 --json --svg /dev/stdout data.txt >out 2>err|2|groupstat: cannot write the picture to '/dev/stdout': it is standard output|[ ! -s out ]
+appended to|echo old >out|-w 5 --json --svg out data.txt >>out 2>err|2|groupstat: cannot write the picture to 'out': it is standard output|holds out old
+link to standard output's file|ln -s out link|-w 5 --json --svg link data.txt >out 2>err|2|groupstat: cannot write the picture to 'link': it is standard output|[ ! -s out ] && [ -L link ]
+hard link to standard output's file|: >out; ln out hard|-w 5 --json --svg hard data.txt >out 2>err|2|groupstat: cannot write the picture to 'hard': it is standard output|[ ! -s out ]
+the sheet|:|-w 5 --sheet --svg out data.txt >out 2>err|2|groupstat: cannot write the picture to 'out': it is standard output|[ ! -s out ]
+the merge|"$bin" --partial -w 5 data.txt >state|--merge --json --svg out state >out 2>err|2|groupstat: cannot write the picture to 'out': it is standard output|[ ! -s out ]
+the dialogue|:|--tsv --svg out <dialogue.txt >out 2>err|2|groupstat: cannot write the picture to 'out': it is standard output|[ ! -s out ]
+standard error|:|-w 5 --json --svg err data.txt >out 2>err|2|groupstat: cannot write the picture to 'err': it is standard error|[ ! -s out ]
+merge over a state's input|"$bin" --partial -w 5 data.txt >state|--merge --json --svg data.txt state >out 2>err|2|groupstat: cannot write the picture to 'data.txt': it is the input of a state in 'state'|[ ! -s out ] && cmp -s data.txt "$tmp/data.txt"
+merge over a state's input, from standard input|"$bin" --partial -w 5 data.txt >state; ln -s data.txt link|--merge --json --svg link - <state >out 2>err|2|groupstat: cannot write the picture to 'link': it is the input of a state on standard input|[ ! -s out ] && cmp -s data.txt "$tmp/data.txt"
+/dev/null as standard output too|:|-w 5 --json --svg /dev/null data.txt >/dev/null 2>err|0||true
+/dev/null as an input too|:|-w 5 --json --svg /dev/null data.txt /dev/null >out 2>err|0|groupstat: field=value file=/dev/null: no observations|json_then_svg out no
+/dev/null as standard error too|: >err|-w 5 --json --svg /dev/null data.txt >out 2>/dev/null|0||json_then_svg out no
+a FIFO as standard output too|mkfifo fifo; cat fifo >out & reader=$!|-w 5 --json --svg fifo data.txt >fifo 2>err|0||wait "$reader" && json_then_svg out yes
 TABLE
 
 # Replacing the file: what FILE is before, the status and message, and what must hold after.
@@ -112,16 +151,106 @@ fi
 kill "$busy_pid"
 wait "$busy_pid" 2>/dev/null
 
+# The report's file is the input, standard output, standard error or the picture's file:
+# refused before reading (status 2), nothing written, nothing made.
+# NAME | SETUP | ARGUMENTS | STANDARD INPUT | STANDARD OUTPUT | STANDARD ERROR | WHAT IT IS
+while IFS='|' read -r name setup args input output error clash; do
+    what="report over another file, $name"
+    fresh
+    eval "$setup"
+    read -r -a argv <<<"$args"
+    "$bin" "${argv[@]}" <"$input" >"$output" 2>"$error"
+    got=$?
+    file=${argv[-1]}
+    [[ $args == *" data.txt" ]] && file=${argv[-2]}
+    [[ $args == *" other.txt" ]] && file=${argv[-3]}
+    expect 2 "groupstat: cannot write the report to '$file': it is $clash"
+    [ "$output" = out ] || [ ! -s out ] || failed "$what: standard output written"
+    cmp -s data.txt "$tmp/data.txt" && cmp -s dialogue.txt "$tmp/dialogue.txt" || failed "$what: the input changed"
+    [ -e r.html ] && failed "$what: a report was made"
+    no_debris
+done <<'TABLE'
+the input|:|-w 5 --html data.txt data.txt|/dev/null|out|err|the input
+another FILE|cp data.txt other.txt|-w 5 --html other.txt data.txt other.txt|/dev/null|out|err|the input
+the dialogue's standard input|:|--html dialogue.txt|dialogue.txt|out|err|the input
+standard output|:|-w 5 --tsv --html shown data.txt|/dev/null|shown|err|standard output
+standard output by its name|:|--html /dev/stdout|dialogue.txt|shown|err|standard output
+standard error|:|-w 5 --html err data.txt|/dev/null|out|err|standard error
+the picture's file|:|-w 5 --svg p.svg --html p.svg data.txt|/dev/null|out|err|the picture's file
+the picture's file not made yet, named otherwise|mkdir sub|--svg sub/p.svg --html sub/./p.svg|dialogue.txt|out|err|the picture's file
+the picture's file through a link|ln -s p.svg link|-w 5 --svg p.svg --html link data.txt|/dev/null|out|err|the picture's file
+TABLE
+
+# The report written whole or not at all, as the picture is; its message after the
+# picture's, and each form's output as it is without it.
+# NAME | SETUP | ARGUMENTS | STATUS | STANDARD ERROR | CHECK
+while IFS='|' read -r name setup args status message check; do
+    what="writing the report, $name"
+    fresh
+    eval "$setup"
+    read -r -a argv <<<"$args"
+    "$bin" "${argv[@]}" data.txt >out 2>err
+    got=$?
+    expect "$status" "$message"
+    eval "$check" || failed "$what: $check"
+    no_debris
+done <<'TABLE'
+a new file|:|-w 5 --tsv --html r.html|0||is_html r.html
+mode kept|echo old >r.html; chmod 640 r.html|-w 5 --html r.html|0||is_html r.html && [ "$(stat -c %a r.html)" = 640 ]
+no owner's write bit|echo old >r.html; chmod 444 r.html|-w 5 --tsv --html r.html|1|groupstat: cannot write the report to 'r.html': Permission denied|holds r.html old && [ -s out ]
+device full|:|-w 5 --json --html /dev/full|1|groupstat: cannot write the report to '/dev/full': No space left on device|[ -s out ]
+beside a picture that fails|:|-w 5 --svg /dev/full --html r.html|1|groupstat: cannot write the picture to '/dev/full': No space left on device|is_html r.html
+TABLE
+what="writing the report, both failing"
+fresh
+echo old >r.html
+chmod 444 r.html
+"$bin" -w 5 --svg /dev/full --html r.html data.txt >out 2>err
+got=$?
+expect 1 "groupstat: cannot write the picture to '/dev/full': No space left on device
+groupstat: cannot write the report to 'r.html': Permission denied"
+
+# Beside every form, in either convention, the run's output and status are those of the
+# run without it.
+# ARGUMENTS (data.txt or dialogue.txt is the input)
+while read -r args; do
+    what="the report beside $args"
+    fresh
+    read -r -a argv <<<"$args"
+    input=data.txt
+    [[ $args == *dialogue* ]] && { input=dialogue.txt; argv=("${argv[@]:1}"); }
+    "$bin" "${argv[@]}" <"$input" >plain.out 2>plain.err
+    plain=$?
+    "$bin" "${argv[@]}" --html r.html <"$input" >out 2>err
+    got=$?
+    [ "$got" = "$plain" ] && cmp -s out plain.out && cmp -s err plain.err || failed "$what: the run changed"
+    is_html r.html || failed "$what: no whole report"
+done <<'TABLE'
+-w 5 data.txt
+-w 5 --tsv data.txt
+-k 5 --table summary data.txt
+-w 10 --json data.txt
+-w 5 --sheet data.txt
+-w 5 --svg p.svg data.txt
+-w 5 --layout rows data.txt
+dialogue
+dialogue --csv
+dialogue --table classes
+dialogue --sheet
+dialogue --layout rows --svg p.svg
+TABLE
+
 # Standard output that cannot be written: a message, status 1, and no picture drawn.
 # NAME | ARGUMENTS
 while IFS='|' read -r name args; do
     what="standard output full, $name"
     fresh
     read -r -a argv <<<"$args"
-    "$bin" "${argv[@]}" --svg p.svg data.txt >/dev/full 2>err
+    "$bin" "${argv[@]}" --svg p.svg --html r.html data.txt >/dev/full 2>err
     got=$?
     expect 1 "groupstat: could not write to standard output"
     [ -e p.svg ] && failed "$what: the picture was drawn"
+    [ -e r.html ] && failed "$what: the report was written"
     no_debris
 done <<'TABLE'
 screen|-w 5
@@ -204,20 +333,21 @@ else
     echo "SKIP: signals during the write: strace is not installed"
 fi
 
-# At a terminal (script's), the picture is whole while the key is awaited; a signal there
-# ends the program with it kept. SIGXFSZ ends the wait as the others do.
+# At a terminal (script's), the picture and the report are whole while the key is awaited;
+# a signal there ends the program with them kept. SIGXFSZ ends the wait as the others do.
 key_wait() {  # key_wait SIGNAL STATUS
     what="SIG$1 at the key wait"
     fresh
     mkfifo keys
     exec 3<>keys
-    script -qec "env --default-signal '$bin' -w 5 --svg p.svg data.txt; echo \$? >status" /dev/null <keys >screen &
+    script -qec "env --default-signal '$bin' -w 5 --svg p.svg --html r.html data.txt; echo \$? >status" /dev/null <keys >screen &
     local term=$!
     for _ in $(seq 250); do
-        is_svg p.svg && break
+        is_html r.html && break
         sleep 0.02
     done
     is_svg p.svg || failed "$what: no whole picture while the key is awaited"
+    is_html r.html || failed "$what: no whole report while the key is awaited"
     sleep 0.3
     kill "-$1" "$(pgrep -f "^$bin")"
     for _ in $(seq 250); do
@@ -229,6 +359,7 @@ key_wait() {  # key_wait SIGNAL STATUS
     exec 3>&-
     [ "$(cat status)" = "$2" ] || failed "$what: status $(cat status), expected $2"
     is_svg p.svg || failed "$what: the picture was lost"
+    is_html r.html || failed "$what: the report was lost"
     no_debris
 }
 if command -v script >/dev/null; then

@@ -2,7 +2,8 @@
 # Builds the Debian package from a build tree's install rules with tools/package, twice a
 # second apart: the two are the same bytes, every file dated the last commit. Unpacks it
 # into a temporary directory and runs the program, its man page and its bash completion
-# from there; lintian finds no error or warning.
+# from there, and finds the copyright, changelog and JSON schema; lintian finds no error or
+# warning.
 # usage: package.sh BUILD-DIR CASES-DIR VERSION STATIC(ON/OFF)
 set -u
 build=$1
@@ -49,7 +50,7 @@ page="$root/usr/share/man/man1/groupstat.1.gz"
 gzip -t "$page" 2>/dev/null || { echo "FAIL: no gzipped man page"; exit 1; }
 MANWIDTH=80 MANPAGER=cat man -l "$page" >"$tmp/page" 2>"$tmp/page.err"
 grep -q 'groupstat' "$tmp/page" && [ ! -s "$tmp/page.err" ] || { echo "FAIL: man -l"; cat "$tmp/page.err"; fail=1; }
-for doc in copyright changelog.gz; do
+for doc in copyright changelog.gz groupstat-json.schema.json; do
     [ -f "$root/usr/share/doc/groupstat/$doc" ] || { echo "FAIL: no share/doc/groupstat/$doc"; fail=1; }
 done
 completion="$root/usr/share/bash-completion/completions/groupstat"

@@ -96,6 +96,51 @@ grep -qx "groupstat: standard input:300002: '12,5' is not a number" "$tmp/err" |
 cat "$tmp/plain.txt" | GROUPSTAT_THREADS=4 "$bin" --width 5 --tsv >"$tmp/piped"
 GROUPSTAT_THREADS=1 "$bin" --width 5 --tsv "$tmp/plain.txt" >"$tmp/alone"
 cmp -s "$tmp/piped" "$tmp/alone" || { echo "FAIL: a pipe read with helpers"; fail=1; }
+# CSV from a pipe with a quote past the first block (a quoted field over two lines, then a
+# bad value whose line the message names): helpers hand the rest to one reader, and the
+# tables and messages are one reader's.
+python3 - "$tmp" <<'PY'
+import random, sys
+rng = random.Random(8)
+rows = [f"{rng.gauss(500, 100):.1f},{rng.randrange(50) / 10},g{rng.randrange(4)}" for _ in range(300000)]
+rows[200000] = '"512.5",2.5,"g\n1"'
+rows[250000] = "oops,1,g2"
+open(f"{sys.argv[1]}/quoted.csv", "w").write("x,y,g\n" + "\n".join(rows) + "\n")
+PY
+while IFS='|' read -r name args; do
+    read -r -a argv <<<"$args"
+    cat "$tmp/quoted.csv" | GROUPSTAT_THREADS=1 "$bin" "${argv[@]}" >"$tmp/out1" 2>"$tmp/err1"
+    s1=$?
+    cat "$tmp/quoted.csv" | GROUPSTAT_THREADS=4 "$bin" "${argv[@]}" >"$tmp/outn" 2>"$tmp/errn"
+    sn=$?
+    if [ $sn != $s1 ] || ! cmp -s "$tmp/outn" "$tmp/out1" || ! cmp -s "$tmp/errn" "$tmp/err1" ||
+        ! grep -q "^groupstat: standard input:250003: field 1: 'oops'" "$tmp/err1"; then
+        echo "FAIL: piped CSV, a quote late, $name: 4 threads and 1 differ (status $sn and $s1)"
+        diff "$tmp/errn" "$tmp/err1" | head -5
+        fail=1
+    fi
+done <<'TABLE'
+many tables|-H -f x,y -g g --width 1 --skip-bad --table summary
+one field|-H -f x --width 1 --skip-bad --json
+one field, a rule|-H -f x -k fd --skip-bad --json
+TABLE
+
+# One field read by helpers, the unit broken late: the message names the line and the field,
+# on the first reading of a rule as on a width's one reading.
+python3 - "$tmp" <<'PY'
+import sys
+lines = open(f"{sys.argv[1]}/unit.txt").read().split("\n")
+open(f"{sys.argv[1]}/unit.csv", "w").write("n,x\n" + "\n".join(f"{k},{v}" for k, v in enumerate(lines) if v) + "\n")
+PY
+for classes in "--width 5" "--classes fd"; do
+    read -r -a argv <<<"$classes"
+    GROUPSTAT_THREADS=4 "$bin" -H -f x --unit 0.1 "${argv[@]}" --tsv "$tmp/unit.csv" >"$tmp/out" 2>"$tmp/err"
+    status=$?
+    [ $status = 1 ] && [ ! -s "$tmp/out" ] &&
+        [ "$(cat "$tmp/err")" = "groupstat: $tmp/unit.csv:350002: field 2: 500.25 has more decimals than --unit 0.1" ] ||
+        { echo "FAIL: one field, unit broken late, $classes: status $status, $(head -c 300 "$tmp/err")"; fail=1; }
+done
+
 # GROUPSTAT_THREADS that is no whole number from 1 to 64 stops the run before reading.
 for value in x 0 65 '3 ' ''; do
     GROUPSTAT_THREADS=$value "$bin" --width 5 --tsv "$tmp/plain.txt" >"$tmp/out" 2>"$tmp/err"
@@ -117,7 +162,7 @@ done <<'TABLE'
 fields|-f 1 --width 5 --tsv
 a rule read again|--classes sturges --tsv
 groups|-f 1 -g 1 --width 5 --tsv
-FILEs|--width 5 --tsv plain.txt
+FILEs|--width 5 --tsv messy.txt
 a state|--partial --width 5
 TABLE
 
@@ -143,11 +188,50 @@ done
 # on with those that started: the same table, and a note of how many. The sanitizers'
 # runtime cannot run in so small a space.
 if ! grep -q __asan_init "$bin"; then
-    (ulimit -v 40000 && GROUPSTAT_THREADS=8 exec "$bin" --width 5 --tsv "$tmp/plain.txt") >"$tmp/few" 2>"$tmp/err"
+    (ulimit -v 25000 && GROUPSTAT_THREADS=8 exec "$bin" --width 5 --tsv "$tmp/plain.txt") >"$tmp/few" 2>"$tmp/err"
     status=$?
     [ $status = 0 ] && cmp -s "$tmp/few" "$tmp/alone" &&
         grep -qxE "groupstat: GROUPSTAT_THREADS asked for 8 threads; [0-7] started" "$tmp/err" ||
         { echo "FAIL: threads that could not start: status $status, $(head -c 300 "$tmp/err")"; fail=1; }
+fi
+# Helpers take only memory that is left over: under a limit on the address space that one
+# reader meets with room to spare, 8 threads give what one gives, every helper started,
+# where their stacks, arenas and blocks once ran out of it; a rule over one field of a FILE
+# is read again with helpers, as one reader reads it, rather than keeping every value; and
+# from a pipe, where the values are kept, the helpers' arenas leave the reading thread the
+# room its values take.
+if ! grep -q __asan_init "$bin"; then
+    python3 - "$tmp" <<'PY'
+import sys
+d = sys.argv[1]
+open(f"{d}/tenths.txt", "w").write("".join(f"{i / 10:.1f}\n" for i in range(10000)) * 750)  # 44 MB
+open(f"{d}/distinct.csv", "w").write("x\n" + "\n".join(map(str, range(10**6, 6 * 10**6))) + "\n")  # 5e6 values
+PY
+    while IFS='|' read -r name how limit file args; do
+        read -r -a argv <<<"$args"
+        if [ "$how" = file ]; then
+            GROUPSTAT_THREADS=1 "$bin" "${argv[@]}" "$tmp/$file"
+        else
+            cat "$tmp/$file" | GROUPSTAT_THREADS=1 "$bin" "${argv[@]}"
+        fi >"$tmp/out1" 2>"$tmp/err1"
+        s1=$?
+        for threads in 1 8; do
+            if [ "$how" = file ]; then
+                (ulimit -v "$limit" && GROUPSTAT_THREADS=$threads exec "$bin" "${argv[@]}" "$tmp/$file")
+            else
+                cat "$tmp/$file" | (ulimit -v "$limit" && GROUPSTAT_THREADS=$threads exec "$bin" "${argv[@]}")
+            fi >"$tmp/outn" 2>"$tmp/errn"
+            sn=$?
+            if [ $sn != $s1 ] || ! cmp -s "$tmp/outn" "$tmp/out1" || ! cmp -s "$tmp/errn" "$tmp/err1"; then
+                echo "FAIL: $name in $limit KB, $threads threads: status $sn and $s1, $(head -c 300 "$tmp/errn")"
+                fail=1
+            fi
+        done
+    done <<'TABLE'
+a width over a FILE|file|80000|tenths.txt|--width 1 --table summary
+fd over one field of a FILE|file|80000|distinct.csv|-H -f x -k fd --table summary
+fd over one field from a pipe|pipe|300000|distinct.csv|-H -f x -k fd --table summary
+TABLE
 fi
 [ $fail = 0 ] && echo "parallel reading: all cases agree"
 exit $fail

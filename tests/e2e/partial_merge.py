@@ -10,12 +10,18 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from json_schema import problems_of_run  # noqa: E402
+from state_lines import bare, signed  # noqa: E402
+
 BIN = sys.argv[1]
 failures = []
 
 
 def run(args, stdin=b""):
-    return subprocess.run([BIN, *args], input=stdin, capture_output=True)
+    p = subprocess.run([BIN, *args], input=stdin, capture_output=True)
+    failures.extend(f"{' '.join(args)}: the JSON schema: {problem}" for problem in problems_of_run(args, p.stdout)[:3])
+    return p
 
 
 def check(what, ok, detail=""):
@@ -97,20 +103,30 @@ def one_case(rng, tmp, name, shaping, kind, header):
         with open(path, "wb") as f:
             f.write(p.stdout)
         states.append(path)
-    in_order = (name == "breaks")  # the values outside the breaks are listed in input order
-    state = merged_state(rng, tmp, states) if not in_order else None
+    state = merged_state(rng, tmp, states)
+    shuffled = list(rows)
+    rng.shuffle(shuffled)
+    shuffled = (head + "".join(shuffled)).encode()
     for output in OUTPUTS:
         svg_ref, svg_got = os.path.join(tmp, "ref.svg"), os.path.join(tmp, "got.svg")
+        html_ref, html_got = os.path.join(tmp, "ref.html"), os.path.join(tmp, "got.html")
         pictures = [] if output[:1] == ["--json"] else ["--svg"]
-        ref = run([*shaping, *output, *(pictures and [pictures[0], svg_ref])], joined)
-        merge_from = states if in_order else [state]
-        got = run(["--merge", *output, *(pictures and [pictures[0], svg_got]), *merge_from])
+        ref = run([*shaping, *output, *(pictures and [pictures[0], svg_ref]), "--html", html_ref], joined)
+        got = run(["--merge", *output, *(pictures and [pictures[0], svg_got]), "--html", html_got, state])
         what = f"{name} {' '.join(output) or 'screen'} over {len(parts)} parts"
         check(what + ": status", ref.returncode == got.returncode, (ref.returncode, got.returncode, got.stderr[:300]))
         check(what + ": standard output", ref.stdout == got.stdout, got.stderr[:300])
+        check(what + ": notes", ref.stderr == got.stderr, (ref.stderr[:300], got.stderr[:300]))
+        # What lies outside the breaks is named alike whatever order the records come in.
+        if name == "breaks" and output in (["--sheet"], []):
+            again = run([*shaping, *output], shuffled)
+            check(what + ": records in another order", (again.stdout, again.stderr) == (ref.stdout, ref.stderr))
         if pictures and ref.returncode == 0:
             same = open(svg_ref, "rb").read() == open(svg_got, "rb").read()
             check(what + ": picture", same)
+        if ref.returncode == 0:
+            same = os.path.isfile(html_got) and open(html_ref, "rb").read() == open(html_got, "rb").read()
+            check(what + ": report", same)
 
 
 def refusals(tmp):
@@ -128,17 +144,18 @@ def refusals(tmp):
     cut = a.stdout[: len(a.stdout) - 8]
     p = run(["--merge", "--tsv", "-"], cut)
     check("a truncated state found", p.returncode == 1 and b"standard input:" in p.stderr, p.stderr)
-    # Lines that do not agree with themselves are damage, not something to compute with.
-    state = run(["--partial", "-k", "3"], b"1\n2\n50\n").stdout.decode()
-    lines = state.split("\n")
+    # Lines that do not agree with themselves are damage, not something to compute with,
+    # even where their checks were made again over them.
+    state = run(["--partial", "-k", "3"], b"1\n2\n50\n").stdout
+    lines = [line.decode() for line in bare(state)]
     at = {line.split(" ")[0]: k for k, line in enumerate(lines)}
     damages = {
         "a count that is no number": ("skipped", "skipped abc 0"),
         "the extremes the wrong way round": ("ext", "ext 1 60 0 0x1.ep+5 1 1 0 0x1p+0"),
-        "a scale past the exact ones": ("sum", "sum 1 53 400 0x0p+0 0x0p+0"),
-        "a sum beyond its units without them": ("sum", "sum 0 53 1 0x0p+0 0x0p+0"),
-        "an approximate sum": ("sum", "sum 0 53 1 0x1.8p+3 0x0p+0 0 0"),
-        "a sum beyond what is kept": ("sum", "sum 0 53 1 0x0p+0 0x0p+0 0 " + "9" * 700),
+        "a scale past the exact ones": ("sum", "sum 1 53 400"),
+        "a sum beyond its units without them": ("sum", "sum 0 53 1"),
+        "an approximate sum, as version 2 kept it": ("sum", "sum 0 53 1 0x1.8p+3 0x0p+0"),
+        "a sum beyond what is kept": ("sum", "sum 0 53 1 0 " + "9" * 700),
         "counts that do not add up to n": ("n", lines[at["n"]].replace("n 3 ", "n 4 ")),
         "notes that do not read": ("reading", "reading 0 x 0"),
         "a group with a key where there are no group fields": ("group", "group north"),
@@ -147,9 +164,11 @@ def refusals(tmp):
     for what, (key, line) in damages.items():
         damaged = list(lines)
         damaged[at[key]] = line
-        p = run(["--merge", "--tsv", "-"], "\n".join(damaged).encode())
-        check(f"a damaged state: {what}", p.returncode == 1 and b"standard input:" in p.stderr, (p.returncode, p.stderr))
-    p = run(["--merge", "--tsv", "-"], a.stdout.replace(b"groupstat-partial 1", b"groupstat-partial 9"))
+        p = run(["--merge", "--tsv", "-"], signed(line.encode() for line in damaged))
+        # The line changed, or the line that contradicts it, naming it.
+        named = f"standard input:{at[key] + 1}: ".encode() in p.stderr or f"(line {at[key] + 1})".encode() in p.stderr
+        check(f"a damaged state: {what}", p.returncode == 1 and named, (p.returncode, p.stderr))
+    p = run(["--merge", "--tsv", "-"], a.stdout.replace(b"groupstat-partial 3", b"groupstat-partial 9"))
     check("a state of another version refused", p.returncode == 2 and b"version 9" in p.stderr, p.stderr)
     # What the readings of the parts said, said again: the part and its own line, the counts.
     parts = [b"1\nx\n2\n\n", b"y\n" * 25 + b"3\n"]
@@ -172,6 +191,13 @@ def refusals(tmp):
     p = run(["--merge", "--tsv", *big])
     check("counts past a table when merged", p.returncode == 1 and p.stderr.decode() ==
           f"groupstat: {big[1]}: its counts and those before it pass the 2^62 a table takes\n", p.stderr)
+    # Parts whose values are taken as doubles, a zero of many decimals or values that cancel
+    # out among them, merge as one run reads them.
+    for data in (b"0.00000000000000000000 5\n", b"1e300 -1e300 2\n", b"0e-30 4 1e-30\n"):
+        one = run(["--tsv", "-k", "3"], data)
+        merged = run(["--merge", "--tsv", "-"], run(["--partial", "-k", "3"], data).stdout)
+        check(f"a merge of {data!r}", merged.returncode == 0 and (merged.stdout, merged.stderr) == (one.stdout, one.stderr),
+              (merged.returncode, merged.stderr, one.stderr))
     p = run(["--partial", "--tsv", "--width", "1"], b"1\n")
     check("--partial takes no output option", p.returncode == 2, p.stderr)
     p = run(["--width", "1", "--name", "heights", "--sheet"], b"1\n2\n")
@@ -181,12 +207,129 @@ def refusals(tmp):
           p.stderr)
 
 
+def write(tmp, name, data):
+    path = os.path.join(tmp, name)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+def states_of(tmp, shaping, parts, tag):
+    """The state of each part, as a file."""
+    paths = []
+    for k, part in enumerate(parts):
+        p = run(["--partial", *shaping], part)
+        check(f"{tag}: part {k} written", p.returncode == 0, p.stderr)
+        paths.append(write(tmp, f"{tag}{k}", p.stdout))
+    return paths
+
+
+def last_notes(err, count):
+    return err.decode(errors="replace").splitlines()[-count:]
+
+
+def merges_of_readings(tmp):
+    """Parts whose readings skipped things: merged, the tables and the counts of what was
+    skipped are those of one run over the parts joined (the header once)."""
+    head = b"g,x,n\n"
+    blank = [head + b"a,1,1\n\n\nb,2,1\n", head + b"\n" + b"a,3,2\n  \n", head + b"b,4,1\n\n"]
+    shaping = ["-H", "-f", "x", "-g", "g", "--count", "n", "-k", "3"]
+    ref = run([*shaping, "--json"], head + b"".join(part[len(head):] for part in blank))
+    got = run(["--merge", "--json", *states_of(tmp, shaping, blank, "blank")])
+    check("blank lines: the tables", (got.returncode, got.stdout) == (ref.returncode, ref.stdout), got.stderr)
+    check("blank lines: counted in all", last_notes(got.stderr, 1) == last_notes(ref.stderr, 1) ==
+          ["groupstat: 5 blank lines skipped"], (got.stderr, ref.stderr))
+    bad = [head + b"a,1,x\na,2,1\nb,3,-1\n", head + b"b,5,2\na,6,1.5\n", head + b"a,7,\n"]
+    shaping = ["-H", "-f", "x", "-g", "g", "--count", "n", "--skip-bad", "--width", "2"]
+    ref = run([*shaping, "--json"], head + b"".join(part[len(head):] for part in bad))
+    got = run(["--merge", "--json", *states_of(tmp, shaping, bad, "bad")])
+    check("bad counts: the tables", (got.returncode, got.stdout) == (ref.returncode, ref.stdout), got.stderr)
+    said = [line for line in got.stderr.decode().splitlines() if line.endswith(", skipped")]
+    check("bad counts: each said", len(said) == 4, got.stderr)
+    check("bad counts: counted in all", last_notes(got.stderr, 1) == last_notes(ref.stderr, 1) ==
+          ["groupstat: 4 records with a bad count skipped"], (got.stderr, ref.stderr))
+
+
+def keys_of_every_byte(tmp):
+    """Group keys holding '%' and every other byte but the line end go through a state and
+    come back the same: as one run makes their tables, and written again byte for byte."""
+    rows = []
+    for b in range(1, 256):
+        if b == 10:
+            continue
+        key = b"k" + bytes([b]) + b"k"
+        if b in (ord(","), ord('"'), 13):
+            key = b'"' + key.replace(b'"', b'""') + b'"'
+        rows.append(key + b"," + str(b % 7).encode() + b"\n")
+    head = b"g,x\n"
+    shaping = ["-H", "-f", "x", "-g", "g", "--width", "1"]
+    parts = [head + b"".join(rows[:100]), head + b"".join(rows[100:])]
+    states = states_of(tmp, shaping, parts, "keys")
+    ref = run([*shaping, "--json"], head + b"".join(rows))
+    got = run(["--merge", "--json", *states])
+    check("keys of every byte: the tables", (got.returncode, got.stdout) == (ref.returncode, ref.stdout), got.stderr[:200])
+    check("keys of every byte: every group", got.stdout.count(b'"keys"') == 254, got.stdout.count(b'"keys"'))
+    again = run(["--merge", "--partial", *states])
+    groups = [line for line in bare(again.stdout) if line.startswith(b"group ")]
+    written = [line for path in states for line in bare(open(path, "rb").read()) if line.startswith(b"group ")]
+    check("keys of every byte: written again the same", groups == written and b"group k%25k" in groups, groups[:3])
+
+
+def classes_at_the_caps(tmp):
+    """A state of exactly as many classes of a width as the screen shows (20) and as the
+    export takes (1000) merges as one run gives them; one more is refused as one run
+    refuses it."""
+    for top, width, output in ((99, "5", []), (104, "5", []), (999, "1", ["--json"]), (1000, "1", ["--json"])):
+        data = "".join(f"{v}\n" for v in range(top + 1)).encode()
+        state = write(tmp, f"cap{top}", run(["--partial", "--width", width], data).stdout)
+        ref = run(["--width", width, *output], data)
+        got = run(["--merge", *output, state])
+        what = f"--width {width} over 0 to {top} {' '.join(output) or 'screen'}"
+        check(what, (got.returncode, got.stdout, got.stderr) == (ref.returncode, ref.stdout, ref.stderr),
+              (got.returncode, ref.returncode, got.stderr[:200]))
+        check(what + ": refused where one run refuses", ref.returncode == (2 if top in (104, 1000) else 0))
+
+
+def state_of_several_files(tmp):
+    """--partial over several FILEs makes one state of their records, as parts of one input."""
+    for shaping, head in ((["-k", "5"], b""), (["-H", "-f", "x", "-g", "g", "--width", "3"], b"g,x\n")):
+        bodies = [b"a,1\nb,2\n", b"a,7\n", b"b,11\na,4\nb,9\n"]
+        if not head:
+            bodies = [body.replace(b"a,", b"").replace(b"b,", b"") for body in bodies]
+        files = [write(tmp, f"file{k}", head + body) for k, body in enumerate(bodies)]
+        state = write(tmp, "files.state", run(["--partial", *shaping, *files]).stdout)
+        ref = run([*shaping, "--json"], head + b"".join(bodies))
+        got = run(["--merge", "--json", state])
+        check(f"--partial {' '.join(shaping)} over three FILEs", (got.returncode, got.stdout) == (ref.returncode, ref.stdout),
+              (got.stderr, ref.stderr))
+
+
+def empty_parts(tmp):
+    """Parts with no record: empty (their fields never settled) or a header alone, first,
+    between and last, add nothing to the tables of the others."""
+    head = b"g,x\n"
+    shaping = ["-H", "-f", "x", "-g", "g", "--width", "2"]
+    parts = [b"", head + b"a,1\nb,4\n", head, b"", head + b"a,3\n", b""]
+    states = states_of(tmp, shaping, parts, "empty")
+    ref = run([*shaping, "--json"], head + b"a,1\nb,4\na,3\n")
+    got = run(["--merge", "--json", *states])
+    check("empty parts", (got.returncode, got.stdout) == (ref.returncode, ref.stdout), got.stderr)
+    again = run(["--merge", "--partial", states[0], states[3]])
+    check("empty parts alone: a state still unsettled", again.returncode == 0 and b"\nsettled 0 " in again.stdout,
+          again.stderr)
+
+
 def main():
     rng = random.Random(29)
     with tempfile.TemporaryDirectory() as tmp:
         for name, shaping, kind, header in CASES:
             one_case(rng, tmp, name, shaping, kind, header)
         refusals(tmp)
+        merges_of_readings(tmp)
+        keys_of_every_byte(tmp)
+        classes_at_the_caps(tmp)
+        state_of_several_files(tmp)
+        empty_parts(tmp)
     for f in failures:
         print("FAIL:", f)
     sys.exit(1 if failures else 0)

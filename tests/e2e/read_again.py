@@ -4,8 +4,8 @@ values, gives what the same bytes from a pipe give (standard output, standard er
 status), at 1 and 3 threads, in every output form, whether its values allow reading them
 again (exact, within 2^50 units) or not: fd's quartiles found in readings of their own,
 scott's and doane's moments from a count per value or summed over two more readings. A
-FILE that grows or is rewritten in place while it is read again ends with a message naming
-it and status 1.
+FILE that grows, is cut short or is rewritten in place (its times set back or not) while
+it is read again ends with a message naming it and status 1, at 1 and 4 threads.
 usage: read_again.py BINARY
 """
 import os
@@ -13,10 +13,10 @@ import random
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from proc_reading import bytes_read  # noqa: E402
+from json_schema import problems_of_run  # noqa: E402
+from proc_reading import act_while_read, cut_short, rewrite_tail, rewrite_tail_times_kept  # noqa: E402
 
 BIN = sys.argv[1]
 failures = []
@@ -48,6 +48,7 @@ FORMS = [["--tsv"], [], ["--json"], ["--sheet"], ["--unit", "0.001", "--tsv"]]
 def run(args, stdin, threads, data=None):
     env = dict(os.environ, GROUPSTAT_THREADS=str(threads))
     done = subprocess.run([BIN, *args], stdin=stdin, input=data, capture_output=True, env=env)
+    failures.extend(f"{' '.join(args)}: the JSON schema: {p}" for p in problems_of_run(args, done.stdout)[:3])
     return done.returncode, done.stdout, done.stderr
 
 
@@ -77,54 +78,52 @@ def same_as_a_pipe(d, names):
             failures.append(f"{name}: standard input past a line is not the rest from a pipe")
 
 
-def grow(f):
-    f.seek(0, os.SEEK_END)
-    f.write(b"1000\n")
+def grow(path, tail):
+    with open(path, "ab") as f:
+        f.write(b"1000\n")
 
 
-def rewrite_last_values(f):
-    # the same size, count, sum and extremes; two values moved to other classes
-    f.seek(-10, os.SEEK_END)
-    f.write(b"20.0\n37.9\n")
+# Each change once the second reading is under way: one the first reading could not have
+# seen. The rewrites keep the size, count, sum and extremes; two values move to other classes.
+CHANGES = [
+    ("grown", grow),
+    ("cut short", lambda path, tail: cut_short(path)),
+    ("rewritten in place", rewrite_tail),
+    ("rewritten in place, its times set back", rewrite_tail_times_kept),
+]
 
 
-def changed_round(path, size, change):
+def changed_round(path, body, threads, change):
     """One run whose FILE is changed by `change` once its second reading is under way: True
     passed, None when it could not be caught there, a message when it failed."""
-    env = dict(os.environ, GROUPSTAT_THREADS="2")
-    proc = subprocess.Popen([BIN, "-k", "sturges", "--tsv", path], env=env, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
-    deadline = time.monotonic() + 30
-    while proc.poll() is None and (bytes_read(proc.pid) or 0) < size * 21 // 20 and time.monotonic() < deadline:
-        time.sleep(0.0005)
-    before = bytes_read(proc.pid)
-    with open(path, "r+b") as f:
-        change(f)
-    after = bytes_read(proc.pid)
-    out, err = proc.communicate()
-    if before is None or after is None or after > size * 19 // 10:
+    with open(path, "wb") as f:
+        f.write(body)
+    size = len(body)
+    env = dict(os.environ, GROUPSTAT_THREADS=str(threads))
+    got = act_while_read([BIN, "-k", "sturges", "--tsv", path], env, lambda: change(path, b"20.0\n37.9\n"),
+                         size * 21 // 20, size * 19 // 10)
+    if got is None:
         return None
+    status, out, err = got
     expected = f"groupstat: {path}: the file changed while it was read\n".encode()
-    if proc.returncode == 1 and err == expected and out == b"":
+    if status == 1 and err == expected and out == b"":
         return True
-    return f"status {proc.returncode}, {err[:300]!r}, {len(out)} bytes out"
+    return f"status {status}, {err[:300]!r}, {len(out)} bytes out"
 
 
 def changed_while_read_again(d):
     path = os.path.join(d, "changes.txt")
     body = b"12.3\n45.6\n" * 12_000_000
-    for what, change in (("grown", grow), ("rewritten in place", rewrite_last_values)):
-        for _ in range(8):
-            with open(path, "wb") as f:
-                f.write(body)
-            result = changed_round(path, len(body), change)
-            if result is True:
-                break
-            if result is not None:
-                failures.append(f"a file {what} while read again: {result}")
-                break
-        else:
-            failures.append(f"a file {what} while read again: no run could be caught in its second reading, in 8 rounds")
+    for what, change in CHANGES:
+        for threads in (1, 4):
+            for _ in range(8):
+                result = changed_round(path, body, threads, change)
+                if result is not None:
+                    break
+            if result is None:
+                result = "no run could be caught in its second reading, in 8 rounds"
+            if result is not True:
+                failures.append(f"a file {what} while read again, {threads} threads: {result}")
 
 
 def main():

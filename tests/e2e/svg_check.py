@@ -27,7 +27,7 @@ def points(element):
 
 
 def picture(args, stdin_text, path):
-    run = subprocess.run([binary, *args, "--svg", path, "--tsv"], input=stdin_text.encode(), capture_output=True)
+    run = subprocess.run([binary, *args, "--svg", path, "--tsv", "--table", "both"], input=stdin_text.encode(), capture_output=True)
     return run
 
 
@@ -146,6 +146,27 @@ check_picture("sample", [], sample, dialogue=True)
 check_picture("width", ["-w", "10"], "3 5 12 5 18 30 44 51 63 70 72 80 99")
 check_picture("unequal breaks", ["--breaks", "0,10,15,40,100"], "3 5 12 5 18 30 44 51 63 70 72 80 99")
 check_picture("decimals", ["-w", "0.25"], "1.1 1.2 1.35 1.5 1.55 2.05")
+
+# The title names the input, the column read (field 1 where fields are split but none is
+# named) and, for classes from a count or a rule, how many of what width.
+seventeen = "".join(f"{k}\n" for k in range(1, 18))
+fields = "".join(f"{k},x{k}\n" for k in range(1, 18))
+with tempfile.TemporaryDirectory() as d:
+    for args, text, title in [
+        (["-k", "sturges"], seventeen, "standard input: 4 classes of width 5; sturges asked 6"),
+        (["-k", "11"], seventeen, "standard input: 9 classes of width 2; 11 asked"),
+        (["-w", "2"], seventeen, "standard input"),
+        (["-d", ","], seventeen, "standard input, field 1: 4 classes of width 5; sturges asked 6"),
+        (["-d", ",", "-w", "5"], seventeen, "standard input, field 1"),
+        (["-d", ",", "-f", "1", "-w", "5"], fields, "standard input, field 1"),
+        (["-H", "-w", "5"], "h\n" + seventeen, "standard input, field 1"),
+        (["-H", "-f", "h", "-w", "5"], "h\n" + seventeen, "standard input, column h"),
+    ]:
+        path = os.path.join(d, "titled.svg")
+        run = subprocess.run([binary, *args, "--svg", path, "--table", "summary"], input=text.encode(),
+                             capture_output=True)
+        got = ET.parse(path).getroot().find("s:title", NS).text if run.returncode == 0 else run.stderr.decode()
+        check(f"the title of groupstat {' '.join(args)}: '{got}', not '{title}'", got == title)
 
 with tempfile.TemporaryDirectory() as d:
     # An existing file keeps its mode; a failed run leaves no partial file.

@@ -2,9 +2,10 @@
 """The picture as a reader sees it, on tables of real shapes (1 to 1000 classes, negative and
 fractional data, widths from 0.001 to 10^6, unequal widths, a long name), drawn by the real
 binary: every word's box, measured with a real font (DejaVu Sans at the size the picture
-gives) and not with the program's own estimate, lies inside the picture and meets no other;
-the axes' numbers are nice values written short; the picture of a thousand classes stays
-small; and a real renderer draws each without error.
+gives) and not with the program's own estimate, lies inside the picture and meets no other
+nor the box strip; the axes' numbers are nice values written short; the picture of a
+thousand classes stays small; the panels of many tables keep their numbers apart; and a
+real renderer draws each without error.
 
 usage: svg_layout.py BINARY CASES-DIR"""
 import os
@@ -29,6 +30,8 @@ except ImportError:
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 SVG = "{http://www.w3.org/2000/svg}"
 MOST_BYTES = 200 * 1024
+NUMBER_GAP = 10  # the room the program keeps between neighbouring numbers of a scale
+STRIP_ROOM = 2  # what a word keeps from the box strip at the least
 binary, cases = sys.argv[1], sys.argv[2]
 failures = []
 checked = 0
@@ -85,9 +88,19 @@ def shown(element):
     return re.sub(r"\s+", " ", text).strip()
 
 
+def moved(parents):
+    """Where the groups around an element move it: the sum of their translations."""
+    dx = dy = 0.0
+    for p in parents:
+        m = re.fullmatch(r"translate\((-?[\d.]+) (-?[\d.]+)\)", p.get("transform") or "")
+        if m:
+            dx, dy = dx + float(m.group(1)), dy + float(m.group(2))
+    return dx, dy
+
+
 def box(element, parents):
     """The box of a word's line in the real font: its advance wide, ascent over descent tall,
-    placed by its anchor and turned by a rotation about a point."""
+    placed by its anchor (and the groups around it) and turned by a rotation about a point."""
     size = font_size(element, parents)
     text = shown(element)
     width = font.getlength(text) * size / 1000
@@ -102,7 +115,8 @@ def box(element, parents):
         corners = [(cx - (py - cy), cy + (px - cx)) for px, py in corners]
     elif angle == -90:
         corners = [(cx + (py - cy), cy - (px - cx)) for px, py in corners]
-    xs, ys = [p[0] for p in corners], [p[1] for p in corners]
+    dx, dy = moved(parents)
+    xs, ys = [p[0] + dx for p in corners], [p[1] + dy for p in corners]
     return text, (min(xs), min(ys), max(xs), max(ys))
 
 
@@ -172,6 +186,47 @@ def check_words(name, root, width, height):
     return [t for t, _ in boxes]
 
 
+def strip_box(root):
+    """The box strip's extent under the bars, or None where there is none (the dialogue)."""
+    strip = [g for g in root.iter(SVG + "g") if g.get("class") == "box-strip"]
+    if not strip:
+        return None
+    xs, ys = [], []
+    for e in strip[0]:
+        if e.tag == SVG + "rect":
+            x, y = float(e.get("x")), float(e.get("y"))
+            xs += [x, x + float(e.get("width"))]
+            ys += [y, y + float(e.get("height"))]
+        elif e.tag == SVG + "line":
+            xs += [float(e.get("x1")), float(e.get("x2"))]
+            ys += [float(e.get("y1")), float(e.get("y2"))]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def check_strip(name, root):
+    """No word (the scale's numbers above the strip, its title below) comes near the strip."""
+    strip = strip_box(root)
+    if strip is None:
+        return
+    room = (strip[0] - STRIP_ROOM, strip[1] - STRIP_ROOM, strip[2] + STRIP_ROOM, strip[3] + STRIP_ROOM)
+    for e, parents in texts_with_parents(root):
+        if shown(e):
+            text, b = box(e, parents)
+            check(f"{name}: '{text}' {b} apart from the box strip {strip}", not meet(b, room))
+
+
+def check_panel_numbers(name, root):
+    """In each panel, neighbouring numbers of the scale keep the program's gap between them."""
+    for panel in root.iter(SVG + "g"):
+        if "panel" not in (panel.get("class") or "").split():
+            continue
+        numbers = sorted((box(t, [panel]) for t in panel if t.tag == SVG + "text" and t.get("class") == "scale"),
+                         key=lambda tb: tb[1][0])
+        check(f"{name}: {panel.get('id')}: numbers under the bars", len(numbers) >= 2)
+        for (a, ab), (b, bb) in zip(numbers, numbers[1:]):
+            check(f"{name}: {panel.get('id')}: '{a}' and '{b}' {bb[0] - ab[2]:.2f} apart", bb[0] - ab[2] >= NUMBER_GAP)
+
+
 def check_render(name, path, width, height):
     png = path[:-4] + ".png"
     render = subprocess.run(["rsvg-convert", "-o", png, path], capture_output=True)
@@ -188,7 +243,7 @@ def check_render(name, path, width, height):
 
 def check_table(d, name, args, text):
     path = os.path.join(d, re.sub(r"\W+", "_", name) + ".svg")
-    run = subprocess.run([binary, *args, "--svg", path, "--tsv"], input=text.encode(), capture_output=True)
+    run = subprocess.run([binary, *args, "--svg", path, "--tsv", "--table", "both"], input=text.encode(), capture_output=True)
     check(f"{name}: status {run.returncode}: {run.stderr.decode()[:300]}", run.returncode == 0)
     if not os.path.exists(path):
         check(f"{name}: a picture", False)
@@ -197,6 +252,7 @@ def check_table(d, name, args, text):
     width, height = float(root.get("width")), float(root.get("height"))
     check(f"{name}: the view box is the picture", root.get("viewBox") == f"0 0 {root.get('width')} {root.get('height')}")
     words = check_words(name, root, width, height)
+    check_strip(name, root)
     scale = [t.text for t in root.iter(SVG + "text") if t.get("class") == "scale"]
     left = [t.text for t in root.iter(SVG + "text") if t.get("class") == "frequency"]
     right = [t.text for t in root.iter(SVG + "text") if t.get("class") == "cumulative"]
@@ -222,11 +278,31 @@ with tempfile.TemporaryDirectory() as d:
         with open(long_name, "w") as f:
             f.write(values(random.Random(3), 40, lambda r: r.gauss(10, 2), 1))
         path = os.path.join(d, "long.svg")
-        run = subprocess.run([binary, "-k", "12", "--svg", path, "--tsv", long_name], capture_output=True)
+        run = subprocess.run([binary, "-k", "12", "--svg", path, "--tsv", "--table", "both", long_name], capture_output=True)
         root = ET.parse(path).getroot()
         check_words("a long name", root, float(root.get("width")), float(root.get("height")))
         title = [t.text for t in root.iter(SVG + "text") if t.get("class") == "title"]
         check(f"a long name: the title ends in an ellipsis: {title}", title and title[0].endswith("\u2026"))
+        # Panels of many tables, their scales' numbers of three digits and more, negative
+        # too, in pages of a row and of two; frequencies of four digits at the left.
+        rng = random.Random(5)
+        for groups, low, high, each in ((3, 100, 999, 60), (5, -999, -100, 60), (7, 100, 1999, 60),
+                                        (2, -999, 999, 4000)):
+            name = f"{groups} panels of {low} to {high}, {each} each"
+            data = os.path.join(d, f"panels{groups}.csv")
+            with open(data, "w") as f:
+                f.write("g,v\n" + "".join(f"{rng.randrange(groups)},{rng.uniform(low, high):.0f}\n"
+                                          for _ in range(each * groups)))
+            path = os.path.join(d, f"panels{groups}.svg")
+            run = subprocess.run([binary, "-H", "-f", "v", "-g", "g", "-k", "20" if each < 100 else "4", "--svg", path,
+                                  "--tsv", data],
+                                 capture_output=True)
+            check(f"{name}: status {run.returncode}: {run.stderr.decode()[:300]}", run.returncode == 0)
+            root = ET.parse(path).getroot()
+            width, height = float(root.get("width")), float(root.get("height"))
+            check_words(name, root, width, height)
+            check_panel_numbers(name, root)
+            check_render(name, path, width, height)
 
 for f in failures:
     print("FAIL:", f)

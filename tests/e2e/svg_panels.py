@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The picture of many tables: well-formed XML with N panels, each titled, every bar and the
-polygon of a panel inside its plot, and, where the set shares its classes, the panels of one
-field on the same scales (the same numbers at the same places across and up).
+"""The picture of many tables: well-formed XML with N panels, each titled and inside the page,
+every bar and the polygon of a panel inside its plot, and, where the set shares its classes,
+the panels of one field on the same scales (the same numbers at the same places across and up).
 
 usage: svg_panels.py PATH N"""
 import re
@@ -57,6 +57,25 @@ def scales(panel, plot):
     return across, up
 
 
+def moved(panel):
+    """Where the panel is moved to on the page."""
+    m = re.fullmatch(r"translate\((-?[\d.]+) (-?[\d.]+)\)", panel.get("transform") or "translate(0 0)")
+    return (float(m.group(1)), float(m.group(2))) if m else None
+
+
+def check_page(i, panel, page, failures):
+    """The panel's frame, where the panel is moved to, inside the page."""
+    place = moved(panel)
+    frames = panel.findall("s:rect[@class='panel-frame']", NS)
+    if place is None or len(frames) != 1:
+        failures.append(f"panel {i}: moved by {panel.get('transform')}, {len(frames)} frames")
+        return
+    left, top, right, bottom = box(frames[0])
+    dx, dy = place
+    if not inside([(left + dx, top + dy), (right + dx, bottom + dy)], (0, 0) + page):
+        failures.append(f"panel {i}: its frame {(left + dx, top + dy, right + dx, bottom + dy)} outside the page {page}")
+
+
 def check_panel(i, panel, failures):
     plots = panel.findall("s:rect[@class='plot']", NS)
     if len(plots) != 1:
@@ -105,6 +124,9 @@ def main():
     if len(panels) != wanted:
         failures.append(f"{len(panels)} panels, not {wanted}")
     plots = [check_panel(i, panel, failures) for i, panel in enumerate(panels)]
+    page = (float(root.get("width")), float(root.get("height")))
+    for i, panel in enumerate(panels):
+        check_page(i, panel, page, failures)
     if any("shared-classes" in classes(g) for g in root.iter("{http://www.w3.org/2000/svg}g")):
         check_shared(panels, plots, failures)
     for f in failures:

@@ -562,6 +562,51 @@ case_bad_token_typed() {
     finish
 }
 
+# Two numbers of classes refused at a terminal: each refusal says so, the hint of the class
+# options only after the first, and the dialogue goes on.
+case_refusals_typed() {
+    start_shell 80 25
+    type_line '$G'
+    answer "Enter number of data :" 6
+    answer "Enter number of baze :" 21
+    wait_for shows "21 baze are more than the 20" || die "no first refusal"
+    answer "Enter number of baze :" 25
+    wait_for shows "25 baze are more than the 20" || die "no second refusal"
+    check "the hint once" 1 "$(scrollback | grep -c 'an input of observations alone wants --classes K or --width W')"
+    check "the data modes' hint not at a terminal" 0 "$(scrollback | grep -c 'read as the dialogue')"
+    answer "Enter number of baze :" 2
+    answer "Baze 0) Enter Start :" 0
+    answer "Baze 0) Enter End :" 9
+    answer "Baze 1) Enter Start :" 10
+    answer "Baze 1) Enter End :" 19
+    answer "Enter 6 Data :" "3 5 12 5 18 30"
+    wait_table
+    check_table sample.out "after two refusals"
+    tmux_ send-keys -t gs q
+    finish
+    check "exit status" 0 "$(cat "$dir/status")"
+}
+
+# More than 20 bad tokens typed: a message and the prompt again for each of the first 20;
+# past them the tokens are only counted, and each question is asked once.
+case_many_bad_tokens_typed() {
+    start_shell 80 25
+    type_line '$G'
+    answer "Enter number of data :" "$(for k in $(seq 1 25); do printf 'x%d ' "$k"; done)"
+    wait_for shows "skipped 'x20'" || die "no 20th message"
+    sleep 0.3
+    type_line "y1 6"
+    answer "Enter number of baze :" "y2 y3 2"
+    wait_for at_prompt "Baze 0) Enter Start :" || die "no prompt for the first class"
+    scrollback >"$dir/all"
+    check "messages for the first 20 tokens" 20 "$(grep -c "^groupstat: skipped 'x" "$dir/all")"
+    check "no message past them" 0 "$(grep -cE "skipped '(x2[1-5]|y[0-9])'" "$dir/all")"
+    check "the first question asked again after each message" 21 "$(grep -c '^Enter number of data :' "$dir/all")"
+    check "the next asked once" 1 "$(grep -c '^Enter number of baze :' "$dir/all")"
+    tmux_ send-keys -t gs C-c
+    finish
+}
+
 # At 80x24 the key ends the run with no blank line after the plain lines and their notes.
 case_small_key_no_blank() {
     start_shell 80 24

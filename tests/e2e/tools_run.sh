@@ -11,4 +11,7 @@ cd "$tmp" || exit 1
 status=$?
 [ "$status" = 0 ] && cmp -s out "$2/export_sample.out" ||
     { echo "FAIL: tools/run --tsv data.txt from another directory: status $status"; cat err; exit 1; }
+# The program stays where the README says, to run again without building.
+"$1/build-run/groupstat" --tsv data.txt 2>/dev/null </dev/null | cmp -s - "$2/export_sample.out" ||
+    { echo "FAIL: build-run/groupstat after tools/run"; exit 1; }
 echo "tools/run: all checks passed"

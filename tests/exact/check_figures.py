@@ -131,8 +131,8 @@ def expected(values, unit, how, arg):
 def agrees(have, want):
     """The printed figure against its exact value: the nearest double, or as marked."""
     kind, value = want if isinstance(want, tuple) else ("nearest", want)
-    if value is None or have == "nan":
-        return have == "nan" and value is None
+    if value is None or have == "":
+        return have == "" and value is None
     h = float(have)
     if kind == "ulp":
         return abs(F(h) - value) <= F(math.ulp(float(value)))
@@ -237,7 +237,7 @@ def rule_layout(rows, values, unit):
 
 def check(binary, name, texts, values, unit, how, arg, option):
     """The problems with one run, or None where it was not a run to check."""
-    run = subprocess.run([binary, *option, "--tsv"], input=" ".join(texts).encode(), capture_output=True)
+    run = subprocess.run([binary, *option, "--tsv", "--table", "both"], input=" ".join(texts).encode(), capture_output=True)
     if run.returncode == 2 and b"at most" in run.stderr:
         return None  # more classes than the export takes
     if run.returncode != 0:

@@ -149,7 +149,7 @@ def main():
     for i in range(runs):
         text = random_dialogue(rng)
         status, sheet = run(binary, ["--sheet"], text)
-        export_status, export = run(binary, ["--tsv"], text)
+        export_status, export = run(binary, ["--tsv", "--table", "both"], text)
         what = f"dialogue {i}"
         statuses.append(status)
         if status != export_status:
@@ -161,7 +161,7 @@ def main():
     for i in range(runs):
         args, text = random_data(rng)
         status, sheet = run(binary, ["--sheet", *args], text)
-        export_status, export = run(binary, ["--tsv", *args], text)
+        export_status, export = run(binary, ["--tsv", "--table", "both", *args], text)
         what = f"data {i} ({' '.join(args)})"
         if status != export_status:
             problems.append(f"{what}: status {status}, the export's {export_status}")

@@ -23,8 +23,10 @@ namespace {
 using namespace groupstat;
 
 // The options the first byte picks: bits 0-1 the tokens, a found delimiter, a comma or
-// another given one (bit 2: a tab, else a semicolon); bit 3 the header; bit 4 the field
-// by name (with the header); bits 5-7 the decimal comma, skipping, and the field number.
+// another given one (bit 2: a tab, else a semicolon); bit 3 the header, or of the tokens
+// no --field (a first line of several columns refused); bit 4 the field by name (with
+// the header), no --field (without it), or of the tokens a FILE's name that gives a
+// comma; bits 5-7 the decimal comma, skipping, and the field number.
 reading_options options_from(std::uint8_t pick)
 {
     reading_options options;
@@ -33,12 +35,17 @@ reading_options options_from(std::uint8_t pick)
     options.header = how != 0 && (pick & 8) != 0;
     options.decimal_comma = (pick & 32) != 0 && how != 2;
     options.skip_bad = (pick & 64) != 0;
-    if (how == 0)
+    if (how == 0) {
+        options.field_unchosen = (pick & 8) != 0;
+        options.named_delimiter = (pick & 16) != 0 ? ',' : '\0';
         return options;
+    }
     options.find_delimiter = how == 1;
     options.delimiter = how == 2 ? ',' : how == 3 ? ((pick & 4) ? '\t' : ';') : '\0';
     if (options.header && (pick & 16) != 0)
         options.field_name = (pick & 128) ? "value" : "b";
+    else if ((pick & 16) != 0)
+        options.field_unchosen = true;  // field 1, as without --field
     else
         options.field = 1 + ((pick >> 6) & 2) + ((pick >> 2) & 1);
     return options;

@@ -40,7 +40,7 @@ TEST(ClassRules, GiveTheirFormulasKOnOneToAHundred)
     }
 }
 
-TEST(ClassRules, AreAtLeastOneAndAtMostAThousand)
+TEST(ClassRules, AreAtLeastOneAndAsManyAsTheFormulaGives)
 {
     // One observation, and fifty equal ones (R = s = IQR = 0).
     const struct {
@@ -54,13 +54,29 @@ TEST(ClassRules, AreAtLeastOneAndAtMostAThousand)
         std::vector<double> equal(50, 7.5);
         EXPECT_EQ(rule_classes(*rule_named(c.rule), kept(equal)), c.equal) << c.rule;
     }
-    // A spread of 2e6 around a narrow middle: Freedman-Diaconis asks for more than fit.
+    // A spread of 2e6 around a narrow middle: Freedman-Diaconis asks for more than fit,
+    // which a table takes as the most it makes, noting that the rule gave more.
     std::vector<double> spread;
     for (int k = 0; k < 1000; ++k)
         spread.push_back(1 + k * 1e-6);
     spread.push_back(-1e6);
     spread.push_back(1e6);
-    EXPECT_EQ(rule_classes(class_rule::fd, kept(spread)), limits::data_classes);
+    const int k = rule_classes(class_rule::fd, kept(spread));
+    EXPECT_GT(k, limits::data_classes);
+    const struct {
+        int given;
+        int asked;
+        bool capped;
+    } takes[] = {{k, limits::data_classes, true},
+                 {limits::data_classes + 1, limits::data_classes, true},
+                 {limits::data_classes, limits::data_classes, false},
+                 {7, 7, false}};
+    for (const auto& c : takes) {
+        data_table t;
+        take_rule_k(t, c.given);
+        EXPECT_EQ(t.rule_k, c.asked) << c.given;
+        EXPECT_EQ(t.rule_capped, c.capped) << c.given;
+    }
 }
 
 TEST(ClassRules, FdIsScottWhenTheQuartilesMeet)

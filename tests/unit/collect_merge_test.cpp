@@ -28,12 +28,13 @@ std::string table_of(data_collector c)
     std::string text = std::to_string(t.n) + " " + std::to_string(static_cast<double>(t.sum)) + " " +
                        std::to_string(t.smallest) + " " + std::to_string(t.biggest) + " " + std::to_string(t.decimals) +
                        " k" + std::to_string(t.rule_k) + " out" + std::to_string(t.outside);
-    for (double v : t.outside_first)
-        text += " " + std::to_string(v);
+    for (double v : t.outside_noted)
+        text.append(" ").append(std::to_string(v));
     for (const data_class& k : t.classes) {
-        text += " [" + std::to_string(static_cast<double>(k.lower_units)) + " " + std::to_string(k.fi);
+        text.append(" [").append(std::to_string(static_cast<double>(k.lower_units)));
+        text.append(" ").append(std::to_string(k.fi));
         for (double v : k.largest)
-            text += " " + std::to_string(v);
+            text.append(" ").append(std::to_string(v));
         text += "]";
     }
     return text;
@@ -56,7 +57,7 @@ std::vector<decimal> random_values(std::mt19937& rng, bool wide)
             digits.erase(0, 1);
         if (d > 0) {
             digits.insert(0, static_cast<std::size_t>(std::max<int>(0, d + 1 - static_cast<int>(digits.size()))), '0');
-            digits.insert(digits.size() - static_cast<std::size_t>(d), ".");
+            digits.insert(digits.size() - static_cast<std::size_t>(d), 1, '.');
         }
         values.push_back(number((negative ? "-" : "") + digits));
     }
@@ -186,33 +187,70 @@ TEST(CollectMerge, TooManyClassesOfAWidthNameTheNarrowestWidthThatFits)
     }
 }
 
-// Of the values outside the breaks, all are counted and the first noted_values kept, in
-// input order, for the note that names them: by one collector, and by pieces merged.
-TEST(CollectMerge, TheFirstValuesOutsideTheBreaksAreKeptForTheirNote)
+// Of the values outside the breaks, all are counted and the note names the same ones in
+// ascending order whatever order they come in: all of them up to noted_values, else the
+// smallest and the largest, half each; by one collector, and by pieces merged either way.
+TEST(CollectMerge, TheValuesOutsideTheBreaksNotedDoNotDependOnTheirOrder)
 {
     class_plan plan;
     plan.kind = plan_kind::breaks;
     plan.breaks = {number("0"), number("10")};
-    std::vector<observation> xs;
-    std::vector<double> outside;
-    for (int k = 1; k <= 12; ++k) {
-        const double v = k % 2 == 0 ? -k : 10 + k;
-        xs.push_back({number(std::to_string(static_cast<int>(v))), 0});
-        xs.push_back({number("5"), 0});
-        outside.push_back(v);
-    }
-    outside.resize(limits::noted_values);
-    for (const std::size_t piece : {xs.size(), std::size_t{5}}) {
-        data_collector merged = make_collector(plan);
-        for (std::size_t at = 0; at < xs.size(); at += piece) {
-            data_collector part = make_collector(plan);
-            collect_all(part, std::span(xs).subspan(at, std::min(piece, xs.size() - at)));
-            merge_into(merged, part);
+    for (const int count : {3, 10, 11, 12}) {
+        std::vector<observation> xs;
+        std::vector<double> outside;
+        for (int k = 1; k <= count; ++k) {
+            const double v = k % 2 == 0 ? -k : 10 + k;
+            xs.push_back({number(std::to_string(static_cast<int>(v))), 0});
+            xs.push_back({number("5"), 0});
+            outside.push_back(v);
         }
-        const data_table t = finish_collecting(merged).value();
-        EXPECT_EQ(t.n, 12U) << piece;
-        EXPECT_EQ(t.outside, 12U) << piece;
-        EXPECT_EQ(t.outside_first, outside) << piece;
+        std::sort(outside.begin(), outside.end());
+        if (outside.size() > limits::noted_values)
+            outside.erase(outside.begin() + limits::noted_values / 2,
+                          outside.end() - static_cast<std::ptrdiff_t>(limits::noted_values / 2));
+        for (const std::size_t piece : {xs.size(), std::size_t{5}, std::size_t{2}})
+            for (const bool backwards : {false, true}) {
+                std::vector<data_collector> parts;
+                for (std::size_t at = 0; at < xs.size(); at += piece) {
+                    parts.push_back(make_collector(plan));
+                    collect_all(parts.back(), std::span(xs).subspan(at, std::min(piece, xs.size() - at)));
+                }
+                if (backwards)
+                    std::reverse(parts.begin(), parts.end());
+                data_collector merged = make_collector(plan);
+                for (data_collector& part : parts)
+                    merge_into(merged, part);
+                const data_table t = finish_collecting(merged).value();
+                const std::string what =
+                    std::to_string(count) + " by " + std::to_string(piece) + (backwards ? " backwards" : "");
+                EXPECT_EQ(t.n, static_cast<std::uint64_t>(count)) << what;
+                EXPECT_EQ(t.outside, static_cast<std::uint64_t>(count)) << what;
+                EXPECT_EQ(t.outside_noted, outside) << what;
+            }
+    }
+}
+
+// A value outside the breaks that counts many times is noted as that many observations of
+// it would be: as often as its weight, up to the room of the note.
+TEST(CollectMerge, AWeightedValueOutsideTheBreaksIsNotedAsOftenAsItCounts)
+{
+    class_plan plan;
+    plan.kind = plan_kind::breaks;
+    plan.breaks = {number("0"), number("10")};
+    data_collector few = make_collector(plan);
+    collect_weighted(few, number("-4"), 3);
+    collect_weighted(few, number("5"), 2);
+    EXPECT_EQ(few.outside, 3U);
+    EXPECT_EQ(few.outside_noted, (std::vector<double>{-4, -4, -4}));
+    for (const bool backwards : {false, true}) {
+        data_collector many = make_collector(plan);
+        const std::vector<std::pair<const char*, std::uint64_t>> weighted{{"20", 12}, {"-4", 3}, {"5", 1}};
+        for (std::size_t k = 0; k < weighted.size(); ++k) {
+            const auto& [text, weight] = weighted[backwards ? weighted.size() - 1 - k : k];
+            collect_weighted(many, number(text), weight);
+        }
+        EXPECT_EQ(many.outside, 15U) << backwards;
+        EXPECT_EQ(many.outside_noted, (std::vector<double>{-4, -4, -4, 20, 20, 20, 20, 20, 20, 20})) << backwards;
     }
 }
 

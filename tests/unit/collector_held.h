@@ -22,7 +22,7 @@ inline std::string held(const data_collector& c)
         << static_cast<long long>(c.sum.units >> 64) << "," << static_cast<unsigned long long>(c.sum.units)
         << " extremes " << c.smallest.mantissa << "e-" << c.smallest.scale << " " << c.biggest.mantissa << "e-"
         << c.biggest.scale << " first " << c.first_k << ":";
-    for (const double v : c.outside_first)
+    for (const double v : c.outside_noted)
         out << " " << v;
     for (std::size_t j = 0; j < c.counts.size(); ++j) {
         out << " [" << c.counts[j];

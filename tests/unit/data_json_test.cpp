@@ -47,11 +47,14 @@ data_table two_classes()
     return t;
 }
 
+// The two classes as --width 5 makes them.
+made_classes by_width() { return {.text = "--width 5", .count = 2, .width = "5", .unit = "1", .how = "width"}; }
+
 table_set one_table(std::vector<std::string> key_names, std::vector<std::string> keys)
 {
     table_set s;
     s.key_names = std::move(key_names);
-    s.tables.push_back({std::move(keys), two_classes(), "--width 5", 0});
+    s.tables.push_back({std::move(keys), two_classes(), by_width(), 0});
     return s;
 }
 
@@ -60,7 +63,9 @@ TEST(TablesJson, OneLinePerClassAndTheFiguresOnTheTablesLast)
     EXPECT_EQ(
         tables_json(one_table({"field"}, {"price"})),
         "{\"tables\":[\n"
-        "{\"keys\":{\"field\":\"price\"},\"classes_made\":\"--width 5\",\"classes\":[\n"
+        "{\"keys\":{\"field\":\"price\"},\"classes_made\":{\"count\":2,\"width\":5,\"breaks\":null,\"unit\":1,"
+        "\"asked\":{\"how\":\"width\",\"count\":null,\"rule\":null,\"rule_k\":null},\"capped\":false,"
+        "\"text\":\"--width 5\"},\"classes\":[\n"
         "{\"baze\":0,\"from\":10,\"to\":14,\"lower\":9.5,\"upper\":14.5,\"xi\":12,\"fi\":3,\"gi\":3,\"si\":0.25},\n"
         "{\"baze\":1,\"from\":15,\"to\":19,\"lower\":14.5,\"upper\":19.5,\"xi\":17,\"fi\":9,\"gi\":12,\"si\":0.75}],\n"
         "\"figures\":{\"n\":12,\"sum\":190,\"smallest\":10,\"biggest\":19,\"r\":10,\"xbar\":15.833333333333334,"
@@ -72,7 +77,7 @@ TEST(TablesJson, OneLinePerClassAndTheFiguresOnTheTablesLast)
 TEST(TablesJson, TablesSplitByACommaAndNoneIsAnEmptyArray)
 {
     table_set s = one_table({"file"}, {"a.txt"});
-    s.tables.push_back({{"b.txt"}, data_table{}, "--classes 1", 0});
+    s.tables.push_back({{"b.txt"}, data_table{}, {.text = "1 class of width 1; 1 asked", .how = "count"}, 0});
     const std::string text = tables_json(s);
     EXPECT_NE(text.find("\"outside\":0},\n{\"keys\":{\"file\":\"b.txt\"},"), std::string::npos) << text;
     EXPECT_NE(text.find("\"classes\":[\n],\n\"figures\":{\"n\":0,"), std::string::npos) << text;
@@ -150,10 +155,59 @@ INSTANTIATE_TEST_SUITE_P(
                     real_case{"tiny with an exponent", -1.5e-8, "-1.5e-08"}, real_case{"the least", 5e-324, "5e-324"}),
     case_name{});
 
+struct made_case {
+    const char* name;
+    made_classes made;
+    std::string expected;  // the value of "classes_made"
+};
+
+void PrintTo(const made_case& c, std::ostream* os) { *os << c.name; }
+
+class ClassesMadeJson : public testing::TestWithParam<made_case> {};
+
+TEST_P(ClassesMadeJson, GivesEachFieldANumberOrNull)
+{
+    const made_case& c = GetParam();
+    table_set s = one_table({}, {});
+    s.tables[0].classes_made = c.made;
+    const std::string text = tables_json(s);
+    EXPECT_NE(text.find("\"classes_made\":" + c.expected + ",\"classes\":[\n"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassesMadeJson,
+    testing::Values(
+        made_case{"a count asked",
+                  {.text = "9 classes of width 2; 11 asked",
+                   .count = 9,
+                   .width = "2",
+                   .unit = "1",
+                   .how = "count",
+                   .asked_count = 11},
+                  R"({"count":9,"width":2,"breaks":null,"unit":1,"asked":{"how":"count","count":11,"rule":null,)"
+                  R"("rule_k":null},"capped":false,"text":"9 classes of width 2; 11 asked"})"},
+        made_case{"a rule capped",
+                  {.text = "501 classes of width 0.002; fd asked 1000",
+                   .count = 501,
+                   .width = "0.002",
+                   .unit = "0.001",
+                   .how = "rule",
+                   .rule = "fd",
+                   .rule_k = 1000,
+                   .capped = true},
+                  R"({"count":501,"width":0.002,"breaks":null,"unit":0.001,"asked":{"how":"rule","count":null,)"
+                  R"("rule":"fd","rule_k":1000},"capped":true,"text":"501 classes of width 0.002; fd asked 1000"})"},
+        made_case{
+            "breaks of unequal widths",
+            {.text = "--breaks -1.5,10,25", .count = 2, .breaks = {"-1.5", "10", "25"}, .unit = "0.1", .how = "breaks"},
+            R"({"count":2,"width":null,"breaks":[-1.5,10,25],"unit":0.1,"asked":{"how":"breaks","count":null,)"
+            R"("rule":null,"rule_k":null},"capped":false,"text":"--breaks -1.5,10,25"})"}),
+    case_name{});
+
 TEST(TablesJson, APythonParserReadsItAsStrictUtf8)
 {
     table_set s = one_table({"field", "region"}, {"pr\"i\\ce\n", "no\x1frth\xFF\xC3"});
-    s.tables.push_back({{"\xE2\x82\xAC", "(missing)"}, data_table{}, "--breaks 1,2", 0});
+    s.tables.push_back({{"\xE2\x82\xAC", "(missing)"}, data_table{}, {.text = "--breaks 1,2", .how = "breaks"}, 0});
     const std::string path = testing::TempDir() + "data_json_test.json";
     std::ofstream(path, std::ios::binary) << tables_json(s);
     const std::string check =

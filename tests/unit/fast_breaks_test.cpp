@@ -23,7 +23,7 @@ std::string text_of(long long mantissa, int decimals)
     if (decimals > 0) {
         if (static_cast<int>(digits.size()) <= decimals)
             digits.insert(0, static_cast<std::size_t>(decimals + 1) - digits.size(), '0');
-        digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+        digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
     }
     return (mantissa < 0 ? "-" : "") + digits;
 }

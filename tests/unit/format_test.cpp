@@ -61,6 +61,27 @@ TEST(Format, MessagesWrapWithQuotedTextWhole)
          "groupstat: " + std::string(40, 'x') + "\ngroupstat:   " + std::string(40, 'y') + "\n"},
         {"a quoted token with a blank", "not " + quoted + " too",
          "groupstat: not\ngroupstat:   " + quoted + "\ngroupstat:   too\n"},
+        // The prefix and 69 characters make a line of 80 columns, the most it takes.
+        {"80 columns", std::string(30, 'x') + " " + std::string(38, 'y'),
+         "groupstat: " + std::string(30, 'x') + " " + std::string(38, 'y') + "\n"},
+        {"81 columns", std::string(30, 'x') + " " + std::string(39, 'y'),
+         "groupstat: " + std::string(30, 'x') + "\ngroupstat:   " + std::string(39, 'y') + "\n"},
+        // A number stays with the word after it, but not with a number, nor where the two
+        // would not fit on a line of their own.
+        {"a number with its noun", std::string(66, 'x') + " 9 classes of width 2",
+         "groupstat: " + std::string(66, 'x') + "\ngroupstat:   9 classes of width 2\n"},
+        {"a decimal with its noun", std::string(64, 'x') + " -2.5 units",
+         "groupstat: " + std::string(64, 'x') + "\ngroupstat:   -2.5 units\n"},
+        {"a number before a number", std::string(66, 'x') + " 9 10",
+         "groupstat: " + std::string(66, 'x') + " 9\ngroupstat:   10\n"},
+        {"a number before punctuation", std::string(66, 'x') + " 9 ...",
+         "groupstat: " + std::string(66, 'x') + " 9\ngroupstat:   ...\n"},
+        {"a number with a noun too long for a line", std::string(66, 'x') + " 9 " + std::string(66, 'w'),
+         "groupstat: " + std::string(66, 'x') + " 9\ngroupstat:   " + std::string(66, 'w') + "\n"},
+        {"a number with a noun that just fits a line", std::string(66, 'x') + " 9 " + std::string(65, 'w'),
+         "groupstat: " + std::string(66, 'x') + "\ngroupstat:   9 " + std::string(65, 'w') + "\n"},
+        {"a number that ends a clause", std::string(66, 'x') + " 9, classes",
+         "groupstat: " + std::string(66, 'x') + " 9,\ngroupstat:   classes\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(groupstat::wrapped_message(c.message), c.expected) << c.name;

@@ -42,7 +42,7 @@ record_value value_of(std::mt19937& rng, int missing)
     const int units = static_cast<int>(rng() % 8000) - 2000;
     std::string text = "000" + std::to_string(units < 0 ? -units : units);
     if (decimals > 0)
-        text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+        text.insert(text.size() - static_cast<std::size_t>(decimals), 1, '.');
     return {value_state::number, *parse_decimal((units < 0 ? "-" : "") + text, false)};
 }
 
@@ -63,7 +63,8 @@ TEST_P(GatheringBatch, EndsAsOneRecordAtATime)
     batched.batching = true;
     std::mt19937 rng(7);
     for (int i = 0; i < c.records; ++i) {
-        const std::string key = "g" + std::to_string(rng() % static_cast<unsigned>(c.groups));
+        std::string key = "g";
+        key += std::to_string(rng() % static_cast<unsigned>(c.groups));
         const std::vector<std::string_view> keys{key};
         const std::vector<record_value> values{value_of(rng, c.missing), value_of(rng, c.missing)};
         const std::uint64_t weight = c.weighted > 0 && rng() % c.weighted == 0 ? rng() % 4 : 1;

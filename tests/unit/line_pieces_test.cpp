@@ -56,17 +56,16 @@ TEST(LinePieces, ALongLineComesInPiecesThatEndWhereNoTokenGoesOn)
 }
 
 // Observations "value@line" and the messages, from the input handed over in pieces.
-std::string read_in_pieces(const std::string& input, std::size_t most)
+std::string read_in_pieces(const std::string& input, std::size_t most,
+                           const reading_options& options = reading_options{.skip_bad = true})
 {
     std::string got;
-    reading_options options;
-    options.skip_bad = true;
     const reading_sinks sinks{[&](std::span<const observation> xs) -> std::optional<run_error> {
                                   for (const observation& o : xs)
                                       got += std::to_string(o.value.value) + "@" + std::to_string(o.line) + " ";
                                   return std::nullopt;
                               },
-                              [&](std::string_view note) { got += "[" + std::string(note) + "] "; }};
+                              [&](std::string_view note) { got.append("[").append(note).append("] "); }};
     token_session session(options, sinks);
     std::stringbuf source(input);
     line_reader in = make_line_reader(&source);
@@ -94,6 +93,30 @@ TEST(LinePieces, TokensReadInPiecesAreThoseOfTheWholeLines)
     for (const auto& c : cases)
         for (const std::size_t most : {1, 2, 3, 5, 7})
             EXPECT_EQ(read_in_pieces(c.input, most), read_in_pieces(c.input, 1U << 20)) << c.name << ", " << most;
+}
+
+// The first line looked at for its columns and for a word above numbers is the one of the
+// whole lines, whatever the pieces: its head blank, a comment's tail, its columns, the line
+// after it.
+TEST(LinePieces, TheFirstLinesLookedAtInPiecesAreThoseOfTheWholeLines)
+{
+    const struct {
+        const char* name;
+        std::string input;
+    } cases[] = {
+        {"columns after blanks and a comment", "    \n   # a, b, c\n  city,height , weight\nParis, 172,70\n"},
+        {"a line of blanks before a word", "          \n     height\n    172\n"},
+        {"a comment whose tail holds tabs", "# 1 2 3 4 5 6 7 8 9\t10\nheight\n1\n"},
+        {"a word above numbers", "height\n\n   \n1 2\n"},
+        {"a word above a word", "height\nweight\n1\n"},
+        {"columns with no line after", "1\t2\t3"},
+        {"one column", "1\n2 3\n4\t5\n"},
+    };
+    const reading_options unchosen{.field_unchosen = true};
+    for (const auto& c : cases)
+        for (const std::size_t most : {1, 2, 3, 5, 7})
+            EXPECT_EQ(read_in_pieces(c.input, most, unchosen), read_in_pieces(c.input, 1U << 20, unchosen))
+                << c.name << ", " << most;
 }
 
 // Read with helpers, a comment of plain numbers longer than a block is still a comment in
@@ -132,7 +155,7 @@ TEST(LinePieces, HelpersKeepTheLargestOfNegativeData)
 {
     std::string lines;
     for (int k = 1; k <= 300000; ++k)
-        lines += "-" + std::to_string(k) + (k % 7 == 0 ? ".5\n" : "\n");
+        lines.append("-").append(std::to_string(k)).append(k % 7 == 0 ? ".5\n" : "\n");
     class_plan by_width;
     by_width.kind = plan_kind::width;
     by_width.width = decimal{1000, 1000, 0, true};

@@ -49,9 +49,9 @@ std::string fields(const command_line& cl)
     const run_options& r = cl.options;
     std::ostringstream out;
     out << "output=" << static_cast<int>(r.output) << " blocks=" << static_cast<int>(r.blocks)
-        << " layout=" << static_cast<int>(r.layout) << " svg='" << r.svg_file << "' data=" << r.data_mode
-        << " kind=" << static_cast<int>(r.plan.kind) << " width=" << shown(r.plan.width) << " count=" << r.plan.count
-        << " rule=" << static_cast<int>(r.plan.rule) << " breaks=";
+        << " layout=" << static_cast<int>(r.layout) << " svg='" << r.svg_file << "' html='" << r.html_file
+        << "' data=" << r.data_mode << " kind=" << static_cast<int>(r.plan.kind) << " width=" << shown(r.plan.width)
+        << " count=" << r.plan.count << " rule=" << static_cast<int>(r.plan.rule) << " breaks=";
     for (const decimal& b : r.plan.breaks)
         out << shown(b) << ",";
     out << " unit=" << r.plan.unit_decimals << " most=" << r.plan.most_classes << " largest=" << r.plan.list_largest
@@ -71,7 +71,11 @@ struct accepted_case {
 void PrintTo(const accepted_case& c, std::ostream* os) { *os << c.args; }
 
 // The data modes with Sturges' rule, as any reading option alone gives.
-void data_modes(command_line& e) { e.options.data_mode = true; }
+void data_modes(command_line& e)
+{
+    e.options.data_mode = true;
+    e.options.blocks = table_blocks::classes;  // the data modes' export is one rectangle
+}
 
 const accepted_case accepted_cases[] = {
     {"nothing: the dialogue from standard input", "", [](command_line&) {}},
@@ -94,6 +98,19 @@ const accepted_case accepted_cases[] = {
          e.options.output = table_format::tsv;
          e.options.blocks = table_blocks::classes;
      }},
+    {"table both in the dialogue is its default", "--table both",
+     [](command_line& e) {
+         e.options.output = table_format::tsv;
+         e.options.blocks = table_blocks::both;
+     }},
+    {"table both in the data modes", "-w 5 --table both",
+     [](command_line& e) {
+         data_modes(e);
+         e.options.plan.kind = plan_kind::width;
+         e.options.plan.width = {5, 5, 0, true};
+         e.options.output = table_format::tsv;
+         e.options.blocks = table_blocks::both;
+     }},
     {"table with csv", "--csv --table=summary",
      [](command_line& e) {
          e.options.output = table_format::csv;
@@ -102,6 +119,15 @@ const accepted_case accepted_cases[] = {
     {"layout rows", "--layout rows", [](command_line& e) { e.options.layout = screen_layout::rows; }},
     {"layout columns", "--layout=columns", [](command_line& e) { e.options.layout = screen_layout::columns; }},
     {"svg", "--svg out.svg", [](command_line& e) { e.options.svg_file = "out.svg"; }},
+    {"html", "--html=out.html", [](command_line& e) { e.options.html_file = "out.html"; }},
+    {"html with the data modes and an export", "-w 5 --html r.html --json",
+     [](command_line& e) {
+         data_modes(e);
+         e.options.plan.kind = plan_kind::width;
+         e.options.plan.width = {5, 5, 0, true};
+         e.options.output = table_format::json;
+         e.options.html_file = "r.html";
+     }},
     {"classes count", "-k 3",
      [](command_line& e) {
          data_modes(e);
@@ -168,6 +194,12 @@ const accepted_case accepted_cases[] = {
          data_modes(e);
          e.options.reading.delimiter = '\t';
      }},
+    // As a shell passes '\t': a backslash and a t.
+    {"delimiter backslash and t", "--delimiter \\t",
+     [](command_line& e) {
+         data_modes(e);
+         e.options.reading.delimiter = '\t';
+     }},
     {"decimal comma", "--decimal-comma",
      [](command_line& e) {
          data_modes(e);
@@ -187,6 +219,7 @@ TEST_P(Accepted, SetsItsFieldsAndNoOther)
     const parsed p = parse(GetParam().args);
     ASSERT_TRUE(p.ok) << p.error;
     command_line expected;
+    expected.options.blocks = table_blocks::both;  // the dialogue's export keeps its two blocks
     GetParam().expect(expected);
     EXPECT_EQ(fields(p.cl), fields(expected));
 }
@@ -213,6 +246,10 @@ const refused_case refused_cases[] = {
     {"unit finer than 64 bits hold", "--unit 1e-19", "--unit wants a power of ten such as 1, 0.1 or 0.01, not '1e-19'"},
     {"svg to standard output", "--svg -", "--svg wants a file name, not '-'"},
     {"svg without a name", "--svg=", "--svg wants a file name, not ''"},
+    {"html to standard output", "--html -", "--html wants a file name, not '-'"},
+    {"html without a name", "--html=", "--html wants a file name, not ''"},
+    {"html with a partial run", "--partial -w 5 --html r.html",
+     "--partial writes the state behind the tables; it cannot go with an output option"},
 };
 
 class Refused : public testing::TestWithParam<refused_case> {};

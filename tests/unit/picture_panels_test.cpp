@@ -47,7 +47,7 @@ data_table table_of(double from, double width, const std::vector<std::uint64_t>&
 keyed_table keyed(std::size_t field, const std::string& group, data_table t)
 {
     const std::vector<std::string> labels = {"price", "weight"};
-    return {{labels.at(field), group}, std::move(t), "--width 10", field};
+    return {{labels.at(field), group}, std::move(t), {.text = "--width 10"}, field};
 }
 
 table_set set_of(std::vector<keyed_table> tables, bool shared)
@@ -77,8 +77,16 @@ table_set regions(std::size_t count)
 {
     std::vector<keyed_table> tables;
     for (std::size_t i = 0; i < count; ++i)
-        tables.push_back(keyed(0, "r" + std::to_string(i), table_of(0, 10, {i + 1, 2})));
+        tables.push_back(keyed(0, std::string("r").append(std::to_string(i)), table_of(0, 10, {i + 1, 2})));
     return set_of(std::move(tables), true);
+}
+
+std::vector<std::string> region_titles(std::size_t count)
+{
+    std::vector<std::string> titles;
+    for (std::size_t i = 0; i < count; ++i)
+        titles.push_back("field=price region=r" + std::to_string(i));
+    return titles;
 }
 
 std::string file_text(const std::string& path)
@@ -146,14 +154,10 @@ const panels_case panels_cases[] = {
             true),
      {"field=price region=east", "field=price region=west"},
      2},
-    {"as many panels as drawn at most", regions(limits::picture_panels),
-     [] {
-         std::vector<std::string> titles;
-         for (std::size_t i = 0; i < limits::picture_panels; ++i)
-             titles.push_back("field=price region=r" + std::to_string(i));
-         return titles;
-     }(),
-     4},
+    {"as many panels as drawn at most", regions(limits::picture_panels), region_titles(limits::picture_panels), 4},
+    // A last row not full, of one panel and of three: each panel inside the page.
+    {"five panels", regions(5), region_titles(5), 4},
+    {"seven panels", regions(7), region_titles(7), 4},
 };
 
 class Panels : public testing::TestWithParam<panels_case> {};
@@ -211,6 +215,19 @@ TEST(Panels, TheCheckerSeesScalesThatDiffer)
     svg.replace(svg.find(own), own.size(), "<g class=\"panels shared-classes\">");
     std::ofstream(path) << svg;
     EXPECT_NE(checked(path, 6), 0);
+}
+
+// ... and a panel that leaves the page, as one would on a page laid out too narrow.
+TEST(Panels, TheCheckerSeesAPanelOutsideThePage)
+{
+    const std::string path = testing::TempDir() + "panels_narrow.svg";
+    ASSERT_FALSE(draw_table_set_picture(regions(5), path, "'sales.csv'"));
+    ASSERT_EQ(checked(path, 5), 0);
+    std::string svg = file_text(path);
+    const std::size_t width = svg.find(" width=\"") + 8;
+    svg.replace(width, svg.find('"', width) - width, "600");
+    std::ofstream(path) << svg;
+    EXPECT_NE(checked(path, 5), 0);
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ TEST(NextToken, ReadsTokensThatStraddleTheReadersBlocks)
     std::string input;
     std::vector<std::string> expected;
     for (int k = 0; input.size() < 20000; ++k) {
-        std::string text = k % 9 == 8 ? "x" + std::to_string(k) : std::to_string((k * 7919) % 65536 - 32768);
+        std::string text =
+            k % 9 == 8 ? std::string("x").append(std::to_string(k)) : std::to_string((k * 7919) % 65536 - 32768);
         expected.push_back(text);
         input += text + (k % 3 == 0 ? "\n" : " ");
     }
@@ -204,7 +205,7 @@ TEST_F(ReadNumber, AfterTwentyMessagesBadTokensAreOnlyCounted)
 {
     std::string input;
     for (int k = 0; k < 25; ++k)
-        input += "x" + std::to_string(k) + " ";
+        input.append("x").append(std::to_string(k)).append(" ");
     std::istringstream source(input + "7");
     token_reader in(source);
     EXPECT_EQ(read_number(run, in, "Number? ", {"the number"}), 7);

@@ -162,6 +162,9 @@ const reading_options field3{.field = 3};
 const reading_options tabs2{.field = 2, .delimiter = '\t'};
 const reading_options found2{.field = 2, .find_delimiter = true};
 
+const reading_options unchosen{.field_unchosen = true};
+const reading_options unchosen_csv{.delimiter = ',', .field_unchosen = true};
+
 const std::string semicolons = "the fields were split at blanks; -d ';' splits them at semicolons";
 
 reading_options csv_column(const char* name) { return {.field_name = name, .delimiter = ',', .header = true}; }
@@ -443,6 +446,10 @@ const reader_case reader_cases[] = {
      "# a,b\n\nx;y\n1;8\n",
      {.field = 2, .find_delimiter = true, .header = true},
      {.observations = "8@4", .notes = "1 blank line skipped\n1 comment line skipped\n"}},
+    {"found: quoted names, one holding a comma",
+     "\"id\";\"name, full\";\"v\"\n1;\"a, b\";7\n2;c;8,5\n",
+     {.field_name = "v", .find_delimiter = true, .header = true},
+     {.observations = "7@2", .error = "in:3: field 3: '8,5' is not a number", .status = 1}},
     {"found: the first line decides for the others", "a,1\nb;2\n", found2, {.observations = "1@1", .missing = 1}},
     {"found: a one-column file with a header",
      "v\n1\nNA\n2\n",
@@ -497,6 +504,118 @@ const reader_case reader_cases[] = {
      {.field = 3, .header = true},
      {.error = "in: no line holds field 3; the lines hold at most 2 fields", .status = 1}},
     {"no records, so no field to miss", "# a\n\n", field3, {.notes = "1 blank line skipped\n1 comment line skipped\n"}},
+
+    // ... where the FILE's name gave a delimiter that none of its lines holds: the -d that
+    // the first line that is neither blank nor a comment seems to want.
+    {"the name's commas, lines of single spaces",
+     "# x,y\n\na 1\nb 2\n",
+     {.field = 2, .delimiter = ',', .delimiter_named = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at commas; -d ' ' splits these lines at spaces",
+      .status = 1}},
+    {"the name's commas, lines of blank runs",
+     "a  1\n",
+     {.field = 2, .delimiter = ',', .delimiter_named = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at commas; standard input splits at blank runs",
+      .status = 1}},
+    {"the name's semicolons with decimal comma",
+     "a 1,5\n",
+     {.field = 2, .delimiter = ';', .delimiter_named = true, .decimal_comma = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at semicolons; -d ' ' splits these lines at spaces",
+      .status = 1}},
+    {"the name's tabs, lines of semicolons",
+     "a;1\n",
+     {.field = 2, .delimiter = '\t', .delimiter_named = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at tabs; -d ';' splits these lines at semicolons",
+      .status = 1}},
+    {"the name's commas, a header of tabs",
+     "x\ty\n1\n",
+     {.field = 2, .delimiter = ',', .delimiter_named = true, .header = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field\n"
+               "its name splits at commas; -d tab splits these lines at tabs",
+      .status = 1}},
+    {"the name's delimiter, lines of one word each",
+     "abc\n",
+     {.field = 2, .delimiter = ',', .delimiter_named = true},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field", .status = 1}},
+    {"the name's delimiter, the first line split by it",
+     "a,b\n1\n",
+     {.field = 3, .delimiter = ',', .delimiter_named = true},
+     {.error = "in: no line holds field 3; the lines hold at most 2 fields", .status = 1}},
+    {"-d's delimiter names no other",
+     "a 1\n",
+     {.field = 2, .delimiter = ','},
+     {.error = "in: no line holds field 2; the lines hold at most 1 field", .status = 1}},
+    // Without --field: a first line of several columns split at a comma, a semicolon or a
+    // tab is refused, the line after it giving the example; one column, or blanks, are read.
+    {"several columns of tokens",
+     "# heights\n\ncity,height\nParis,172\n",
+     unchosen,
+     {.error = "in has 2 columns split at commas (city, height);\nchoose one with -f, e.g. -f height", .status = 1}},
+    {"several columns found by their tab",
+     "1\t2\n3\t4\n",
+     unchosen,
+     {.error = "in has 2 columns split at tabs (1, 2);\nchoose one with -f, e.g. -f 1", .status = 1}},
+    {"several columns and no line after",
+     "a;b\n",
+     unchosen,
+     {.error = "in has 2 columns split at semicolons (a, b);\nchoose one with -f, e.g. -f a", .status = 1}},
+    {"the name's delimiter before the line's",
+     "a;b\n1;2\n",
+     {.field_unchosen = true, .named_delimiter = ','},
+     {.error = "in:1: 'a;b' is not a number", .status = 1}},
+    {"one column of tokens", "1\n\n2\n", unchosen, {.observations = "1@1 2@3"}},
+    {"tokens split at blanks", "1 2\n3\t4\n", unchosen, {.observations = "1@1 2@1 3@2 4@2"}},
+    {"several columns of a field",
+     "city,height\nParis,172\n",
+     unchosen_csv,
+     {.error = "in has 2 columns split at commas (city, height);\nchoose one with -f, e.g. -f height", .status = 1}},
+    {"several columns of a header",
+     "city;height\n",
+     {.find_delimiter = true, .header = true, .field_unchosen = true},
+     {.error = "in has 2 columns split at semicolons (city, height);\nchoose one with -f, e.g. -f city", .status = 1}},
+    {"one column of a field, quoted",
+     "\"h\"\n1\n",
+     {.delimiter = ',', .header = true, .field_unchosen = true},
+     {.observations = "1@2"}},
+    // A word above numbers, without --header: the hint names the line; not where the line
+    // holds a number, nor above a word, nor further down, nor with --skip-bad.
+    {"a word above numbers",
+     "\n# heights\nheight\n\n172\n",
+     unchosen,
+     {.error = "in:3: 'height' is not a number\nif line 3 names the columns, add --header", .status = 1}},
+    {"a word above numbers in a field",
+     "a,height\nb,172\n",
+     csv_field2,
+     {.error = "in:1: field 2: 'height' is not a number\nif line 1 names the columns, add --header", .status = 1}},
+    {"a word beside a number",
+     "7 height\n1 2\n",
+     tokens,
+     {.observations = "7@1", .error = "in:1: 'height' is not a number", .status = 1}},
+    {"a word above a word", "height\nx\n", unchosen, {.error = "in:1: 'height' is not a number", .status = 1}},
+    {"a word above a missing value",
+     "a,height\nb,NA\n",
+     csv_field2,
+     {.error = "in:1: field 2: 'height' is not a number", .status = 1}},
+    {"a word further down",
+     "1\nheight\n2\n",
+     unchosen,
+     {.observations = "1@1", .error = "in:2: 'height' is not a number", .status = 1}},
+    {"a word after a missing value",
+     "NA height\n1 2\n",
+     unchosen,
+     {.error = "in:1: 'height' is not a number\nif line 1 names the columns, add --header", .status = 1}},
+    {"a word further down in a field",
+     "a,1\nb,x\nc,3\n",
+     csv_field2,
+     {.observations = "1@1", .error = "in:2: field 2: 'x' is not a number", .status = 1}},
+    {"a word skipped",
+     "height\n172\n",
+     {.skip_bad = true, .field_unchosen = true},
+     {.observations = "172@2", .bad = 1, .notes = "in:1: 'height' is not a number, skipped\n"}},
 };
 
 void PrintTo(const reader_case& c, std::ostream* os) { *os << c.name; }
@@ -642,6 +761,7 @@ TEST(Reader, FindsTheDelimiterFromALine)
         {"1,5 2,5", true, 0},
         {"1,5\t2", true, '\t'},
         {"\"open,1", false, 0},
+        {"\"id\";\"name, full\";\"v\"", false, ';'},
     };
     for (const auto& c : cases)
         EXPECT_EQ(delimiter_of_line(c.line, c.decimal_comma), c.delimiter) << c.line << " " << c.decimal_comma;

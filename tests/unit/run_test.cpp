@@ -109,6 +109,9 @@ TEST(Run, TheHintToTheDataModes)
         {"the sheet past a fault", "1 1 0 9 5", with_output(groupstat::table_format::sheet), {}, true},
         {"a clean run", sample_input, {}, {}, false},
         {"input ended early", "6 2 0 9", {}, {}, false},
+        {"decimals, then input ended early", "172.8\n165.2\n180\n", {}, {}, true},
+        {"a bad token, then input ended early", "3 1 0 9 1 x", with_output(groupstat::table_format::tsv), {}, true},
+        {"decimals typed at a terminal", "172.8 165.2 180", {}, {true, false, false}, false},
         {"typed at a terminal", "1 1 0 9 5", {}, {true, false, false}, false},
         {"the data modes", "1 2 3 x", data, {}, false},
     };
@@ -121,7 +124,7 @@ TEST(Run, TheHintToTheDataModes)
         EXPECT_EQ(r.err.find(data_modes_hint, at + 1), std::string::npos) << c.name;
         const std::string after = r.err.substr(at + data_modes_hint.size());
         EXPECT_TRUE(after.empty() || after.starts_with("Floating point error")) << c.name << "\n" << r.err;
-        EXPECT_EQ(r.out.empty(), r.status == 3 && c.options.output != groupstat::table_format::sheet) << c.name;
+        EXPECT_EQ(r.out.empty(), r.status != 0 && c.options.output != groupstat::table_format::sheet) << c.name;
     }
 }
 
@@ -210,6 +213,47 @@ TEST(Run, EarlyEndOfInputDrawsNothingAndExits1)
         EXPECT_EQ(r.status, 1) << c.input;
         EXPECT_EQ(r.out, "") << c.input;
         EXPECT_EQ(r.err, "groupstat: input ended before " + std::string(c.message) + " was read\n");
+    }
+}
+
+// Input that ends early after tokens that are no whole numbers were skipped gets the hint
+// after its message; one refused number of baze gave it already, and it comes once.
+TEST(Run, AnEarlyEndAfterSkippedTokensGivesTheHint)
+{
+    const std::string hint = data_modes_hint;
+    std::string many;
+    for (int k = 0; k < 25; ++k)
+        many += " 1.5";
+    const struct {
+        const char* name;
+        std::string input;
+        std::string err;
+    } cases[] = {
+        {"decimals", "172.8 165.2 180",
+         "groupstat: skipped '172.8': not a whole number from -32768 to 32767\n"
+         "groupstat: skipped '165.2': not a whole number from -32768 to 32767\n"
+         "groupstat: input ended before the number of baze was read\n" +
+             hint},
+        {"past the messages' budget", many,
+         [] {
+             std::string e;
+             for (int k = 0; k < 20; ++k)
+                 e += "groupstat: skipped '1.5': not a whole number from -32768 to 32767\n";
+             return e;
+         }() +
+             "groupstat: 5 more tokens that are not whole numbers were skipped\n"
+             "groupstat: input ended before the number of data was read\n" +
+             hint},
+        {"hinted at the refusal", "3 40 2 1 0 9 x 1",
+         "groupstat: 40 baze are more than the 20 this program holds\n" + hint +
+             "groupstat: skipped 'x': not a whole number from -32768 to 32767\n"
+             "groupstat: input ended before observation 1 of 3 was read\n"},
+    };
+    for (const auto& c : cases) {
+        run_result r = run_with(c.input);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
     }
 }
 

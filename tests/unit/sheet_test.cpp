@@ -150,6 +150,31 @@ TEST(SheetText, LongLinesBreakBeforeTheirEqualSignsAndStayWithin80Columns)
     EXPECT_NE(text.find("    CU = S / Xbar\n        = 1111111111"), std::string::npos) << text;
 }
 
+// A heading that wraps keeps a number with the word after it; a quoted name, the user's,
+// wraps as it falls.
+TEST(SheetText, AWrappedHeadingKeepsANumberWithItsNoun)
+{
+    const struct {
+        const char* name;
+        std::string heading;
+        std::string lines;
+    } cases[] = {
+        {"the classes made", "Worked sheet: '" + std::string(60, 'n') + "', 9 classes of width 2; 11 asked",
+         "Worked sheet: '" + std::string(60, 'n') + "',\n9 classes of width 2; 11 asked\n"},
+        {"a noun too long to go with its number",
+         "Worked sheet: '" + std::string(60, 'n') + "', 9 " + std::string(79, 'w'),
+         "Worked sheet: '" + std::string(60, 'n') + "', 9\n" + std::string(79, 'w') + "\n"},
+        {"a number in a quoted name", "Worked sheet: 'run " + std::string(55, 'r') + " 7 results.txt', the classes",
+         "Worked sheet: 'run " + std::string(55, 'r') + " 7\nresults.txt', the classes\n"},
+    };
+    for (const auto& c : cases) {
+        sheet s = small_sheet();
+        s.heading = c.heading;
+        const std::string text = sheet_text(s, true);
+        EXPECT_TRUE(text.starts_with(c.lines)) << c.name << "\n" << text;
+    }
+}
+
 TEST(SheetText, NamesAreLiteralInMarkdown)
 {
     EXPECT_EQ(markdown_escaped("my_data*.csv"), "my\\_data\\*.csv");
