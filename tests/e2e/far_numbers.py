@@ -160,6 +160,18 @@ def main():
         check("panels of classes too narrow for doubles refused",
               r.returncode == 1 and b"the picture is not drawn: its classes are too narrow for doubles" in r.stderr
               and r.stdout, (r.returncode, r.stderr[:200]))
+        # The report says so in place of the picture it cannot draw, of one table or of a panel,
+        # and draws the others.
+        page = os.path.join(tmp, "r.html")
+        for what, args, data, drawn in (
+                ("one table", ["-w", "1"], "9007199254740992\n9007199254740993\n", 0),
+                ("panels", ["-H", "-f", "x", "-g", "g", "--own-classes", "-w", "1"],
+                 "g,x\na,9007199254740992\na,9007199254740993\nb,1\n", 1)):
+            r = run([*args, "--tsv", "--html", page], data.encode())
+            text = open(page, encoding="utf-8").read() if os.path.exists(page) else ""
+            check(f"the report of classes too narrow for doubles, {what}",
+                  r.returncode == 0 and text.count("The picture is not drawn: its classes are too narrow for doubles.")
+                  == 1 and text.count("<svg") == drawn, (r.returncode, r.stderr[:200]))
     for f in failures:
         print("FAIL:", f)
     sys.exit(1 if failures else 0)

@@ -137,6 +137,15 @@ a rule over a file|long.txt:2|-k sturges long.txt
 FILEs of tables|long.txt:2|-w 1 comment.txt long.txt
 gzip of 500 MB|zeros.gz:2|-w 1 zeros.gz
 CASES
+        # On the first line, which the reading looks at before its tokens, from a pipe and a file.
+        { head -c 20000000 /dev/zero; printf '\n4\n'; } >"$tmp/first.txt"
+        for where in "standard input:1|" "first.txt:1|first.txt"; do
+            # shellcheck disable=SC2086
+            (cd "$tmp" && GROUPSTAT_THREADS=$threads "$bin" -w 1 ${where#*|} <first.txt >"$tmp/out" 2>"$tmp/err")
+            status=$?
+            [ $status = 1 ] && [ ! -s "$tmp/out" ] && grep -qx "groupstat: ${where%|*}: a token is longer than 8 MiB" "$tmp/err" ||
+                { echo "FAIL: a long first token, ${where%|*}, $threads threads: status $status, $(head -c 200 "$tmp/err")"; fail=1; }
+        done
         { printf '1\n'; head -c 8388608 /dev/zero; printf '\n'; } | GROUPSTAT_THREADS=$threads "$bin" -w 1 \
             >/dev/null 2>"$tmp/err"
         grep -q "^groupstat: standard input:2: '.*' is not a number$" "$tmp/err" ||

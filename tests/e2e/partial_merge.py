@@ -156,6 +156,7 @@ def refusals(tmp):
         "a sum beyond its units without them": ("sum", "sum 0 53 1"),
         "an approximate sum, as version 2 kept it": ("sum", "sum 0 53 1 0x1.8p+3 0x0p+0"),
         "a sum beyond what is kept": ("sum", "sum 0 53 1 0 " + "9" * 700),
+        "a sum's part not as written": ("sum", "sum 0 53 0 0 07"),
         "counts that do not add up to n": ("n", lines[at["n"]].replace("n 3 ", "n 4 ")),
         "notes that do not read": ("reading", "reading 0 x 0"),
         "a group with a key where there are no group fields": ("group", "group north"),

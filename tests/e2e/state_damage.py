@@ -125,6 +125,8 @@ def signed_cases():
         ("an end line that miscounts", "width", replaced("width", b"end", b"end 25"), b"end", "end"),
         ("too many classes that the extremes do not make", "width", replaced("width", b"n", b"n 6 0 1 1 0"), b"counts",
          "too many"),
+        ("a sum past its units of a table of no observations", "missing",
+         replaced("missing", b"sum", b"sum 0 0 0 0 0", 1), (b"sum", 1), "no observations"),
         ("extremes of a table of no observations", "missing",
          replaced("missing", b"ext", b"ext 1 5 0 0x1.4p+2 1 5 0 0x1.4p+2", 1), (b"ext", 1), "no observations"),
         ("extremes in other classes than the first and last counted", "breaks",
