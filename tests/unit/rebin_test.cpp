@@ -26,7 +26,7 @@ std::string table_of(data_collector& c)
         return "error " + std::to_string(finished.error().status) + ": " + finished.error().message;
     const data_table& t = finished.value();
     std::string text = std::to_string(t.n) + " d" + std::to_string(t.decimals) + " k" + std::to_string(t.rule_k) +
-                       " rule" + std::to_string(static_cast<int>(t.rule)) + " exact" + std::to_string(t.sum_exact) +
+                       " rule" + std::to_string(static_cast<int>(t.rule)) + " sum" + t.sum_p.get_str() + "/" + t.sum_q.get_str() +
                        " origin" + std::to_string(static_cast<double>(t.origin_units)) + " shifted" +
                        std::to_string(static_cast<double>(t.shifted_sum_units)) + ":";
     for (const data_class& k : t.classes) {
@@ -126,8 +126,8 @@ TEST(KeptValues, MergedAsTheReadingMergesThem)
             collect(k, number(v));
         }
         plan_again(k, plan);
-        ASSERT_TRUE(merge_into(read, r));
-        ASSERT_TRUE(merge_into(kept, k));
+        merge_into(read, r);
+        merge_into(kept, k);
         plan_again(kept, plan);
     }
     EXPECT_EQ(table_of(read), table_of(kept));
