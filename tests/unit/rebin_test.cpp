@@ -26,9 +26,9 @@ std::string table_of(data_collector& c)
         return "error " + std::to_string(finished.error().status) + ": " + finished.error().message;
     const data_table& t = finished.value();
     std::string text = std::to_string(t.n) + " d" + std::to_string(t.decimals) + " k" + std::to_string(t.rule_k) +
-                       " rule" + std::to_string(static_cast<int>(t.rule)) + " sum" + t.sum_p.get_str() + "/" + t.sum_q.get_str() +
-                       " origin" + std::to_string(static_cast<double>(t.origin_units)) + " shifted" +
-                       std::to_string(static_cast<double>(t.shifted_sum_units)) + ":";
+                       " rule" + std::to_string(static_cast<int>(t.rule)) + " sum" + t.sum_p.get_str() + "/" +
+                       t.sum_q.get_str() + " origin" + std::to_string(static_cast<double>(t.origin_units)) +
+                       " shifted" + std::to_string(static_cast<double>(t.shifted_sum_units)) + ":";
     for (const data_class& k : t.classes) {
         text += " [" + std::to_string(static_cast<double>(k.lower_units)) + "," +
                 std::to_string(static_cast<double>(k.upper_units)) + "]=" + std::to_string(k.fi);
