@@ -201,6 +201,14 @@ for way in Enter Space C-c TERM; do
     esac
 done
 
+# Classes of their own too many for a width, at the terminal as through a pipe: the run's
+# error, status 2, before any screen.
+start_shell 80 25
+type_line "\$G -w 0.001 --own-classes -f 2 -g 1 groups.csv 2>\$D/err; echo \$? >\$D/own; \$G -w 0.001 --own-classes -f 2 -g 1 groups.csv 2>\$D/piped | cat"
+finish "own classes too many"
+check "own classes too many: the status at the terminal" 2 "$(cat "$dir/own")"
+check "own classes too many: the message as through a pipe" "$(cat "$dir/piped")" "$(cat "$dir/err")"
+
 # TERM=dumb and a pipe: no keys, no status line, no command line printed.
 start_shell 80 25
 type_line "TERM=dumb \$G -k 5 sixty.txt 2>\$D/err; \$G -k 5 sixty.txt 2>>\$D/err | cat"
