@@ -14,15 +14,17 @@ namespace groupstat {
 
 namespace {
 
-// The keys as one text: a single key as it is, more each with its length first, so no
-// key's bytes can run into another's.
-const std::string& joined_keys(table_gathering& g, std::span<const std::string_view> keys)
+// The keys as one text: a single key as it is, more each with its length first (in four
+// bytes), so no key's bytes can run into another's.
+std::string_view joined_keys(table_gathering& g, std::span<const std::string_view> keys)
 {
-    g.joined.clear();
     if (keys.size() == 1)
-        return g.joined.append(keys.front());
-    for (const std::string_view k : keys)
-        g.joined.append(std::to_string(k.size())).append(":").append(k);
+        return keys.front();
+    g.joined.clear();
+    for (const std::string_view k : keys) {
+        const auto size = static_cast<std::uint32_t>(k.size());
+        g.joined.append(reinterpret_cast<const char*>(&size), sizeof size).append(k);
+    }
     return g.joined;
 }
 
@@ -31,10 +33,9 @@ gathered_group& group_of(table_gathering& g, std::span<const std::string_view> k
     // Without keys there is one group: no key to join or look up for every record.
     if (keys.empty() && g.groups.size() == 1)
         return g.groups.front();
-    const std::string& joined = joined_keys(g, keys);
-    if (const auto found = g.index.find(joined); found != g.index.end())
-        return g.groups[found->second];
-    const auto [at, added] = g.index.try_emplace(joined, g.groups.size());
+    const std::string_view joined = joined_keys(g, keys);
+    bool added = false;
+    const std::size_t at = find_or_add(g.index, joined, key_hash(joined), added);
     if (added) {
         gathered_group group;
         group.keys.assign(keys.begin(), keys.end());
@@ -43,7 +44,7 @@ gathered_group& group_of(table_gathering& g, std::span<const std::string_view> k
         group.bad.assign(g.fields, 0);
         g.groups.push_back(std::move(group));
     }
-    return g.groups[at->second];
+    return g.groups[at];
 }
 
 // Whether every key of column j that is not missing reads as a number.
@@ -263,10 +264,12 @@ std::size_t group_index(table_gathering& g, std::span<const std::string_view> ke
 
 void index_groups(table_gathering& g)
 {
-    g.index.clear();
+    g.index = group_lookup{};
     for (std::size_t k = 0; k < g.groups.size(); ++k) {
         const std::vector<std::string_view> keys(g.groups[k].keys.begin(), g.groups[k].keys.end());
-        g.index.try_emplace(joined_keys(g, keys), k);
+        const std::string_view joined = joined_keys(g, keys);
+        bool added = false;
+        (void)find_or_add(g.index, joined, key_hash(joined), added);
     }
 }
 
@@ -278,11 +281,12 @@ bool sums_merge(table_gathering& into, const table_gathering& from)
 {
     for (const gathered_group& group : from.groups) {
         const std::vector<std::string_view> keys(group.keys.begin(), group.keys.end());
-        const auto found = into.index.find(joined_keys(into, keys));
+        const std::string_view joined = joined_keys(into, keys);
+        const std::size_t found = find_group(into.index, joined, key_hash(joined));
         for (std::size_t f = 0; f < group.by_field.size(); ++f) {
             if (group.by_field[f].n == 0)
                 continue;
-            const data_collector* both = found == into.index.end() ? nullptr : &into.groups[found->second].by_field[f];
+            const data_collector* both = found == no_group ? nullptr : &into.groups[found].by_field[f];
             exact_sum sum = both == nullptr ? exact_sum{} : both->sum;
             // Counts past what a table takes are left to the reading that reports them.
             const std::uint64_t n = both == nullptr ? 0 : both->n;

@@ -7,12 +7,12 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/outcome.h"
 #include "data/collecting/collector.h"
 #include "data/reading/record_reader.h"
+#include "data/tables/group_lookup.h"
 #include "stats/table_set.h"
 
 namespace groupstat {
@@ -27,7 +27,7 @@ struct table_gathering {
     class_plan plan;
     std::size_t fields = 0;
     // A group's keys, joined, to its place.
-    std::unordered_map<std::string, std::size_t> index;
+    group_lookup index;
     std::vector<gathered_group> groups;
     std::string joined;  // the keys of the record at hand, joined, in a buffer kept for every record
     // Where set (a helper's block), the values that count once of the first held_groups
