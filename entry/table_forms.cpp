@@ -12,6 +12,7 @@
 #include "output/data_screen.h"
 #include "output/data_sheet.h"
 #include "output/html_data.h"
+#include "output/ordered_pieces.h"
 #include "output/picture.h"
 #include "output/picture_panels.h"
 #include "output/rows_screen.h"
@@ -165,8 +166,9 @@ void write_tables_notes(console& con, const run_options& options, const run_resu
     // The notes of the first tables that have any; of a great many, a count of the rest.
     std::size_t told = 0, untold = 0;
     std::vector<bool> field_told(r.set.fields.size() + 1, false);
-    for (std::size_t i = 0; i < table_count(r.set); ++i) {
-        const keyed_table t = table_at(r.set, i);
+    // The tables made on the threads the set allows, their notes told in the tables' order.
+    const std::function<keyed_table(std::size_t)> make = [&r](std::size_t i) { return table_at(r.set, i); };
+    const std::function<void(keyed_table&)> tell = [&](keyed_table& t) {
         const std::string prefix = single_table(r) ? "" : table_heading(r.set, t) + ": ";
         // How shared classes were made holds for the field: told once, at its first table.
         std::optional<std::string> class_prefix = prefix;
@@ -178,12 +180,13 @@ void write_tables_notes(console& con, const run_options& options, const run_resu
         }
         const std::vector<data_note> notes = data_notes(options, t.table, prefix, class_prefix);
         if (notes.empty())
-            continue;
+            return;
         if (told++ < limits::noted_tables)
             report_notes(con, notes);
         else
             ++untold;
-    }
+    };
+    take_in_order(table_count(r.set), r.set.threads, make, tell);
     if (untold > 0)
         report(con, std::to_string(untold) + " more tables have notes; --json gives every table's counts and figures");
     for (const std::string& note : r.set_notes)

@@ -363,6 +363,8 @@ outcome<run_result> tables_run(const run_options& options, table_gathering& gath
         t.classes_made = classes_made(t.table, plan, most);
         return t;
     };
+    const outcome<unsigned> threads = reading_threads();
+    r.set.threads = threads.ok() ? threads.value() : 1;
     return r;
 }
 

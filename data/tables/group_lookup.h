@@ -11,9 +11,9 @@
 namespace groupstat {
 
 struct group_lookup {
-    std::vector<std::uint64_t> slots;          // hash's high half << 32 | (place + 1); 0 is empty
-    std::string bytes;                         // every group's key bytes, one after another
-    std::vector<std::uint64_t> starts{0};      // group k's bytes from starts[k] to starts[k + 1]
+    std::vector<std::uint64_t> slots;      // hash's high half << 32 | (place + 1); 0 is empty
+    std::string bytes;                     // every group's key bytes, one after another
+    std::vector<std::uint64_t> starts{0};  // group k's bytes from starts[k] to starts[k + 1]
 };
 
 std::uint64_t key_hash(std::string_view bytes);

@@ -9,23 +9,29 @@
 #include "data/collecting/fast_collect.h"
 #include "data/collecting/table_figures.h"
 #include "data/reading/number_text.h"
+#include "data/tables/partitioned_gathering.h"
 
 namespace groupstat {
 
-namespace {
-
-// The keys as one text: a single key as it is, more each with its length first (in four
-// bytes), so no key's bytes can run into another's.
-std::string_view joined_keys(table_gathering& g, std::span<const std::string_view> keys)
+// A single key as it is, more each with its length first (in four bytes), so no key's
+// bytes can run into another's.
+std::string_view joined_keys(std::string& buffer, std::span<const std::string_view> keys)
 {
     if (keys.size() == 1)
         return keys.front();
-    g.joined.clear();
+    buffer.clear();
     for (const std::string_view k : keys) {
         const auto size = static_cast<std::uint32_t>(k.size());
-        g.joined.append(reinterpret_cast<const char*>(&size), sizeof size).append(k);
+        buffer.append(reinterpret_cast<const char*>(&size), sizeof size).append(k);
     }
-    return g.joined;
+    return buffer;
+}
+
+namespace {
+
+std::string_view joined_of(table_gathering& g, std::span<const std::string_view> keys)
+{
+    return joined_keys(g.joined, keys);
 }
 
 gathered_group& group_of(table_gathering& g, std::span<const std::string_view> keys)
@@ -33,7 +39,7 @@ gathered_group& group_of(table_gathering& g, std::span<const std::string_view> k
     // Without keys there is one group: no key to join or look up for every record.
     if (keys.empty() && g.groups.size() == 1)
         return g.groups.front();
-    const std::string_view joined = joined_keys(g, keys);
+    const std::string_view joined = joined_of(g, keys);
     bool added = false;
     const std::size_t at = find_or_add(g.index, joined, key_hash(joined), added);
     if (added) {
@@ -229,6 +235,10 @@ bool hold_record(table_gathering& g, std::size_t k, const record& r)
 
 bool gather(table_gathering& g, std::span<const std::string_view> keys, const record& r)
 {
+    if (g.routes != nullptr) {
+        route_record(*g.routes, keys, r);
+        return true;
+    }
     // Without keys there is one group, found here without a call for every record.
     const std::size_t k = keys.empty() && g.groups.size() == 1 ? 0 : group_index(g, keys);
     if (g.batching && k < held_groups && r.weight == 1)
@@ -267,7 +277,7 @@ void index_groups(table_gathering& g)
     g.index = group_lookup{};
     for (std::size_t k = 0; k < g.groups.size(); ++k) {
         const std::vector<std::string_view> keys(g.groups[k].keys.begin(), g.groups[k].keys.end());
-        const std::string_view joined = joined_keys(g, keys);
+        const std::string_view joined = joined_of(g, keys);
         bool added = false;
         (void)find_or_add(g.index, joined, key_hash(joined), added);
     }
@@ -281,7 +291,7 @@ bool sums_merge(table_gathering& into, const table_gathering& from)
 {
     for (const gathered_group& group : from.groups) {
         const std::vector<std::string_view> keys(group.keys.begin(), group.keys.end());
-        const std::string_view joined = joined_keys(into, keys);
+        const std::string_view joined = joined_of(into, keys);
         const std::size_t found = find_group(into.index, joined, key_hash(joined));
         for (std::size_t f = 0; f < group.by_field.size(); ++f) {
             if (group.by_field[f].n == 0)

@@ -17,6 +17,8 @@
 
 namespace groupstat {
 
+struct routed_block;
+
 struct gathered_group {
     std::vector<std::string> keys;
     std::vector<data_collector> by_field;
@@ -39,7 +41,13 @@ struct table_gathering {
         std::size_t size = 0;
     };
     std::vector<held_values> held;  // group * fields + field
+    // Where set (a block of a reading split by keys), records are routed there rather than
+    // gathered here.
+    routed_block* routes = nullptr;
 };
+
+// The keys as one text, in `buffer` where there is more than one.
+std::string_view joined_keys(std::string& buffer, std::span<const std::string_view> keys);
 
 table_gathering start_gathering(const class_plan& plan, std::size_t fields);
 
