@@ -66,6 +66,26 @@ void make_runs(runs<T>& o)
     }
 }
 
+// Each run handed to `take` in its turn; stops early where a thread failed.
+template <class T>
+void take_runs(runs<T>& o, const std::function<void(T&)>& take)
+{
+    for (std::size_t r = 0; r < o.total; ++r) {
+        std::unique_lock<std::mutex> lock(o.mutex);
+        o.changed.wait(lock, [&o, r] { return o.stopped || o.ready[r % o.ahead] != 0; });
+        if (o.stopped)
+            return;
+        std::vector<T> made = std::move(o.made[r % o.ahead]);
+        o.ready[r % o.ahead] = 0;
+        lock.unlock();
+        for (T& piece : made)
+            take(piece);
+        lock.lock();
+        o.taken = r + 1;
+        o.changed.notify_all();
+    }
+}
+
 }  // namespace ordered_detail
 
 // make(0) ... make(count - 1), made on up to `threads` threads, handed to `take` in that
@@ -92,20 +112,7 @@ void take_in_order(std::size_t count, unsigned threads, const std::function<T(st
     try {
         for (std::size_t t = 0; t < std::min<std::size_t>(threads, total); ++t)
             helpers.emplace_back([&o] { ordered_detail::make_runs(o); });
-        for (std::size_t r = 0; r < total; ++r) {
-            std::unique_lock<std::mutex> lock(o.mutex);
-            o.changed.wait(lock, [&o, r] { return o.stopped || o.ready[r % o.ahead] != 0; });
-            if (o.stopped)
-                break;
-            std::vector<T> made = std::move(o.made[r % o.ahead]);
-            o.ready[r % o.ahead] = 0;
-            lock.unlock();
-            for (T& piece : made)
-                take(piece);
-            lock.lock();
-            o.taken = r + 1;
-            o.changed.notify_all();
-        }
+        ordered_detail::take_runs(o, take);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -16,10 +16,7 @@ part_helpers::part_helpers(table_gathering& whole, unsigned parts)
     }
 }
 
-part_helpers::~part_helpers()
-{
-    stop();
-}
+part_helpers::~part_helpers() { stop(); }
 
 void part_helpers::stop()
 {
