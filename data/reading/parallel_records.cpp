@@ -77,6 +77,7 @@ struct record_reading {
     std::optional<run_error> error;
     std::vector<gathered_block> blocks;
     bool many_groups = false;             // a block made more groups than blocks merged are for
+    bool split_here = false;              // where one does, the reading is split by keys from its start
     std::unique_ptr<part_helpers> parts;  // where the reading is split by keys
 };
 
@@ -99,6 +100,11 @@ merge_step merge_block(record_reading& r, gathered_block& b, std::string_view te
 {
     if (worked && b.quoted)
         return merge_step::rest_here;
+    // Blocks of a file that make many groups are read split by keys from this one on.
+    if (worked && b.many_groups && r.split_here) {
+        r.many_groups = true;
+        return merge_step::rest_here;
+    }
     if (worked && b.plain && merge_gathering(r.g, b.gathered)) {
         r.session.add_plain(b.counts);
         r.line += b.counts.lines;
@@ -149,9 +155,11 @@ block_plan plan_blocks(record_reading& r, unsigned threads, const block_reading&
 // Whether the rest of a reading whose blocks made many groups is to be split by keys: where
 // each record counts once (a count field's weights are checked against what a table takes
 // record by record, in input order).
+bool layout_counts_once(const block_reading& how) { return how.plain.layout.count == 0; }
+
 bool split_by_keys(const record_reading& r, const block_reading& how)
 {
-    return r.many_groups && how.plain.layout.count == 0;
+    return r.many_groups && layout_counts_once(how);
 }
 
 // The reading split by keys from here on: the gathering's groups handed to the parts'
@@ -213,9 +221,9 @@ outcome<record_counts> read_file(block_plan& plan, const file_blocks& f, record_
     // Blocks of many groups: the rest split by keys, in smaller blocks, as each block's
     // records are held until every part has gathered them.
     block_plan split;
-    if (end.how == file_blocks_end::rest_after && split_by_keys(r, how)) {
+    if ((end.how == file_blocks_end::rest_after || end.how == file_blocks_end::rest_here) && split_by_keys(r, how)) {
         split = start_split(r, threads, how);
-        end = work_file_blocks(split, file_blocks{f.fd, end.rest, f.end, limits::parallel_block});
+        end = work_file_blocks(split, file_blocks{f.fd, end.rest, f.end, limits::split_block});
         if (end.how == file_blocks_end::stopped)
             return *r.error;
         if (std::optional<run_error> fault = file_fault(end, input_name))
@@ -254,10 +262,11 @@ outcome<record_counts> read_records_in_parallel(std::istream& in, const reading_
         return *error;
     const plain_reading plain{session.delimiter(), options.decimal_comma, resolved};
     block_reading how{plain, make_sink, g.plan, session.quotes()};
-    record_reading r{g, session, 0, std::nullopt, {}, false, nullptr};
+    record_reading r{g, session, 0, std::nullopt, {}, false, false, nullptr};
     block_plan plan = plan_blocks(r, threads, how);
     if (const std::optional<file_blocks> f = rest_of_file(in, lines, limits::file_block)) {
         r.line = lines.number;
+        r.split_here = layout_counts_once(how);
         return read_file(plan, *f, r, how, threads, options.input_name);
     }
     if (!work_lines(plan, lines, r, how.quotes))
