@@ -469,6 +469,7 @@ def many_groups_read_as_one(tmp, rng):
     for k in range(200000):
         g = k if k < 100000 else rng.randrange(100000)
         lines.append(f"k{g:05d},{g % 3},{rng.randrange(1000) / 10:.1f}")
+    lines[120000] = ""
     lines[150000] = "k00007,1,oops"
     lines[160000] = "k00008,,"
     plain = write(tmp, "groups.csv", "\n".join(lines) + "\n")

@@ -21,8 +21,8 @@ TEST(GroupLookup, EveryKeyItsOwnPlaceAmongMany)
     std::vector<std::string> keys;
     for (int k = 0; k < 200000; ++k)
         keys.push_back("k" + std::to_string(k));
-    keys.emplace_back("");           // a missing key
-    keys.emplace_back("k1\0", 3);   // bytes past a text's end
+    keys.emplace_back("");         // a missing key
+    keys.emplace_back("k1\0", 3);  // bytes past a text's end
     for (std::size_t k = 0; k < keys.size(); ++k) {
         bool added = false;
         ASSERT_EQ(find_or_add(l, keys[k], key_hash(keys[k]), added), k) << keys[k];
@@ -36,6 +36,21 @@ TEST(GroupLookup, EveryKeyItsOwnPlaceAmongMany)
     }
     EXPECT_EQ(find_group(l, "k200000", key_hash("k200000")), no_group);
     EXPECT_EQ(find_group(group_lookup{}, "k0", key_hash("k0")), no_group);
+}
+
+TEST(GroupLookup, KeysOfOneHashToldApartByTheirBytes)
+{
+    // Keys given the same hash (fewer than the first table's slots hold, so none is
+    // placed again by its own) share a slot's hash and probe past each other.
+    group_lookup l;
+    for (std::size_t k = 0; k < 20; ++k) {
+        bool added = false;
+        ASSERT_EQ(find_or_add(l, std::to_string(k), 42, added), k);
+        ASSERT_TRUE(added);
+    }
+    for (std::size_t k = 0; k < 20; ++k)
+        EXPECT_EQ(find_group(l, std::to_string(k), 42), k);
+    EXPECT_EQ(find_group(l, "20", 42), no_group);
 }
 
 TEST(GroupLookup, SplitAndFoldedBackInTheOrderFirstMet)
