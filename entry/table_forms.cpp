@@ -166,23 +166,32 @@ void write_tables_notes(console& con, const run_options& options, const run_resu
     // The notes of the first tables that have any; of a great many, a count of the rest.
     std::size_t told = 0, untold = 0;
     std::vector<bool> field_told(r.set.fields.size() + 1, false);
-    // The tables made on the threads the set allows, their notes told in the tables' order.
-    const std::function<keyed_table(std::size_t)> make = [&r](std::size_t i) { return table_at(r.set, i); };
-    const std::function<void(keyed_table&)> tell = [&](keyed_table& t) {
-        const std::string prefix = single_table(r) ? "" : table_heading(r.set, t) + ": ";
-        // How shared classes were made holds for the field: told once, at its first table.
-        std::optional<std::string> class_prefix = prefix;
-        if (!single_table(r) && r.set.shared_classes && t.field < r.set.fields.size()) {
-            class_prefix = field_told[t.field]
-                               ? std::nullopt
-                               : std::optional<std::string>("field=" + shown_text(r.set.fields[t.field]) + ": ");
-            field_told[t.field] = true;
+    // Each table and its notes made on the threads the set allows, told in the tables'
+    // order. How shared classes were made holds for the field: told once, at its first
+    // table, whose notes are made again here with it.
+    struct noted_table {
+        keyed_table t;
+        std::string prefix;
+        bool field_wide = false;  // the notes of how its classes were made are its field's
+        std::vector<data_note> notes;
+    };
+    const std::function<noted_table(std::size_t)> make = [&](std::size_t i) {
+        noted_table n{table_at(r.set, i), {}, false, {}};
+        n.prefix = single_table(r) ? "" : table_heading(r.set, n.t) + ": ";
+        n.field_wide = !single_table(r) && r.set.shared_classes && n.t.field < r.set.fields.size();
+        n.notes = data_notes(options, n.t.table, n.prefix,
+                             n.field_wide ? std::nullopt : std::optional<std::string>(n.prefix));
+        return n;
+    };
+    const std::function<void(noted_table&)> tell = [&](noted_table& n) {
+        if (n.field_wide && !field_told[n.t.field]) {
+            field_told[n.t.field] = true;
+            n.notes = data_notes(options, n.t.table, n.prefix, "field=" + shown_text(r.set.fields[n.t.field]) + ": ");
         }
-        const std::vector<data_note> notes = data_notes(options, t.table, prefix, class_prefix);
-        if (notes.empty())
+        if (n.notes.empty())
             return;
         if (told++ < limits::noted_tables)
-            report_notes(con, notes);
+            report_notes(con, n.notes);
         else
             ++untold;
     };
