@@ -161,28 +161,33 @@ bool write_tables_form(console& con, const run_options& options, const run_resul
     return written && output_ok(con);
 }
 
-void write_tables_notes(console& con, const run_options& options, const run_result& r)
+namespace {
+
+// A table with its notes, made on one of the set's threads; how shared classes were made
+// holds for the field, told once at its first table, whose notes are made again with it.
+struct noted_table {
+    keyed_table t;
+    std::string prefix;
+    bool field_wide = false;  // the notes of how its classes were made are its field's
+    std::vector<data_note> notes;
+};
+
+noted_table noted(const run_options& options, const run_result& r, std::size_t i)
 {
-    // The notes of the first tables that have any; of a great many, a count of the rest.
+    noted_table n{table_at(r.set, i), {}, false, {}};
+    n.prefix = single_table(r) ? "" : table_heading(r.set, n.t) + ": ";
+    n.field_wide = !single_table(r) && r.set.shared_classes && n.t.field < r.set.fields.size();
+    n.notes =
+        data_notes(options, n.t.table, n.prefix, n.field_wide ? std::nullopt : std::optional<std::string>(n.prefix));
+    return n;
+}
+
+// The notes of the first tables that have any, in the tables' order; how many more have any.
+std::size_t tell_tables_notes(console& con, const run_options& options, const run_result& r)
+{
     std::size_t told = 0, untold = 0;
     std::vector<bool> field_told(r.set.fields.size() + 1, false);
-    // Each table and its notes made on the threads the set allows, told in the tables'
-    // order. How shared classes were made holds for the field: told once, at its first
-    // table, whose notes are made again here with it.
-    struct noted_table {
-        keyed_table t;
-        std::string prefix;
-        bool field_wide = false;  // the notes of how its classes were made are its field's
-        std::vector<data_note> notes;
-    };
-    const std::function<noted_table(std::size_t)> make = [&](std::size_t i) {
-        noted_table n{table_at(r.set, i), {}, false, {}};
-        n.prefix = single_table(r) ? "" : table_heading(r.set, n.t) + ": ";
-        n.field_wide = !single_table(r) && r.set.shared_classes && n.t.field < r.set.fields.size();
-        n.notes = data_notes(options, n.t.table, n.prefix,
-                             n.field_wide ? std::nullopt : std::optional<std::string>(n.prefix));
-        return n;
-    };
+    const std::function<noted_table(std::size_t)> make = [&](std::size_t i) { return noted(options, r, i); };
     const std::function<void(noted_table&)> tell = [&](noted_table& n) {
         if (n.field_wide && !field_told[n.t.field]) {
             field_told[n.t.field] = true;
@@ -196,6 +201,15 @@ void write_tables_notes(console& con, const run_options& options, const run_resu
             ++untold;
     };
     take_in_order(table_count(r.set), r.set.threads, make, tell);
+    return untold;
+}
+
+}  // namespace
+
+void write_tables_notes(console& con, const run_options& options, const run_result& r)
+{
+    // The notes of the first tables that have any; of a great many, a count of the rest.
+    const std::size_t untold = tell_tables_notes(con, options, r);
     if (untold > 0)
         report(con, std::to_string(untold) + " more tables have notes; --json gives every table's counts and figures");
     for (const std::string& note : r.set_notes)
