@@ -136,7 +136,9 @@ outcome<data_table> read_again_and_again(console& con, const run_options& option
         return k.error();
     const std::optional<class_plan> by_width =
         k.value() ? counting_plan(first, plan, *decimals, *k.value()) : std::nullopt;
-    data_collector last = make_collector(by_width ? *by_width : plan);
+    class_plan last_plan = by_width ? *by_width : plan;
+    last_plan.raw = false;  // the first reading kept the observations for their own figures
+    data_collector last = make_collector(last_plan);
     const outcome<reading_counts> again = read_once_more(con, options, origin, last);
     if (!again.ok())
         return again.error();
@@ -145,6 +147,8 @@ outcome<data_table> read_again_and_again(console& con, const run_options& option
     outcome<data_table> finished = finish_collecting(last);
     if (finished.ok() && by_width)
         as_counted(finished.value(), plan, *k.value());
+    if (finished.ok())
+        finished.value().raw = raw_figures_of(first.raw);
     return with_counts(std::move(finished), counts.value());
 }
 

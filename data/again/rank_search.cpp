@@ -60,6 +60,7 @@ class_plan rank_reading_plan(const rank_search& s, const class_plan& base)
     class_plan plan = base;
     plan.kind = plan_kind::breaks;
     plan.list_largest = false;
+    plan.raw = false;
     plan.breaks.clear();
     std::int64_t last = 0;
     for (const ranked_stretch& r : open_stretches(s)) {

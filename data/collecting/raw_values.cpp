@@ -1,0 +1,437 @@
+// The observations' own figures from their values in units: sums in 128 bits (n below
+// 2^62 and units below 2^63 keep n times a unit and the sum within them), the squares and
+// the products past 128 bits in GMP, each figure one ratio of whole numbers rounded once.
+#include "data/collecting/raw_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/exact_ratio.h"
+
+namespace groupstat {
+
+namespace {
+
+constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
+
+// The tally takes no more room than the values would (8 bytes a count, 4 a value), beyond
+// a small start.
+constexpr std::size_t tally_room = 1 << 16;
+
+// Copies of one value beyond this are not kept one by one (a weight of a billion).
+constexpr std::uint64_t most_copies = std::uint64_t{1} << 24;
+
+std::size_t tally_most(const raw_values& r)
+{
+    return std::max<std::size_t>(tally_room, raw_count(r) / 2 + 1);
+}
+
+bool store_empty(const raw_store& s) { return s.narrow.empty() && s.wide.empty(); }
+
+void widen(raw_store& s)
+{
+    s.wide.reserve(s.narrow.size());
+    for (const std::int32_t o : s.narrow)
+        s.wide.push_back(s.base + o);
+    s.narrow = {};
+    s.is_wide = true;
+}
+
+// `copies` of `units`; false where that is more than is kept one by one.
+bool store_add(raw_store& s, std::int64_t units, std::uint64_t copies)
+{
+    if (copies > most_copies)
+        return false;
+    if (store_empty(s) && !s.is_wide)
+        s.base = units;
+    std::int64_t offset = 0;
+    if (!s.is_wide && (__builtin_sub_overflow(units, s.base, &offset) ||
+                       offset < std::numeric_limits<std::int32_t>::min() ||
+                       offset > std::numeric_limits<std::int32_t>::max()))
+        widen(s);
+    if (s.is_wide)
+        s.wide.insert(s.wide.end(), copies, units);
+    else
+        s.narrow.insert(s.narrow.end(), copies, static_cast<std::int32_t>(offset));
+    return true;
+}
+
+void give_up(raw_values& r)
+{
+    r.exact = false;
+    r.tally = {};
+    r.store = {};
+}
+
+// From the tally to the values, once the tally would take more room than they do.
+bool untally(raw_values& r)
+{
+    r.tallied = false;
+    const value_tally t = std::move(r.tally);
+    r.tally = {};
+    for (std::size_t i = 0; i < t.counts.size(); ++i)
+        if (t.counts[i] > 0 && !store_add(r.store, t.first + static_cast<std::int64_t>(i), t.counts[i]))
+            return false;
+    return true;
+}
+
+// The narrow store times f, where its base and offsets still fit; false, unchanged, where not.
+bool narrow_times(raw_store& s, std::int64_t f)
+{
+    const auto [low, high] = std::minmax_element(s.narrow.begin(), s.narrow.end());
+    std::int64_t base = 0;
+    if (__builtin_mul_overflow(s.base, f, &base) || std::int64_t{*low} * f < std::numeric_limits<std::int32_t>::min() ||
+        std::int64_t{*high} * f > std::numeric_limits<std::int32_t>::max())
+        return false;
+    s.base = base;
+    for (std::int32_t& o : s.narrow)
+        o = static_cast<std::int32_t>(o * f);
+    return true;
+}
+
+// Every value kept at the finer `scale`.
+bool rescale(raw_values& r, int scale)
+{
+    if (r.tallied && !tally_rescale(r.tally, scale, tally_most(r)) && !untally(r))
+        return false;
+    const std::int64_t f = powers_of_ten64[scale - r.scale];
+    raw_store& s = r.store;
+    if (!r.tallied && !store_empty(s)) {
+        if (!s.is_wide && !narrow_times(s, f))
+            widen(s);
+        for (std::int64_t& u : s.wide)
+            if (__builtin_mul_overflow(u, f, &u))
+                return false;
+    }
+    if (!r.tallied && store_empty(s))
+        s.is_wide = false;
+    r.scale = scale;
+    if (r.tallied)
+        r.tally.scale = scale;
+    return true;
+}
+
+// The value of rank k (from 0) in the tally, in units.
+std::int64_t tally_at(const value_tally& t, std::uint64_t k)
+{
+    std::uint64_t below = 0;
+    std::size_t i = 0;
+    while (below + t.counts[i] <= k)
+        below += t.counts[i++];
+    return t.first + static_cast<std::int64_t>(i);
+}
+
+// The values at the ranks asked, ascending, found by partial orderings of the store from
+// the one before.
+std::vector<std::int64_t> values_at(raw_values& r, const std::vector<std::uint64_t>& ranks)
+{
+    std::vector<std::int64_t> out;
+    if (r.tallied) {
+        for (const std::uint64_t k : ranks)
+            out.push_back(tally_at(r.tally, k));
+        return out;
+    }
+    const auto select = [&](auto& v, auto value_of) {
+        auto from = v.begin();
+        for (const std::uint64_t k : ranks) {
+            const auto place = v.begin() + static_cast<std::ptrdiff_t>(k);
+            if (place >= from) {
+                std::nth_element(from, place, v.end());
+                from = place + 1;
+            }
+            out.push_back(value_of(*place));
+        }
+    };
+    raw_store& s = r.store;
+    if (s.is_wide)
+        select(s.wide, [](std::int64_t u) { return u; });
+    else
+        select(s.narrow, [&s](std::int32_t o) { return s.base + o; });
+    return out;
+}
+
+// The sums the moments and D are ratios of: of the units, of their squares, and of those
+// whose n times lies above (or below) the sum, with how many there are of each.
+struct raw_sums {
+    int128 sum = 0;
+    mpz_class squares = 0;
+    int128 above_sum = 0, below_sum = 0;
+    std::uint64_t above = 0, below = 0;
+};
+
+mpz_class whole(int128 x) { return exact_whole(x); }
+
+void add_square(mpz_class& squares, std::int64_t u, std::uint64_t count)
+{
+    const int128 sq = int128{u} * u;
+    if (count < (std::uint64_t{1} << 20) && sq < (int128{1} << 106)) {
+        squares += whole(sq * static_cast<int128>(count));
+        return;
+    }
+    squares += whole(sq) * mpz_class(static_cast<unsigned long>(count));
+}
+
+raw_sums tally_sums(const value_tally& t)
+{
+    raw_sums s;
+    for (std::size_t i = 0; i < t.counts.size(); ++i) {
+        const std::uint64_t c = t.counts[i];
+        if (c == 0)
+            continue;
+        const std::int64_t u = t.first + static_cast<std::int64_t>(i);
+        s.sum += int128{u} * static_cast<int128>(c);
+        add_square(s.squares, u, c);
+    }
+    const auto n = static_cast<int128>(t.n);
+    for (std::size_t i = 0; i < t.counts.size(); ++i) {
+        const std::uint64_t c = t.counts[i];
+        const int128 u = t.first + static_cast<std::int64_t>(i);
+        if (c == 0 || n * u == s.sum)
+            continue;
+        (n * u > s.sum ? s.above_sum : s.below_sum) += u * static_cast<int128>(c);
+        (n * u > s.sum ? s.above : s.below) += c;
+    }
+    return s;
+}
+
+// Over the narrow store, about its base: the sum of (base + o)^2 is n base^2 + 2 base
+// sum o + sum o^2, where o^2 is below 2^62 and 2^64 of them stay within 128 bits.
+raw_sums narrow_sums(const raw_store& st)
+{
+    raw_sums s;
+    int128 offsets = 0;
+    uint128 squares = 0;
+    for (const std::int32_t o : st.narrow) {
+        offsets += o;
+        squares += static_cast<uint128>(std::int64_t{o} * o);
+    }
+    const auto n = static_cast<int128>(st.narrow.size());
+    s.sum = n * st.base + offsets;
+    const mpz_class base = whole(st.base);
+    s.squares = whole(n) * base * base + 2 * base * whole(offsets) + whole(static_cast<int128>(squares));
+    for (const std::int32_t o : st.narrow) {
+        const int128 u = int128{st.base} + o;
+        if (n * u > s.sum) {
+            s.above_sum += u;
+            ++s.above;
+        } else if (n * u < s.sum) {
+            s.below_sum += u;
+            ++s.below;
+        }
+    }
+    return s;
+}
+
+raw_sums wide_sums(const raw_store& st)
+{
+    raw_sums s;
+    uint128 chunk = 0;
+    std::size_t in_chunk = 0;
+    for (const std::int64_t u : st.wide) {
+        s.sum += u;
+        if (u > -(std::int64_t{1} << 53) && u < (std::int64_t{1} << 53)) {
+            chunk += static_cast<uint128>(int128{u} * u);
+            if (++in_chunk == (std::size_t{1} << 20)) {
+                s.squares += whole(static_cast<int128>(chunk));
+                chunk = 0;
+                in_chunk = 0;
+            }
+        } else {
+            add_square(s.squares, u, 1);
+        }
+    }
+    s.squares += whole(static_cast<int128>(chunk));
+    const auto n = static_cast<int128>(st.wide.size());
+    for (const std::int64_t u : st.wide) {
+        if (n * u > s.sum) {
+            s.above_sum += u;
+            ++s.above;
+        } else if (n * u < s.sum) {
+            s.below_sum += u;
+            ++s.below;
+        }
+    }
+    return s;
+}
+
+// The quantile p = quarters / 4 of type 7, at the 0-based place (n - 1) p between the
+// values there and after it, over the one denominator 4 u'.
+double quantile_at(const std::vector<std::int64_t>& at, std::size_t i, std::uint64_t n, int quarters, int128 per_unit)
+{
+    const std::uint64_t r = ((n - 1) * static_cast<std::uint64_t>(quarters)) % 4;
+    const int128 p = int128{at[i]} * static_cast<int128>(4 - r) + int128{at[i + 1]} * static_cast<int128>(r);
+    return nearest_double(p, 4 * per_unit);
+}
+
+}  // namespace
+
+std::uint64_t raw_count(const raw_values& r)
+{
+    if (r.tallied)
+        return r.tally.n;
+    return r.store.is_wide ? r.store.wide.size() : r.store.narrow.size();
+}
+
+void raw_add(raw_values& r, const decimal& x, std::uint64_t copies)
+{
+    if (!r.on || !r.exact || copies == 0)
+        return;
+    const bool empty = r.tallied ? r.tally.counts.empty() : store_empty(r.store);
+    if (!x.exact || x.scale > most_exact_scale || (x.scale > r.scale && !empty && !rescale(r, x.scale))) {
+        give_up(r);
+        return;
+    }
+    if (empty && x.scale > r.scale) {
+        r.scale = x.scale;
+        r.tally.scale = x.scale;
+    }
+    std::int64_t units = 0;
+    if (__builtin_mul_overflow(x.mantissa, powers_of_ten64[r.scale - x.scale], &units)) {
+        give_up(r);
+        return;
+    }
+    if (r.tallied) {
+        if (tally_add(r.tally, units, tally_most(r))) {
+            r.tally.counts[static_cast<std::size_t>(units - r.tally.first)] += copies - 1;
+            r.tally.n += copies - 1;
+            return;
+        }
+        if (!untally(r)) {
+            give_up(r);
+            return;
+        }
+    }
+    if (!store_add(r.store, units, copies))
+        give_up(r);
+}
+
+void raw_add_all(raw_values& r, std::span<const observation> xs)
+{
+    if (!r.on)
+        return;
+    for (const observation& o : xs) {
+        const decimal& x = o.value;
+        if (x.exact && x.scale == r.scale) {
+            if (r.tallied) {
+                const auto offset = static_cast<std::uint64_t>(x.mantissa) - static_cast<std::uint64_t>(r.tally.first);
+                if (offset < r.tally.counts.size()) {
+                    ++r.tally.counts[offset];
+                    ++r.tally.n;
+                    continue;
+                }
+            } else if (!r.store.is_wide && !r.store.narrow.empty()) {
+                std::int64_t offset = 0;
+                if (!__builtin_sub_overflow(x.mantissa, r.store.base, &offset) &&
+                    offset >= std::numeric_limits<std::int32_t>::min() &&
+                    offset <= std::numeric_limits<std::int32_t>::max()) {
+                    r.store.narrow.push_back(static_cast<std::int32_t>(offset));
+                    continue;
+                }
+            }
+        }
+        raw_add(r, x);
+        if (!r.exact)
+            return;
+    }
+}
+
+void raw_merge(raw_values& into, raw_values& from)
+{
+    if (!into.on)
+        return;
+    if (!from.on || !from.exact) {
+        give_up(into);
+        return;
+    }
+    if (!into.exact)
+        return;
+    const bool into_empty = raw_count(into) == 0;
+    if (from.scale > into.scale && !into_empty && !rescale(into, from.scale)) {
+        give_up(into);
+        return;
+    }
+    if (into_empty && from.scale > into.scale) {
+        into.scale = from.scale;
+        into.tally.scale = into.tally.counts.empty() ? from.scale : into.tally.scale;
+    }
+    if (from.scale < into.scale && raw_count(from) > 0 && !rescale(from, into.scale)) {
+        give_up(into);
+        return;
+    }
+    if (into.tallied && from.tallied && tally_merge(into.tally, from.tally, tally_most(into) + raw_count(from) / 2))
+        return;
+    if (into.tallied && !untally(into)) {
+        give_up(into);
+        return;
+    }
+    if (from.tallied && !untally(from)) {
+        give_up(into);
+        return;
+    }
+    raw_store& a = into.store;
+    raw_store& b = from.store;
+    if (b.is_wide || b.narrow.empty()) {
+        if (!a.is_wide && !b.wide.empty())
+            widen(a);
+        a.wide.insert(a.wide.end(), b.wide.begin(), b.wide.end());
+    } else if (!a.is_wide && store_empty(a)) {
+        a = std::move(b);
+    } else {
+        // The offsets of `from` moved to the base of `into`, where they stay narrow.
+        for (const std::int32_t o : b.narrow)
+            if (!store_add(a, b.base + o, 1)) {
+                give_up(into);
+                return;
+            }
+    }
+    from.store = {};
+}
+
+raw_figures raw_figures_of(raw_values& r)
+{
+    raw_figures f;
+    if (!r.on || !r.exact)
+        return f;
+    f.known = true;
+    const std::uint64_t n = raw_count(r);
+    if (n == 0) {
+        f.median = f.q1 = f.q3 = f.s2 = f.s = f.d = f.cu = undefined;
+        return f;
+    }
+    const raw_sums s = r.tallied ? tally_sums(r.tally) : r.store.is_wide ? wide_sums(r.store) : narrow_sums(r.store);
+    const auto per_unit64 = powers_of_ten64[r.scale];
+    const int128 per_unit = per_unit64;
+    // The places of the quartiles and the median, and the one after each.
+    std::vector<std::uint64_t> ranks;
+    for (int quarters = 1; quarters <= 3; ++quarters) {
+        const std::uint64_t k = (n - 1) * static_cast<std::uint64_t>(quarters) / 4;
+        ranks.push_back(k);
+        ranks.push_back(std::min(k + 1, n - 1));
+    }
+    const std::vector<std::int64_t> at = values_at(r, ranks);
+    f.q1 = quantile_at(at, 0, n, 1, per_unit);
+    f.median = quantile_at(at, 2, n, 2, per_unit);
+    f.q3 = quantile_at(at, 4, n, 3, per_unit);
+    const mpz_class nn = whole(static_cast<int128>(n));
+    const mpz_class u = whole(per_unit);
+    const mpz_class sum = whole(s.sum);
+    // D = sum |n x - sum| / n^2, the terms above the mean less those below.
+    const mpz_class deviations = nn * (whole(s.above_sum) - whole(s.below_sum)) -
+                                 sum * (whole(static_cast<int128>(s.above)) - whole(static_cast<int128>(s.below)));
+    f.d = nearest_double(deviations, mpz_class(nn * nn * u));
+    if (n == 1) {
+        f.s2 = f.s = f.cu = undefined;
+        return f;
+    }
+    // S2 = (n sum x^2 - (sum x)^2) / (n (n - 1)).
+    const mpz_class p = nn * s.squares - sum * sum;
+    const mpz_class q = nn * (nn - 1) * u * u;
+    f.s2 = nearest_double(p, q);
+    const long double root = std::sqrt(nearest_long_double(p, q));
+    f.s = static_cast<double>(root);
+    f.cu = s.sum == 0 ? undefined : static_cast<double>(root / nearest_long_double(sum, mpz_class(nn * u)));
+    return f;
+}
+
+}  // namespace groupstat
