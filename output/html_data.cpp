@@ -78,7 +78,22 @@ std::vector<html_figure> figures_of(const data_table& t)
             {"d", "D", "mean absolute deviation", figure_cell(t.d)},
             {"s2", "S2", "variance", figure_cell(t.s2)},
             {"s", "S", "standard deviation", figure_cell(t.s)},
-            {"cu", "CU", "coefficient of variation", figure_cell(t.cu)}};
+            {"cu", "CU", "coefficient of variation", figure_cell(t.cu)},
+            {"xg", "Xg", "grouped mean, which D and CU are about", figure_cell(t.xg)}};
+}
+
+std::vector<html_figure> raw_figures_of(const data_table& t)
+{
+    const raw_figures& r = t.raw;
+    if (!r.known)
+        return {};
+    return {{"raw_median", "Me", "median of the observations", figure_cell(r.median)},
+            {"raw_q1", "Q1", "first quartile of the observations (type 7)", figure_cell(r.q1)},
+            {"raw_q3", "Q3", "third quartile of the observations (type 7)", figure_cell(r.q3)},
+            {"raw_d", "D", "mean absolute deviation about Xbar", figure_cell(r.d)},
+            {"raw_s2", "S2", "variance of the observations", figure_cell(r.s2)},
+            {"raw_s", "S", "standard deviation of the observations", figure_cell(r.s)},
+            {"raw_cu", "CU", "S / Xbar", figure_cell(r.cu)}};
 }
 
 bool equally_wide(const data_table& t)
@@ -128,6 +143,7 @@ html_table table_of(const table_set& s, std::size_t i, bool single, const std::s
     for (std::size_t c = 0; c < t.classes.size(); ++c)
         h.rows.push_back(class_row(t, c));
     h.figures = figures_of(t);
+    h.raw_figures = raw_figures_of(t);
     h.picture.description = picture_description(t, !single);
     h.worked = data_sheet(t, k.classes_made.text, single ? input_name : input_name + ", " + h.heading);
     return h;

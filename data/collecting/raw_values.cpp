@@ -22,10 +22,7 @@ constexpr std::size_t tally_room = 1 << 16;
 // Copies of one value beyond this are not kept one by one (a weight of a billion).
 constexpr std::uint64_t most_copies = std::uint64_t{1} << 24;
 
-std::size_t tally_most(const raw_values& r)
-{
-    return std::max<std::size_t>(tally_room, raw_count(r) / 2 + 1);
-}
+std::size_t tally_most(const raw_values& r) { return std::max<std::size_t>(tally_room, raw_count(r) / 2 + 1); }
 
 bool store_empty(const raw_store& s) { return s.narrow.empty() && s.wide.empty(); }
 
@@ -46,9 +43,9 @@ bool store_add(raw_store& s, std::int64_t units, std::uint64_t copies)
     if (store_empty(s) && !s.is_wide)
         s.base = units;
     std::int64_t offset = 0;
-    if (!s.is_wide && (__builtin_sub_overflow(units, s.base, &offset) ||
-                       offset < std::numeric_limits<std::int32_t>::min() ||
-                       offset > std::numeric_limits<std::int32_t>::max()))
+    if (!s.is_wide &&
+        (__builtin_sub_overflow(units, s.base, &offset) || offset < std::numeric_limits<std::int32_t>::min() ||
+         offset > std::numeric_limits<std::int32_t>::max()))
         widen(s);
     if (s.is_wide)
         s.wide.insert(s.wide.end(), copies, units);
@@ -410,6 +407,13 @@ raw_figures raw_figures_of(raw_values& r)
         ranks.push_back(std::min(k + 1, n - 1));
     }
     const std::vector<std::int64_t> at = values_at(r, ranks);
+    const auto value = [&](std::int64_t u) { return nearest_double(int128{u}, per_unit); };
+    f.q1_at[0] = value(at[0]);
+    f.q1_at[1] = value(at[1]);
+    f.median_at[0] = value(at[2]);
+    f.median_at[1] = value(at[3]);
+    f.q3_at[0] = value(at[4]);
+    f.q3_at[1] = value(at[5]);
     f.q1 = quantile_at(at, 0, n, 1, per_unit);
     f.median = quantile_at(at, 2, n, 2, per_unit);
     f.q3 = quantile_at(at, 4, n, 3, per_unit);
@@ -420,6 +424,8 @@ raw_figures raw_figures_of(raw_values& r)
     const mpz_class deviations = nn * (whole(s.above_sum) - whole(s.below_sum)) -
                                  sum * (whole(static_cast<int128>(s.above)) - whole(static_cast<int128>(s.below)));
     f.d = nearest_double(deviations, mpz_class(nn * nn * u));
+    f.deviations = nearest_long_double(deviations, mpz_class(nn * u));
+    f.squares = nearest_long_double(s.squares, mpz_class(u * u));
     if (n == 1) {
         f.s2 = f.s = f.cu = undefined;
         return f;

@@ -23,9 +23,9 @@ struct raw_store {
 };
 
 struct raw_values {
-    bool on = false;     // asked for (not under --no-raw)
-    bool exact = true;   // every value so far held exactly, in units below 2^53
-    int scale = 0;       // of the units
+    bool on = false;    // asked for (not under --no-raw)
+    bool exact = true;  // every value so far held exactly, in units below 2^53
+    int scale = 0;      // of the units
     bool tallied = true;
     value_tally tally;
     raw_store store;
