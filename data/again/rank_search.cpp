@@ -100,6 +100,14 @@ void narrow_ranks(rank_search& s, const class_plan& reading, const data_table& c
     }
 }
 
+std::int64_t ranked_units(const rank_search& s, std::uint64_t rank)
+{
+    for (const ranked_stretch& r : s.sought)
+        if (r.rank == rank)
+            return r.low;
+    return 0;
+}
+
 double ranked_value(const rank_search& s, std::uint64_t rank)
 {
     for (const ranked_stretch& r : s.sought)

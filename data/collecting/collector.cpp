@@ -71,6 +71,7 @@ data_collector make_collector(const class_plan& plan)
     data_collector c;
     c.plan = plan;
     c.raw.on = plan.raw;
+    c.raw.keep = !plan.raw_read_again;
     if (plan.kind == plan_kind::breaks) {
         c.counts.assign(plan.breaks.size() - 1, 0);
         if (plan.list_largest)

@@ -31,8 +31,9 @@ struct class_plan {
     int unit_decimals = -1;                   // fixed by --unit; -1: from the data
     int most_classes = limits::data_classes;  // what the output form takes
     bool list_largest = true;                 // keep each class's largest values, for the screen
-    bool tally_only = false;  // by a rule: a count per value while it fits, then nothing (read again instead)
-    bool raw = false;         // keep the observations for their own figures (not under --no-raw)
+    bool tally_only = false;      // by a rule: a count per value while it fits, then nothing (read again instead)
+    bool raw = false;             // keep the observations for their own figures (not under --no-raw)
+    bool raw_read_again = false;  // past the count per value, their sums alone: a regular FILE read again
 };
 
 struct data_collector {

@@ -62,9 +62,56 @@ void give_up(raw_values& r)
     r.store = {};
 }
 
+void add_square_units(raw_sums_only& s, std::int64_t u)
+{
+    if (u > -(std::int64_t{1} << 53) && u < (std::int64_t{1} << 53)) {
+        s.chunk += static_cast<uint128>(int128{u} * u);
+        if (++s.in_chunk == (std::uint32_t{1} << 20)) {
+            s.squares += exact_whole(static_cast<int128>(s.chunk));
+            s.chunk = 0;
+            s.in_chunk = 0;
+        }
+        return;
+    }
+    s.squares += exact_whole(int128{u} * u);
+}
+
+void flush_squares(raw_sums_only& s)
+{
+    s.squares += exact_whole(static_cast<int128>(s.chunk));
+    s.chunk = 0;
+    s.in_chunk = 0;
+}
+
+void sum_units(raw_sums_only& s, std::int64_t u, std::uint64_t copies)
+{
+    s.n += copies;
+    s.sum += int128{u} * static_cast<int128>(copies);
+    if (copies == 1)
+        add_square_units(s, u);
+    else
+        s.squares += exact_whole(int128{u} * u) * exact_whole(static_cast<int128>(copies));
+}
+
+// From the tally to its sums alone, where the values are read again rather than kept.
+void drop(raw_values& r)
+{
+    r.tallied = false;
+    r.dropped = true;
+    const value_tally t = std::move(r.tally);
+    r.tally = {};
+    for (std::size_t i = 0; i < t.counts.size(); ++i)
+        if (t.counts[i] > 0)
+            sum_units(r.sums, t.first + static_cast<std::int64_t>(i), t.counts[i]);
+}
+
 // From the tally to the values, once the tally would take more room than they do.
 bool untally(raw_values& r)
 {
+    if (!r.keep) {
+        drop(r);
+        return true;
+    }
     r.tallied = false;
     const value_tally t = std::move(r.tally);
     r.tally = {};
@@ -94,6 +141,16 @@ bool rescale(raw_values& r, int scale)
     if (r.tallied && !tally_rescale(r.tally, scale, tally_most(r)) && !untally(r))
         return false;
     const std::int64_t f = powers_of_ten64[scale - r.scale];
+    if (r.dropped) {
+        flush_squares(r.sums);
+        const int128 f128 = f;
+        if (r.sums.sum > (int128{1} << 125) / f128 || r.sums.sum < -(int128{1} << 125) / f128)
+            return false;
+        r.sums.sum *= f128;
+        r.sums.squares *= exact_whole(f128 * f128);
+        r.scale = scale;
+        return true;
+    }
     raw_store& s = r.store;
     if (!r.tallied && !store_empty(s)) {
         if (!s.is_wide && !narrow_times(s, f))
@@ -262,10 +319,55 @@ double quantile_at(const std::vector<std::int64_t>& at, std::size_t i, std::uint
     return nearest_double(p, 4 * per_unit);
 }
 
+// The figures of n values at `scale` from their sums and the values at raw_ranks.
+raw_figures figures_from(std::uint64_t n, int scale, const raw_sums& s, const std::vector<std::int64_t>& at)
+{
+    raw_figures f;
+    f.known = true;
+    if (n == 0) {
+        f.median = f.q1 = f.q3 = f.s2 = f.s = f.d = f.cu = undefined;
+        return f;
+    }
+    const int128 per_unit = powers_of_ten64[scale];
+    const auto value = [&](std::int64_t u) { return nearest_double(int128{u}, per_unit); };
+    f.q1_at[0] = value(at[0]);
+    f.q1_at[1] = value(at[1]);
+    f.median_at[0] = value(at[2]);
+    f.median_at[1] = value(at[3]);
+    f.q3_at[0] = value(at[4]);
+    f.q3_at[1] = value(at[5]);
+    f.q1 = quantile_at(at, 0, n, 1, per_unit);
+    f.median = quantile_at(at, 2, n, 2, per_unit);
+    f.q3 = quantile_at(at, 4, n, 3, per_unit);
+    const mpz_class nn = whole(static_cast<int128>(n));
+    const mpz_class u = whole(per_unit);
+    const mpz_class sum = whole(s.sum);
+    // D = sum |n x - sum| / n^2, the terms above the mean less those below.
+    const mpz_class deviations = nn * (whole(s.above_sum) - whole(s.below_sum)) -
+                                 sum * (whole(static_cast<int128>(s.above)) - whole(static_cast<int128>(s.below)));
+    f.d = nearest_double(deviations, mpz_class(nn * nn * u));
+    f.deviations = nearest_long_double(deviations, mpz_class(nn * u));
+    f.squares = nearest_long_double(s.squares, mpz_class(u * u));
+    if (n == 1) {
+        f.s2 = f.s = f.cu = undefined;
+        return f;
+    }
+    // S2 = (n sum x^2 - (sum x)^2) / (n (n - 1)).
+    const mpz_class p = nn * s.squares - sum * sum;
+    const mpz_class q = nn * (nn - 1) * u * u;
+    f.s2 = nearest_double(p, q);
+    const long double root = std::sqrt(nearest_long_double(p, q));
+    f.s = static_cast<double>(root);
+    f.cu = s.sum == 0 ? undefined : static_cast<double>(root / nearest_long_double(sum, mpz_class(nn * u)));
+    return f;
+}
+
 }  // namespace
 
 std::uint64_t raw_count(const raw_values& r)
 {
+    if (r.dropped)
+        return r.sums.n;
     if (r.tallied)
         return r.tally.n;
     return r.store.is_wide ? r.store.wide.size() : r.store.narrow.size();
@@ -275,7 +377,7 @@ void raw_add(raw_values& r, const decimal& x, std::uint64_t copies)
 {
     if (!r.on || !r.exact || copies == 0)
         return;
-    const bool empty = r.tallied ? r.tally.counts.empty() : store_empty(r.store);
+    const bool empty = r.dropped ? r.sums.n == 0 : r.tallied ? r.tally.counts.empty() : store_empty(r.store);
     if (!x.exact || x.scale > most_exact_scale || (x.scale > r.scale && !empty && !rescale(r, x.scale))) {
         give_up(r);
         return;
@@ -300,6 +402,10 @@ void raw_add(raw_values& r, const decimal& x, std::uint64_t copies)
             return;
         }
     }
+    if (r.dropped) {
+        sum_units(r.sums, units, copies);
+        return;
+    }
     if (!store_add(r.store, units, copies))
         give_up(r);
 }
@@ -318,6 +424,9 @@ void raw_add_all(raw_values& r, std::span<const observation> xs)
                     ++r.tally.n;
                     continue;
                 }
+            } else if (r.dropped) {
+                sum_units(r.sums, x.mantissa, 1);
+                continue;
             } else if (!r.store.is_wide && !r.store.narrow.empty()) {
                 std::int64_t offset = 0;
                 if (!__builtin_sub_overflow(x.mantissa, r.store.base, &offset) &&
@@ -359,6 +468,21 @@ void raw_merge(raw_values& into, raw_values& from)
     }
     if (into.tallied && from.tallied && tally_merge(into.tally, from.tally, tally_most(into) + raw_count(from) / 2))
         return;
+    if (!into.keep) {
+        // Values read again: both to their sums alone, added.
+        if (!into.dropped && !untally(into)) {
+            give_up(into);
+            return;
+        }
+        if (!from.dropped)
+            drop(from);
+        flush_squares(from.sums);
+        into.sums.n += from.sums.n;
+        into.sums.sum += from.sums.sum;
+        into.sums.squares += from.sums.squares;
+        from.sums = {};
+        return;
+    }
     if (into.tallied && !untally(into)) {
         give_up(into);
         return;
@@ -388,57 +512,49 @@ void raw_merge(raw_values& into, raw_values& from)
 
 raw_figures raw_figures_of(raw_values& r)
 {
-    raw_figures f;
-    if (!r.on || !r.exact)
-        return f;
-    f.known = true;
+    if (!r.on || !r.exact || r.dropped)
+        return {};
     const std::uint64_t n = raw_count(r);
-    if (n == 0) {
-        f.median = f.q1 = f.q3 = f.s2 = f.s = f.d = f.cu = undefined;
-        return f;
-    }
+    if (n == 0)
+        return figures_from(0, r.scale, {}, {});
     const raw_sums s = r.tallied ? tally_sums(r.tally) : r.store.is_wide ? wide_sums(r.store) : narrow_sums(r.store);
-    const auto per_unit64 = powers_of_ten64[r.scale];
-    const int128 per_unit = per_unit64;
-    // The places of the quartiles and the median, and the one after each.
+    return figures_from(n, r.scale, s, values_at(r, raw_ranks(n)));
+}
+
+bool raw_dropped(const raw_values& r) { return r.on && r.exact && r.dropped; }
+
+std::vector<std::uint64_t> raw_ranks(std::uint64_t n)
+{
     std::vector<std::uint64_t> ranks;
     for (int quarters = 1; quarters <= 3; ++quarters) {
         const std::uint64_t k = (n - 1) * static_cast<std::uint64_t>(quarters) / 4;
         ranks.push_back(k);
         ranks.push_back(std::min(k + 1, n - 1));
     }
-    const std::vector<std::int64_t> at = values_at(r, ranks);
-    const auto value = [&](std::int64_t u) { return nearest_double(int128{u}, per_unit); };
-    f.q1_at[0] = value(at[0]);
-    f.q1_at[1] = value(at[1]);
-    f.median_at[0] = value(at[2]);
-    f.median_at[1] = value(at[3]);
-    f.q3_at[0] = value(at[4]);
-    f.q3_at[1] = value(at[5]);
-    f.q1 = quantile_at(at, 0, n, 1, per_unit);
-    f.median = quantile_at(at, 2, n, 2, per_unit);
-    f.q3 = quantile_at(at, 4, n, 3, per_unit);
-    const mpz_class nn = whole(static_cast<int128>(n));
-    const mpz_class u = whole(per_unit);
-    const mpz_class sum = whole(s.sum);
-    // D = sum |n x - sum| / n^2, the terms above the mean less those below.
-    const mpz_class deviations = nn * (whole(s.above_sum) - whole(s.below_sum)) -
-                                 sum * (whole(static_cast<int128>(s.above)) - whole(static_cast<int128>(s.below)));
-    f.d = nearest_double(deviations, mpz_class(nn * nn * u));
-    f.deviations = nearest_long_double(deviations, mpz_class(nn * u));
-    f.squares = nearest_long_double(s.squares, mpz_class(u * u));
-    if (n == 1) {
-        f.s2 = f.s = f.cu = undefined;
-        return f;
+    return ranks;
+}
+
+raw_figures raw_figures_again(const raw_values& r, const std::vector<std::int64_t>& at, int decimals,
+                              const raw_deviations& d)
+{
+    raw_sums_only sums = r.sums;
+    flush_squares(sums);
+    raw_sums s;
+    s.sum = sums.sum;
+    s.squares = sums.squares;
+    s.above_sum = d.above_sum;
+    s.below_sum = d.below_sum;
+    s.above = d.above;
+    s.below = d.below;
+    // All at the scale of the ranked values.
+    if (decimals > r.scale) {
+        const int128 f = powers_of_ten64[decimals - r.scale];
+        s.sum *= f;
+        s.squares *= exact_whole(f * f);
+        s.above_sum *= f;
+        s.below_sum *= f;
     }
-    // S2 = (n sum x^2 - (sum x)^2) / (n (n - 1)).
-    const mpz_class p = nn * s.squares - sum * sum;
-    const mpz_class q = nn * (nn - 1) * u * u;
-    f.s2 = nearest_double(p, q);
-    const long double root = std::sqrt(nearest_long_double(p, q));
-    f.s = static_cast<double>(root);
-    f.cu = s.sum == 0 ? undefined : static_cast<double>(root / nearest_long_double(sum, mpz_class(nn * u)));
-    return f;
+    return figures_from(sums.n, std::max(decimals, r.scale), s, at);
 }
 
 }  // namespace groupstat
