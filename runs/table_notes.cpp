@@ -41,11 +41,14 @@ void note_undefined(std::vector<data_note>& out, const data_table& t, const std:
 // Where a grouped figure lies far from the observations' own: Me, Q1 or Q3 off by more
 // than a tenth of the raw interquartile range, or S2 off by more than 10% of the raw S2.
 // The figures are doubles near exact values: a difference at the bound within their
-// rounding (a part in 10^9) is at it, not past it.
+// rounding (a part in 10^9) is at it, not past it. Classes one unit wide get no note.
 void note_misleading(std::vector<data_note>& out, const data_table& t, const std::string& prefix)
 {
     const raw_figures& r = t.raw;
-    if (!r.known || t.n < 2)
+    // Classes one unit wide are the observations themselves: none narrower could follow them better.
+    const bool wider = std::any_of(t.classes.begin(), t.classes.end(),
+                                   [](const data_class& c) { return c.upper_units > c.lower_units; });
+    if (!r.known || t.n < 2 || !wider)
         return;
     const double iqr = r.q3 - r.q1;
     std::string items;
