@@ -228,8 +228,19 @@ outcome<raw_figures> raw_figures_read_again(console& con, const run_options& opt
                                             const data_collector& first)
 {
     const std::optional<int> decimals = reading_decimals(first);
-    if (!decimals || first.plan.kind == plan_kind::breaks)
-        return raw_figures{};
+    if (!decimals || first.plan.kind == plan_kind::breaks) {
+        // Units too wide for the rank search: once more, keeping the values.
+        class_plan plan = first.plan;
+        plan.list_largest = false;
+        plan.raw_read_again = false;
+        data_collector kept = make_collector(plan);
+        const outcome<reading_counts> read = read_once_more(con, options, origin, kept);
+        if (!read.ok())
+            return read.error();
+        if (!same_reading(first, kept))
+            return file_changed(options.reading.input_name);
+        return raw_figures_of(kept.raw);
+    }
     const std::uint64_t n = first.raw.sums.n;
     const std::vector<std::uint64_t> ranks = raw_ranks(n);
     const outcome<rank_search> found = find_ranks(con, options, origin, first, first.plan, *decimals, ranks);

@@ -68,7 +68,7 @@ void note_misleading(std::vector<data_note>& out, const data_table& t, const std
         return;
     out.push_back({prefix + "the classes mislead: " + items +
                        "; narrower classes follow the observations better (-k fd, a narrower --width, or --breaks)",
-                   false});
+                   true});
 }
 
 // The raw figures a run asked for and could not give.

@@ -16,9 +16,8 @@ namespace {
 constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
 
 // The tally takes no more room than the values would (8 bytes a count, 4 a value), beyond
-// a start of two million counts (16 MB), so that the first few values spread widely do not
-// leave it at once.
-constexpr std::size_t tally_room = std::size_t{1} << 21;
+// a small start (each helper has one).
+constexpr std::size_t tally_room = std::size_t{1} << 16;
 
 // Copies of one value beyond this are not kept one by one (a weight of a billion).
 constexpr std::uint64_t most_copies = std::uint64_t{1} << 24;
