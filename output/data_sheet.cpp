@@ -246,16 +246,13 @@ sheet_figure raw_quantile_line(const data_table& t, const char* name, int quarte
     const std::uint64_t k = h4 / 4 + 1;
     const std::string fraction = exact_text(static_cast<int128>(h4 % 4) * 25, 2);
     const std::string result = figure_result(value, t.decimals);
-    const std::string formula = "x(k) + h\u00b7(x(k+1) \u2212 x(k)), k + h = (n \u2212 1)\u00b7" +
-                                std::string(quarters == 2   ? "1/2"
-                                            : quarters == 1 ? "1/4"
-                                                            : "3/4") +
-                                " + 1";
-    const std::string numbers = "x(" + std::to_string(k) + ") + " + fraction + "\u00b7(x(" +
-                                std::to_string(std::min(k + 1, t.n)) + ") \u2212 x(" + std::to_string(k) +
-                                ")) = " + number(at[0], result, true) + " + " + fraction + "\u00b7(" +
-                                number(at[1], result) + " \u2212 " + number(at[0], result) + ")";
-    return {name, formula, numbers, result, "; the sorted observations"};
+    const std::string p = quarters == 2 ? "1/2" : quarters == 1 ? "1/4" : "3/4";
+    const std::string formula = "x(k) + h\u00b7(x(k+1) \u2212 x(k)), k + h at (n \u2212 1)\u00b7" + p + " + 1";
+    const std::string numbers = number(at[0], result, true) + " + " + fraction + "\u00b7(" + number(at[1], result) +
+                                " \u2212 " + number(at[0], result) + ")";
+    return {name, formula, numbers, result,
+            "; x(" + std::to_string(k) + ") and x(" + std::to_string(std::min(k + 1, t.n)) +
+                ") of the sorted observations, h = " + fraction};
 }
 
 // The observations' own figures, each set whole: about their own mean Xbar.

@@ -79,12 +79,9 @@ void append_figure_rows(std::string& out, const std::vector<html_figure>& figure
     out += "</tbody>\n</table>\n";
 }
 
-// The grouped figures, then the observations' own where the data modes know them.
 void append_figures(std::string& out, const html_table& t, const std::string& id)
 {
     append_figure_rows(out, t.figures, id + "-figures", "The figures of the table");
-    if (!t.raw_figures.empty())
-        append_figure_rows(out, t.raw_figures, id + "-raw-figures", "The observations' own figures");
 }
 
 void append_picture(std::string& out, const html_picture& p, const std::string& id)

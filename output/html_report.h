@@ -45,7 +45,6 @@ struct html_table {
     std::vector<html_column> columns;
     std::vector<std::vector<html_cell>> rows;  // the first cell of each heads its row
     std::vector<html_figure> figures;
-    std::vector<html_figure> raw_figures;  // the observations' own, where known (the data modes)
     html_picture picture;
     sheet worked;
     std::vector<std::string> notes;
