@@ -75,11 +75,16 @@ void note_misleading(std::vector<data_note>& out, const data_table& t, const std
 void note_raw_unknown(std::vector<data_note>& out, const run_options& options, const data_table& t,
                       const std::string& prefix)
 {
-    if (t.raw.known || options.no_raw || t.n == 0)
+    if (options.no_raw || t.n == 0)
         return;
-    out.push_back({prefix + (options.merge ? "the raw figures are left empty: the states carry no observations"
-                                           : "the raw figures are left empty: a value is beyond what is kept exactly"),
-                   false});
+    if (t.raw.known) {
+        if (std::isnan(t.raw.median))
+            out.push_back({prefix + "the raw median, quartiles and D are left empty: the states held more distinct "
+                                    "values than they carry",
+                           true});
+        return;
+    }
+    out.push_back({prefix + "the raw figures are left empty: a value is beyond what is kept exactly", false});
 }
 
 // The unit of measurement as a note writes it: 1, 0.1, 0.01, ...

@@ -509,10 +509,29 @@ void raw_merge(raw_values& into, raw_values& from)
     from.store = {};
 }
 
+// Of values let go: S2, S and CU from their sums; the median, quartiles and D, which need
+// their order, not-a-number.
+raw_figures sums_figures(const raw_values& r)
+{
+    raw_sums_only sums = r.sums;
+    flush_squares(sums);
+    raw_sums s;
+    s.sum = sums.sum;
+    s.squares = sums.squares;
+    const std::vector<std::int64_t> none(6, 0);
+    raw_figures f = figures_from(sums.n, r.scale, s, none);
+    f.median = f.q1 = f.q3 = f.d = undefined;
+    for (double* at : {f.q1_at, f.median_at, f.q3_at})
+        at[0] = at[1] = undefined;
+    return f;
+}
+
 raw_figures raw_figures_of(raw_values& r)
 {
-    if (!r.on || !r.exact || r.dropped)
+    if (!r.on || !r.exact)
         return {};
+    if (r.dropped)
+        return sums_figures(r);
     const std::uint64_t n = raw_count(r);
     if (n == 0)
         return figures_from(0, r.scale, {}, {});

@@ -79,8 +79,8 @@ void raw_merge(raw_values& into, raw_values& from);
 std::uint64_t raw_count(const raw_values& r);
 
 // Their figures, each the double nearest its exact value (S and CU within one unit in the
-// last place); not known where none were asked or kept exactly. The values may be put
-// in another order.
+// last place); not known where none were asked or kept exactly; of values let go, S2, S and
+// CU alone. The values may be put in another order.
 raw_figures raw_figures_of(raw_values& r);
 
 }  // namespace groupstat

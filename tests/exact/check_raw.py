@@ -107,7 +107,7 @@ def problems_of(tables, want_by_key, label):
     for t in tables["tables"]:
         key = tuple(v for k, v in sorted(t["keys"].items()) if k != "field")
         want = want_by_key[key]
-        for name in RAW:
+        for name in [k for k in RAW if k in t["figures"]]:
             have = t["figures"][name]
             if not agrees(have, want[name]):
                 w = want[name][1] if isinstance(want[name], tuple) else want[name]
@@ -150,6 +150,32 @@ def check(binary, texts, rng, tmp):
     for threads in (1, 8):
         problems += problems_of(run(binary, ["-d", ",", "-f", "2", "-g", "1", *args], stdin=csv, threads=threads)[0],
                                 want_groups, f"groups {threads}t")
+    # States of three parts merged: the count per value merges exactly while it holds the
+    # values (a span of fewer than 65536 units here); past it the sums alone, S2, S and CU,
+    # and the others null.
+    parts = [texts[k::3] for k in range(3)]
+    states = []
+    for k, part in enumerate(parts):
+        state = os.path.join(tmp, f"part{k}.state")
+        with open(state, "wb") as f:
+            f.write(subprocess.run([binary, *form, "--partial"], input="\n".join(part).encode() + b"\n",
+                                   capture_output=True).stdout)
+        states.append(state)
+    merged, told = run(binary, ["--merge", "--json", *states], threads=4)
+    span = (max(values) - min(values)) * 10 ** decimals
+    if merged is not None:
+        figures = merged["tables"][0]["figures"]
+        orderless = figures["raw_median"] is None
+        if orderless and (span < 65536 or "left empty" not in told):
+            problems.append(f"merged: no raw median where the count per value holds the values: {told!r}")
+        keep = RAW if not orderless else ["raw_s2", "raw_s", "raw_cu"]
+        for name in RAW:
+            if name not in keep and figures[name] is not None:
+                problems.append(f"merged: {name} given past the count per value")
+        problems += problems_of({"tables": [{"keys": {}, "figures": {k: figures[k] for k in keep}}]},
+                                {(): {k: want[()][k] for k in keep}}, "merged")
+    elif merged is None:
+        problems.append(f"merged: failed {told}")
     nothing = run(binary, [*args, "--no-raw", path])[0]
     if nothing is None or any(nothing["tables"][0]["figures"][name] is not None for name in RAW):
         problems.append("--no-raw: raw figures given")
