@@ -32,8 +32,14 @@ def note_of(binary, values, width, *more):
     run = subprocess.run([binary, "--width", str(width), "--json", *more],
                          input="\n".join(map(str, values)).encode(), capture_output=True)
     assert run.returncode == 0, run.stderr
-    lines = [l for l in run.stderr.decode().splitlines() if "mislead" in l]
-    return lines
+    # A note's lines after its first continue it, indented.
+    notes = []
+    for line in run.stderr.decode().splitlines():
+        if line.startswith("groupstat:   ") and notes:
+            notes[-1] += " " + line[len("groupstat:   "):]
+        else:
+            notes.append(line)
+    return [n for n in notes if "mislead" in n]
 
 
 def main():

@@ -162,6 +162,7 @@ def check(binary, texts, rng, tmp):
                                    capture_output=True).stdout)
         states.append(state)
     merged, told = run(binary, ["--merge", "--json", *states], threads=4)
+    told = told.replace("\ngroupstat:   ", " ")
     span = (max(values) - min(values)) * 10 ** decimals
     if merged is not None:
         figures = merged["tables"][0]["figures"]
