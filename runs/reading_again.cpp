@@ -99,7 +99,7 @@ outcome<std::uint64_t> replay_values(const run_options& options, const file_orig
 // What D needs, from one more reading between two breaks: the values at or below the
 // mean of the first reading's sums (those equal to it deviate by 0 either way), how many and
 // their sum, as the counting of that class sums them on every helper.
-outcome<raw_deviations> deviations_read_again(console& con, const run_options& options, const file_origin& origin,
+outcome<std::optional<raw_deviations>> deviations_read_again(console& con, const run_options& options, const file_origin& origin,
                                               const data_collector& first)
 {
     const raw_values& r = first.raw;
@@ -115,7 +115,7 @@ outcome<raw_deviations> deviations_read_again(console& con, const run_options& o
     d.above = r.sums.n;
     d.above_sum = r.sums.sum;
     if (mean_floor < smallest)
-        return d;
+        return std::optional<raw_deviations>{d};
     class_plan plan = first.plan;
     plan.kind = plan_kind::breaks;
     plan.breaks = {at(smallest - 1), at(static_cast<std::int64_t>(mean_floor))};
@@ -125,14 +125,17 @@ outcome<raw_deviations> deviations_read_again(console& con, const run_options& o
     const outcome<reading_counts> read = read_once_more(con, options, origin, counted);
     if (!read.ok())
         return read.error();
-    if (counted.n + counted.outside != r.sums.n || !counted.sum.exact || counted.sum.scale > r.scale)
+    if (counted.n + counted.outside != r.sums.n || counted.sum.scale > r.scale)
         return file_changed(options.reading.input_name);
+    // A sum past 128 bits would be past what the values' own sums allow.
+    if (!counted.sum.units_alone)
+        return std::optional<raw_deviations>{};
     const int128 below_sum = counted.sum.units * power_of_ten128(r.scale - counted.sum.scale);
     d.below = counted.n;
     d.below_sum = below_sum;
     d.above = r.sums.n - counted.n;
     d.above_sum = r.sums.sum - below_sum;
-    return d;
+    return std::optional<raw_deviations>{d};
 }
 
 // scott's or doane's K from the moments, summed over two more readings in input order.
@@ -246,13 +249,15 @@ outcome<raw_figures> raw_figures_read_again(console& con, const run_options& opt
     const outcome<rank_search> found = find_ranks(con, options, origin, first, first.plan, *decimals, ranks);
     if (!found.ok())
         return found.error();
-    const outcome<raw_deviations> d = deviations_read_again(con, options, origin, first);
+    const outcome<std::optional<raw_deviations>> d = deviations_read_again(con, options, origin, first);
     if (!d.ok())
         return d.error();
+    if (!d.value())
+        return raw_figures{};
     std::vector<std::int64_t> at;
     for (const std::uint64_t rank : ranks)
         at.push_back(ranked_units(found.value(), rank));
-    return raw_figures_again(first.raw, at, *decimals, d.value());
+    return raw_figures_again(first.raw, at, *decimals, *d.value());
 }
 
 }  // namespace groupstat

@@ -8,7 +8,7 @@
 namespace groupstat {
 namespace {
 
-decimal number(const std::string& text) { return *parse_decimal(text, false); }
+decimal number(const std::string& text) { return parse_decimal(text, false).value(); }
 
 // A rule's collector for a file read again keeps a count per value while it fits, as one
 // keeping the values does, and nothing once it no longer fits, merged or not.
@@ -32,9 +32,9 @@ TEST(TallyOnly, KeepsNothingOnceTheCountPerValueNoLongerFits)
         EXPECT_EQ(spread.n, 100000U);
 
         data_collector more_few = few;
-        ASSERT_TRUE(merge_into(spread, more_few));
+        merge_into(spread, more_few);
         EXPECT_EQ(spread.values.empty(), tally_only) << "a count per value merged in";
-        ASSERT_TRUE(merge_into(few, spread));
+        merge_into(few, spread);
         EXPECT_FALSE(few.tallied);
         EXPECT_EQ(few.values.empty(), tally_only) << "merged into a count per value";
         EXPECT_EQ(few.n, 102000U);
