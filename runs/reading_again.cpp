@@ -99,8 +99,8 @@ outcome<std::uint64_t> replay_values(const run_options& options, const file_orig
 // What D needs, from one more reading between two breaks: the values at or below the
 // mean of the first reading's sums (those equal to it deviate by 0 either way), how many and
 // their sum, as the counting of that class sums them on every helper.
-outcome<std::optional<raw_deviations>> deviations_read_again(console& con, const run_options& options, const file_origin& origin,
-                                              const data_collector& first)
+outcome<std::optional<raw_deviations>> deviations_read_again(console& con, const run_options& options,
+                                                             const file_origin& origin, const data_collector& first)
 {
     const raw_values& r = first.raw;
     const auto n = static_cast<int128>(r.sums.n);

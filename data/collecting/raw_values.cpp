@@ -101,7 +101,7 @@ void drop(raw_values& r)
     r.tally = {};
     for (std::size_t i = 0; i < t.counts.size(); ++i)
         if (t.counts[i] > 0)
-            sum_units(r.sums, t.first + static_cast<std::int64_t>(i), t.counts[i]);
+            sum_units(r.sums, r.origin + t.first + static_cast<std::int64_t>(i), t.counts[i]);
 }
 
 // From the tally to the values, once the tally would take more room than they do.
@@ -115,7 +115,7 @@ bool untally(raw_values& r)
     const value_tally t = std::move(r.tally);
     r.tally = {};
     for (std::size_t i = 0; i < t.counts.size(); ++i)
-        if (t.counts[i] > 0 && !store_add(r.store, t.first + static_cast<std::int64_t>(i), t.counts[i]))
+        if (t.counts[i] > 0 && !store_add(r.store, r.origin + t.first + static_cast<std::int64_t>(i), t.counts[i]))
             return false;
     return true;
 }
@@ -137,9 +137,14 @@ bool narrow_times(raw_store& s, std::int64_t f)
 // Every value kept at the finer `scale`.
 bool rescale(raw_values& r, int scale)
 {
-    if (r.tallied && !tally_rescale(r.tally, scale, tally_most(r)) && !untally(r))
-        return false;
     const std::int64_t f = powers_of_ten64[scale - r.scale];
+    std::int64_t origin = 0;
+    if (r.tallied) {
+        if (!__builtin_mul_overflow(r.origin, f, &origin) && tally_rescale(r.tally, scale, tally_most(r)))
+            r.origin = origin;
+        else if (!untally(r))
+            return false;
+    }
     if (r.dropped) {
         flush_squares(r.sums);
         const int128 f128 = f;
@@ -183,7 +188,7 @@ std::vector<std::int64_t> values_at(raw_values& r, const std::vector<std::uint64
     std::vector<std::int64_t> out;
     if (r.tallied) {
         for (const std::uint64_t k : ranks)
-            out.push_back(tally_at(r.tally, k));
+            out.push_back(r.origin + tally_at(r.tally, k));
         return out;
     }
     const auto select = [&](auto& v, auto value_of) {
@@ -226,21 +231,21 @@ void add_square(mpz_class& squares, std::int64_t u, std::uint64_t count)
     squares += whole(sq) * mpz_class(static_cast<unsigned long>(count));
 }
 
-raw_sums tally_sums(const value_tally& t)
+raw_sums tally_sums(const value_tally& t, std::int64_t origin)
 {
     raw_sums s;
     for (std::size_t i = 0; i < t.counts.size(); ++i) {
         const std::uint64_t c = t.counts[i];
         if (c == 0)
             continue;
-        const std::int64_t u = t.first + static_cast<std::int64_t>(i);
+        const std::int64_t u = origin + t.first + static_cast<std::int64_t>(i);
         s.sum += int128{u} * static_cast<int128>(c);
         add_square(s.squares, u, c);
     }
     const auto n = static_cast<int128>(t.n);
     for (std::size_t i = 0; i < t.counts.size(); ++i) {
         const std::uint64_t c = t.counts[i];
-        const int128 u = t.first + static_cast<std::int64_t>(i);
+        const int128 u = origin + t.first + static_cast<std::int64_t>(i);
         if (c == 0 || n * u == s.sum)
             continue;
         (n * u > s.sum ? s.above_sum : s.below_sum) += u * static_cast<int128>(c);
@@ -390,9 +395,12 @@ void raw_add(raw_values& r, const decimal& x, std::uint64_t copies)
         give_up(r);
         return;
     }
+    if (r.tallied && r.tally.counts.empty())
+        r.origin = units;
+    std::int64_t from_origin = 0;
     if (r.tallied) {
-        if (tally_add(r.tally, units, tally_most(r))) {
-            r.tally.counts[static_cast<std::size_t>(units - r.tally.first)] += copies - 1;
+        if (!__builtin_sub_overflow(units, r.origin, &from_origin) && tally_add(r.tally, from_origin, tally_most(r))) {
+            r.tally.counts[static_cast<std::size_t>(from_origin - r.tally.first)] += copies - 1;
             r.tally.n += copies - 1;
             return;
         }
@@ -417,7 +425,8 @@ void raw_add_all(raw_values& r, std::span<const observation> xs)
         const decimal& x = o.value;
         if (x.exact && x.scale == r.scale) {
             if (r.tallied) {
-                const auto offset = static_cast<std::uint64_t>(x.mantissa) - static_cast<std::uint64_t>(r.tally.first);
+                const auto offset = static_cast<std::uint64_t>(x.mantissa) - static_cast<std::uint64_t>(r.origin) -
+                                    static_cast<std::uint64_t>(r.tally.first);
                 if (offset < r.tally.counts.size()) {
                     ++r.tally.counts[offset];
                     ++r.tally.n;
@@ -465,7 +474,22 @@ void raw_merge(raw_values& into, raw_values& from)
         give_up(into);
         return;
     }
-    if (into.tallied && from.tallied && tally_merge(into.tally, from.tally, tally_most(into) + raw_count(from) / 2))
+    // Both tallies from the origin of `into` (or of `from`, where `into` has none).
+    if (into.tallied && from.tallied && !from.tally.counts.empty()) {
+        if (into.tally.counts.empty())
+            into.origin = from.origin;
+        std::int64_t shift = 0;
+        std::int64_t first = 0;
+        if (!__builtin_sub_overflow(from.origin, into.origin, &shift) &&
+            !__builtin_add_overflow(from.tally.first, shift, &first) && first > -(std::int64_t{1} << 53) &&
+            first < (std::int64_t{1} << 53)) {
+            from.tally.first = first;
+            from.origin = into.origin;
+            if (tally_merge(into.tally, from.tally, tally_most(into) + raw_count(from) / 2))
+                return;
+        }
+    }
+    if (into.tallied && from.tallied && from.tally.counts.empty())
         return;
     if (!into.keep) {
         // Values read again: both to their sums alone, added.
@@ -535,7 +559,9 @@ raw_figures raw_figures_of(raw_values& r)
     const std::uint64_t n = raw_count(r);
     if (n == 0)
         return figures_from(0, r.scale, {}, {});
-    const raw_sums s = r.tallied ? tally_sums(r.tally) : r.store.is_wide ? wide_sums(r.store) : narrow_sums(r.store);
+    const raw_sums s = r.tallied         ? tally_sums(r.tally, r.origin)
+                       : r.store.is_wide ? wide_sums(r.store)
+                                         : narrow_sums(r.store);
     return figures_from(n, r.scale, s, values_at(r, raw_ranks(n)));
 }
 

@@ -40,8 +40,9 @@ struct raw_values {
     bool exact = true;  // every value so far held exactly, in units of 64 bits
     int scale = 0;      // of the units
     bool tallied = true;
-    bool keep = true;      // keep the values once the tally outgrows its room
-    bool dropped = false;  // not kept: the sums alone
+    bool keep = true;         // keep the values once the tally outgrows its room
+    bool dropped = false;     // not kept: the sums alone
+    std::int64_t origin = 0;  // the tally counts units from this one, so that large units tally too
     value_tally tally;
     raw_store store;
     raw_sums_only sums;

@@ -297,15 +297,15 @@ bool read_kept(collector_reading& r, data_collector& c)
 }
 
 // The observations' own figures as far as a state carries them: the count per value while
-// it held them ("raw 1 SCALE FIRST N COUNTS..."), else their sums ("raw 2 SCALE N SUM
-// SQUARES"), or nothing ("raw 0": asked for none, or values past what is kept exactly).
+// it held them ("raw 1 SCALE ORIGIN FIRST N COUNTS...", units ORIGIN + FIRST onwards), else their sums ("raw 2 SCALE N
+// SUM SQUARES"), or nothing ("raw 0": asked for none, or values past what is kept exactly).
 void write_raw(std::string& out, const data_collector& c)
 {
     const raw_values& r = c.raw;
     constexpr int128 most = int128{1} << 122;  // what a state's whole numbers take
     if (r.on && r.exact && r.tallied) {
-        out +=
-            "raw 1 " + std::to_string(r.scale) + " " + std::to_string(r.tally.first) + " " + std::to_string(r.tally.n);
+        out += "raw 1 " + std::to_string(r.scale) + " " + std::to_string(r.origin) + " " +
+               std::to_string(r.tally.first) + " " + std::to_string(r.tally.n);
         for (const std::uint64_t k : r.tally.counts)
             out += " " + std::to_string(k);
         out += "\n";
@@ -336,6 +336,7 @@ bool read_raw(collector_reading& r, data_collector& c)
     } else if (kind == 1) {
         raw.scale = w.integer<int>();
         raw.tally.scale = raw.scale;
+        raw.origin = w.integer<std::int64_t>();
         raw.tally.first = w.integer<std::int64_t>();
         raw.tally.n = w.integer<std::uint64_t>();
         while (w.ok && w.at < w.words.size())
