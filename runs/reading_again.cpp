@@ -255,6 +255,7 @@ outcome<raw_figures> raw_figures_read_again(console& con, const run_options& opt
     if (!d.value())
         return raw_figures{};
     std::vector<std::int64_t> at;
+    at.reserve(ranks.size());
     for (const std::uint64_t rank : ranks)
         at.push_back(ranked_units(found.value(), rank));
     return raw_figures_again(first.raw, at, *decimals, *d.value());

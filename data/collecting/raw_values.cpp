@@ -451,69 +451,60 @@ void raw_add_all(raw_values& r, std::span<const observation> xs)
     }
 }
 
-void raw_merge(raw_values& into, raw_values& from)
+namespace {
+
+// Both at the finer scale of the two; false where that cannot be.
+bool same_scale(raw_values& into, raw_values& from)
 {
-    if (!into.on)
-        return;
-    if (!from.on || !from.exact) {
-        give_up(into);
-        return;
-    }
-    if (!into.exact)
-        return;
     const bool into_empty = raw_count(into) == 0;
-    if (from.scale > into.scale && !into_empty && !rescale(into, from.scale)) {
-        give_up(into);
-        return;
-    }
+    if (from.scale > into.scale && !into_empty && !rescale(into, from.scale))
+        return false;
     if (into_empty && from.scale > into.scale) {
         into.scale = from.scale;
         into.tally.scale = into.tally.counts.empty() ? from.scale : into.tally.scale;
     }
-    if (from.scale < into.scale && raw_count(from) > 0 && !rescale(from, into.scale)) {
-        give_up(into);
-        return;
-    }
-    // Both tallies from the origin of `into` (or of `from`, where `into` has none).
-    if (into.tallied && from.tallied && !from.tally.counts.empty()) {
-        if (into.tally.counts.empty())
-            into.origin = from.origin;
-        std::int64_t shift = 0;
-        std::int64_t first = 0;
-        if (!__builtin_sub_overflow(from.origin, into.origin, &shift) &&
-            !__builtin_add_overflow(from.tally.first, shift, &first) && first > -(std::int64_t{1} << 53) &&
-            first < (std::int64_t{1} << 53)) {
-            from.tally.first = first;
-            from.origin = into.origin;
-            if (tally_merge(into.tally, from.tally, tally_most(into) + raw_count(from) / 2))
-                return;
-        }
-    }
-    if (into.tallied && from.tallied && from.tally.counts.empty())
-        return;
-    if (!into.keep) {
-        // Values read again: both to their sums alone, added.
-        if (!into.dropped && !untally(into)) {
-            give_up(into);
-            return;
-        }
-        if (!from.dropped)
-            drop(from);
-        flush_squares(from.sums);
-        into.sums.n += from.sums.n;
-        into.sums.sum += from.sums.sum;
-        into.sums.squares += from.sums.squares;
-        from.sums = {};
-        return;
-    }
-    if (into.tallied && !untally(into)) {
-        give_up(into);
-        return;
-    }
-    if (from.tallied && !untally(from)) {
-        give_up(into);
-        return;
-    }
+    return from.scale >= into.scale || raw_count(from) == 0 || rescale(from, into.scale);
+}
+
+// Both tallies as one from the origin of `into` (or of `from`, where `into` has none);
+// false, both unchanged in what they count, where they do not fit as one.
+bool merge_tallies(raw_values& into, raw_values& from)
+{
+    if (from.tally.counts.empty())
+        return true;
+    if (into.tally.counts.empty())
+        into.origin = from.origin;
+    std::int64_t shift = 0;
+    std::int64_t first = 0;
+    constexpr std::int64_t exact_units = std::int64_t{1} << 53;
+    if (__builtin_sub_overflow(from.origin, into.origin, &shift) ||
+        __builtin_add_overflow(from.tally.first, shift, &first) || first <= -exact_units || first >= exact_units)
+        return false;
+    from.tally.first = first;
+    from.origin = into.origin;
+    return tally_merge(into.tally, from.tally, tally_most(into) + raw_count(from) / 2);
+}
+
+// Values read again: both to their sums alone, added.
+bool merge_sums(raw_values& into, raw_values& from)
+{
+    if (!into.dropped && !untally(into))
+        return false;
+    if (!from.dropped)
+        drop(from);
+    flush_squares(from.sums);
+    into.sums.n += from.sums.n;
+    into.sums.sum += from.sums.sum;
+    into.sums.squares += from.sums.squares;
+    from.sums = {};
+    return true;
+}
+
+// The values of both kept.
+bool merge_stores(raw_values& into, raw_values& from)
+{
+    if ((into.tallied && !untally(into)) || (from.tallied && !untally(from)))
+        return false;
     raw_store& a = into.store;
     raw_store& b = from.store;
     if (b.is_wide || b.narrow.empty()) {
@@ -525,12 +516,27 @@ void raw_merge(raw_values& into, raw_values& from)
     } else {
         // The offsets of `from` moved to the base of `into`, where they stay narrow.
         for (const std::int32_t o : b.narrow)
-            if (!store_add(a, b.base + o, 1)) {
-                give_up(into);
-                return;
-            }
+            if (!store_add(a, b.base + o, 1))
+                return false;
     }
     from.store = {};
+    return true;
+}
+
+}  // namespace
+
+void raw_merge(raw_values& into, raw_values& from)
+{
+    if (!into.on || !into.exact)
+        return;
+    if (!from.on || !from.exact || !same_scale(into, from)) {
+        give_up(into);
+        return;
+    }
+    if (into.tallied && from.tallied && merge_tallies(into, from))
+        return;
+    if (!(into.keep ? merge_stores(into, from) : merge_sums(into, from)))
+        give_up(into);
 }
 
 // Of values let go: S2, S and CU from their sums; the median, quartiles and D, which need
