@@ -115,7 +115,7 @@ def problems_of(tables, want_by_key, label):
     return out
 
 
-def check(binary, texts, rng, tmp):
+def check(binary, texts, rng, tmp, form=None):
     values = [F(t) for t in texts]
     data = "\n".join(texts).encode() + b"\n"
     path = os.path.join(tmp, "values.txt")
@@ -127,8 +127,8 @@ def check(binary, texts, rng, tmp):
     decimals = max(len(t.partition(".")[2]) for t in texts)
     span = int((max(values) - min(values)) * 10 ** decimals)
     width = text_of(max(1, span // rng.choice([3, 10, 30])), decimals)
-    form = rng.choice([["--width", width], ["-k", "sturges"], ["-k", "fd"], ["-k", "7"],
-                       ["--breaks", f"{texts[0]},{text_of(int(max(values) * 10 ** decimals) + 1, decimals)}"]])
+    form = form or rng.choice([["--width", width], ["-k", "sturges"], ["-k", "fd"], ["-k", "7"],
+                               ["--breaks", f"{texts[0]},{text_of(int(max(values) * 10 ** decimals) + 1, decimals)}"]])
     args = [*form, "--json"]
     # Between breaks only the observations inside them are the table's.
     low = F(texts[0]) if form[0] == "--breaks" else min(values)
@@ -188,10 +188,13 @@ def main():
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 60
     rng = random.Random(20270103)
     failures = 0
+    # Too varied for a count per value, read again from a FILE, with a mean below 0 and not
+    # whole: the value just above it lies above it, not at or below.
+    named = [str(-3 * 10 ** 6)] + [str(-k) for k in range(70000)]
     with tempfile.TemporaryDirectory(prefix="raw-check-") as tmp:
-        for k in range(count):
-            texts = make_set(rng, k)
-            problems = check(binary, texts, rng, tmp)
+        for k in range(count + 1):
+            texts = make_set(rng, k) if k < count else named
+            problems = check(binary, texts, rng, tmp, None if k < count else ["--width", "100000"])
             if problems:
                 failures += 1
                 print(f"FAIL case {k}: {len(texts)} values, {' '.join(texts[:5])} ...")
