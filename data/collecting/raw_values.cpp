@@ -28,9 +28,10 @@ bool store_empty(const raw_store& s) { return s.narrow.empty() && s.wide.empty()
 
 void widen(raw_store& s)
 {
-    s.wide.reserve(s.narrow.size());
-    for (const std::int32_t o : s.narrow)
-        s.wide.push_back(s.base + o);
+    while (!s.narrow.empty()) {
+        s.wide.push_back(s.base + s.narrow.front());
+        s.narrow.pop_front();
+    }
     s.narrow = {};
     s.is_wide = true;
 }
@@ -510,13 +511,14 @@ bool merge_stores(raw_values& into, raw_values& from)
     if (b.is_wide || b.narrow.empty()) {
         if (!a.is_wide && !b.wide.empty())
             widen(a);
-        a.wide.insert(a.wide.end(), b.wide.begin(), b.wide.end());
+        for (; !b.wide.empty(); b.wide.pop_front())
+            a.wide.push_back(b.wide.front());
     } else if (!a.is_wide && store_empty(a)) {
         a = std::move(b);
     } else {
         // The offsets of `from` moved to the base of `into`, where they stay narrow.
-        for (const std::int32_t o : b.narrow)
-            if (!store_add(a, b.base + o, 1))
+        for (; !b.narrow.empty(); b.narrow.pop_front())
+            if (!store_add(a, b.base + b.narrow.front(), 1))
                 return false;
     }
     from.store = {};

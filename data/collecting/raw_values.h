@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -16,12 +17,13 @@
 namespace groupstat {
 
 // The values in units of 10^-scale, in no particular order (their figures need none):
-// `base + narrow[i]`, or `wide[i]` once a value lies too far from the base.
+// `base + narrow[i]`, or `wide[i]` once a value lies too far from the base. In blocks of
+// a deque, which grow without copying and give back their room as a merge takes them.
 struct raw_store {
     bool is_wide = false;
     std::int64_t base = 0;
-    std::vector<std::int32_t> narrow;
-    std::vector<std::int64_t> wide;
+    std::deque<std::int32_t> narrow;
+    std::deque<std::int64_t> wide;
 };
 
 // Once the count per value outgrows its room where the values are not to be kept (a
