@@ -10,6 +10,7 @@
 
 #include "base/format.h"
 #include "output/data_export.h"
+#include "output/ordered_pieces.h"
 
 namespace groupstat {
 
@@ -216,8 +217,9 @@ void write_tables_json(const table_set& s, const std::function<void(std::string_
 {
     out("{\"tables\":[\n");
     const std::size_t count = table_count(s);
-    for (std::size_t i = 0; i < count; ++i)
-        out(table_json(s, table_at(s, i)).append(i + 1 < count ? ",\n" : "\n"));
+    write_in_order(
+        count, s.threads,
+        [&](std::size_t i) { return table_json(s, table_at(s, i)).append(i + 1 < count ? ",\n" : "\n"); }, out);
     out("]}\n");
 }
 

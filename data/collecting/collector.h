@@ -34,6 +34,9 @@ struct class_plan {
     bool tally_only = false;      // by a rule: a count per value while it fits, then nothing (read again instead)
     bool raw = false;             // keep the observations for their own figures (not under --no-raw)
     bool raw_read_again = false;  // past the count per value, their sums alone: a regular FILE read again
+    // The values are kept whatever the kind (a run at the terminal makes its classes again
+    // from them): a width's classes are then laid out from the values kept.
+    bool from_kept = false;
 };
 
 struct data_collector {
@@ -86,6 +89,14 @@ struct data_collector {
 };
 
 data_collector make_collector(const class_plan& plan);
+
+// The plan a run that makes its classes again reads with: the values kept (a count per
+// value while it fits), whatever `asked` makes of them afterwards. Not for breaks.
+class_plan keeping_plan(const class_plan& asked);
+
+// What a collector read with the keeping plan makes of its values from here on: the
+// classes of `plan`, laid out again at each finish.
+void plan_again(data_collector& c, const class_plan& plan);
 
 // One observation.
 void collect(data_collector& c, const decimal& x);
