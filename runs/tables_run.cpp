@@ -231,8 +231,7 @@ outcome<record_counts> read_one_table(many_reading& m, std::istream& in, reading
         class_plan plan = m.plan;
         const std::optional<file_origin> origin = origin_of(in);
         // Kept for classes made again at the terminal, the values stay with the collector.
-        plan.raw_read_again =
-            plan.kind == plan_kind::width && origin && !console_input_is_terminal(m.con) && !m.kept;
+        plan.raw_read_again = plan.kind == plan_kind::width && origin && !console_input_is_terminal(m.con) && !m.kept;
         data_collector collector = make_collector(plan);
         const outcome<reading_counts> counts = collect_input(m.con, m.options, in, collector);
         if (!counts.ok())
