@@ -30,10 +30,14 @@ std::string table_of(data_collector& c)
                        t.sum_q.get_str() + " origin" + std::to_string(static_cast<double>(t.origin_units)) +
                        " shifted" + std::to_string(static_cast<double>(t.shifted_sum_units)) + ":";
     for (const data_class& k : t.classes) {
-        text += " [" + std::to_string(static_cast<double>(k.lower_units)) + "," +
-                std::to_string(static_cast<double>(k.upper_units)) + "]=" + std::to_string(k.fi);
+        text.append(" [")
+            .append(std::to_string(static_cast<double>(k.lower_units)))
+            .append(",")
+            .append(std::to_string(static_cast<double>(k.upper_units)))
+            .append("]=")
+            .append(std::to_string(k.fi));
         for (const double v : k.largest)
-            text += " " + std::to_string(v);
+            text.append(" ").append(std::to_string(v));
     }
     return text;
 }
