@@ -34,9 +34,9 @@ std::vector<std::string> summary_lines(const data_table& t)
 {
     std::vector<std::string> lines(1);
     for (const rows_figure& f : data_summary(t)) {
-        const std::string item =
-            std::string(f.name) + "=" +
-            (f.whole ? std::to_string(static_cast<unsigned long long>(f.value)) : format("%3.2f", f.value));
+        const std::string item = std::string(f.name) + "=" +
+                                 (f.whole ? std::to_string(static_cast<unsigned long long>(f.value))
+                                          : readable_figure(f.value, format("%3.2f", f.value)));
         if (!lines.back().empty() && lines.back().size() + 4 + item.size() >= static_cast<std::size_t>(screen_cols))
             lines.emplace_back();
         lines.back() += (lines.back().empty() ? "" : "    ") + item;
@@ -118,6 +118,7 @@ void print_data_rows(console& con, const data_table& t, bool blocks)
         rows.classes.push_back({fixed_text(c.from, t.decimals), fixed_text(c.to, t.decimals),
                                 midpoint_text(c, t.decimals), c.fi, c.gi, c.si});
     rows.summary = data_summary(t);
+    rows.readable = true;
     print_rows(con, rows, blocks);
 }
 
