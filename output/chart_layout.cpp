@@ -31,7 +31,8 @@ constexpr double legend_gap = 22;  // between one entry's words and the next mar
 const std::string caption_gap_text = "   ";
 
 // The bars' heights, and the values across the plot: half a class beyond each end, where
-// the polygon closes.
+// the polygon closes; for classes of unequal widths the outer boundaries themselves, as
+// half a class of a wide last class would stretch the axis far past the data.
 void place_values(const chart& c, chart_layout& l)
 {
     const std::vector<chart_class>& k = c.classes;
@@ -42,8 +43,8 @@ void place_values(const chart& c, chart_layout& l)
         most = std::max(most, l.heights.back());
     }
     l.frequency = value_axis_for(most, !l.density);
-    l.low = k.front().lower - (k.front().upper - k.front().lower) / 2;
-    l.high = k.back().upper + (k.back().upper - k.back().lower) / 2;
+    l.low = value_low(k);
+    l.high = value_high(k);
     l.mean = c.mean && *c.mean >= l.low && *c.mean <= l.high;
 }
 
@@ -66,7 +67,7 @@ double place_legend(const chart& c, chart_layout& l)
     if (c.modal)
         entries.emplace_back(legend_mark::modal, "modal class");
     if (c.box)
-        entries.emplace_back(legend_mark::box, "Q1, Me, Q3 and range");
+        entries.emplace_back(legend_mark::box, box_words(*c.box));
     double x = margin;
     double y = legend_y;
     for (const auto& [mark, text] : entries) {
@@ -81,7 +82,38 @@ double place_legend(const chart& c, chart_layout& l)
     return y;
 }
 
+// The caption's items wrapped to the page, each of its sets from a line of its own.
+std::vector<std::string> caption_lines(const chart& c)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < c.caption.size()) {
+        std::size_t to = c.caption.size();
+        for (const std::size_t b : c.caption_breaks)
+            if (b > from && b < to)
+                to = b;
+        const std::vector<std::string> set(c.caption.begin() + static_cast<std::ptrdiff_t>(from),
+                                           c.caption.begin() + static_cast<std::ptrdiff_t>(to));
+        for (std::string& line : wrapped_items(set, caption_gap_text, chart_width - 2 * margin, chart_font))
+            lines.push_back(std::move(line));
+        from = to;
+    }
+    return lines;
+}
+
 }  // namespace
+
+double value_low(const std::vector<chart_class>& k)
+{
+    const double half = classes_equally_wide(k) ? (k.front().upper - k.front().lower) / 2 : 0;
+    return k.front().lower - half;
+}
+
+double value_high(const std::vector<chart_class>& k)
+{
+    const double half = classes_equally_wide(k) ? (k.back().upper - k.back().lower) / 2 : 0;
+    return k.back().upper + half;
+}
 
 bool classes_equally_wide(const std::vector<chart_class>& classes)
 {
@@ -97,7 +129,7 @@ chart_layout layout_of(const chart& c)
 {
     chart_layout l;
     place_values(c, l);
-    l.title = fitted_text(c.title, chart_width - 2 * margin, title_font);
+    l.title = fitted_title(c.title, c.title_rest, chart_width - 2 * margin, title_font);
     l.top = place_legend(c, l) + legend_to_plot;
     l.bottom = l.top + plot_height;
     double widest = 0;
@@ -111,7 +143,7 @@ chart_layout layout_of(const chart& c)
     l.scale_title = fitted_text(c.value_name, l.right - l.left, chart_font);
     l.box_y = l.bottom + box_strip;
     l.scale_title_y = l.bottom + scale_title_below + (c.box ? strip_room : 0);
-    l.caption = wrapped_items(c.caption, caption_gap_text, chart_width - 2 * margin, chart_font);
+    l.caption = caption_lines(c);
     l.caption_y = l.scale_title_y + caption_gap;
     l.height =
         l.caption_y + line_height * static_cast<double>(std::max<std::size_t>(l.caption.size(), 1) - 1) + page_foot;

@@ -53,6 +53,11 @@ inline constexpr double side_title_x = 18;  // from each edge, the side axes' ti
 
 chart_layout layout_of(const chart& c);
 
+// The values across a plot of the classes: half a class beyond the outer boundaries where
+// the classes are equally wide, else those boundaries.
+double value_low(const std::vector<chart_class>& k);
+double value_high(const std::vector<chart_class>& k);
+
 // Whether the classes are all one width, so the bars can stand for fi rather than fi / width.
 bool classes_equally_wide(const std::vector<chart_class>& classes);
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The picture: parsed as XML, one bar per class with heights in proportion to fi (or to
 fi / width when widths differ), the polygon through the midpoints and closed half a class
-beyond each end, the ogive at the upper boundaries up to n, the scale's numbers at their
-values, the mean, the modal class and the quartiles where the export has them, title and
-caption; rendered once with a real renderer into a PNG that is not blank.
+beyond each end (at the outer boundaries where widths differ), the ogive at the upper boundaries up to n, the scale's numbers at their
+values, the mean, the modal class, the box strip (the observations' own quartiles, computed
+here, or where they are not known the grouped ones, labelled so), title and caption; rendered once with a real renderer into a PNG that is not blank.
 
 usage: svg_check.py BINARY CASES-DIR"""
 import os
@@ -41,6 +41,12 @@ def number(text):
     """An axis number, compact or not, back to its value."""
     scale = {"k": 1e3, "M": 1e6, "G": 1e9, "T": 1e12}
     return float(text[:-1]) * scale[text[-1]] if text[-1] in scale else float(text)
+
+
+def type7(values, p):
+    h = (len(values) - 1) * p
+    low = int(h)
+    return values[low] + (h - low) * (values[min(low + 1, len(values) - 1)] - values[low])
 
 
 def check_picture(name, args, text, dialogue=False):
@@ -82,9 +88,15 @@ def check_picture(name, args, text, dialogue=False):
         check(f"{name}: polygon has classes + 2 points", len(polygon) == len(table) + 2)
         for (px, _), m in zip(polygon[1:-1], mids):
             check(f"{name}: polygon point at a midpoint", abs(px - to_x(m)) < 0.05)
-        check(f"{name}: polygon closed half a class beyond the first",
-              abs(polygon[0][0] - to_x(mids[0] - widths[0])) < 0.05 and polygon[0][1] == polygon[-1][1])
-        check(f"{name}: polygon closed half a class beyond the last", abs(polygon[-1][0] - to_x(mids[-1] + widths[-1])) < 0.05)
+        # Half a class beyond each end where the widths are equal, else at the outer boundaries.
+        beyond = 1 if equal else 0
+        check(f"{name}: polygon closed {beyond} half classes beyond the first",
+              abs(polygon[0][0] - to_x(lower[0] - beyond * widths[0] / 2)) < 0.05 and polygon[0][1] == polygon[-1][1])
+        check(f"{name}: polygon closed {beyond} half classes beyond the last",
+              abs(polygon[-1][0] - to_x(upper[-1] + beyond * widths[-1] / 2)) < 0.05)
+        axis = root.findall(".//s:line[@class='axis']", NS)[0]
+        check(f"{name}: the axis from where the polygon starts to where it ends",
+              abs(float(axis.get("x1")) - polygon[0][0]) < 0.05 and abs(float(axis.get("x2")) - polygon[-1][0]) < 0.05)
         ogive = points(root.find(".//s:polyline[@class='ogive']", NS))
         check(f"{name}: ogive has classes + 1 points", len(ogive) == len(table) + 1)
         for (ox, _), u in zip(ogive[1:], upper):
@@ -116,11 +128,20 @@ def check_picture(name, args, text, dialogue=False):
         box = root.find(".//s:rect[@class='box']", NS)
         check(f"{name}: a box of the quartiles in the data modes, none in the dialogue", (box is None) == dialogue)
         if box is not None:
+            strip = [g for g in root.iter("{http://www.w3.org/2000/svg}g") if "box-strip" in g.get("class", "").split()]
+            kind = strip[0].get("class").split()[1]
+            legend = [t.text for t in root.findall(".//s:text[@class='legend']", NS)]
+            check(f"{name}: the strip labelled as it is drawn: {kind}, {legend}",
+                  kind in ("observations", "grouped") and
+                  ("observations: box plot" if kind == "observations" else "grouped: Q1, Me, Q3 and range") in legend)
+            values = sorted(float(v) for v in text.split() if lower[0] <= float(v) <= upper[-1])
+            quartiles = [float(summary[f]) for f in ("q1", "median", "q3")] if kind == "grouped" else \
+                [type7(values, p) for p in (0.25, 0.5, 0.75)]
             check(f"{name}: the box from Q1 to Q3",
-                  abs(float(box.get("x")) - to_x(float(summary["q1"]))) < 0.05 and
-                  abs(float(box.get("x")) + float(box.get("width")) - to_x(float(summary["q3"]))) < 0.05)
+                  abs(float(box.get("x")) - to_x(quartiles[0])) < 0.05 and
+                  abs(float(box.get("x")) + float(box.get("width")) - to_x(quartiles[2])) < 0.05)
             median = root.find(".//s:line[@class='median']", NS)
-            check(f"{name}: Me in the box", abs(float(median.get("x1")) - to_x(float(summary["median"]))) < 0.05)
+            check(f"{name}: Me in the box", abs(float(median.get("x1")) - to_x(quartiles[1])) < 0.05)
             whisker = root.find(".//s:line[@class='whisker']", NS)
             check(f"{name}: the whiskers to the smallest and biggest",
                   abs(float(whisker.get("x1")) - to_x(float(summary["smallest"]))) < 0.05 and
@@ -128,6 +149,9 @@ def check_picture(name, args, text, dialogue=False):
         check(f"{name}: a title", root.find("s:title", NS) is not None)
         caption = " ".join(t.text for t in root.findall(".//s:text[@class='caption']", NS))
         check(f"{name}: the caption holds the summary", "Xbar=" in caption and "CU=" in caption)
+        if not dialogue:
+            check(f"{name}: the caption names both sets: {caption}",
+                  "observations: n=" in caption and "grouped: Xg=" in caption)
         if name == "sample":
             png = os.path.join(d, "chart.png")
             render = subprocess.run(["rsvg-convert", "-o", png, path], capture_output=True)

@@ -290,6 +290,30 @@ TEST(TextWidth, FittedTextEndsInAnEllipsisWithinTheWidth)
     EXPECT_EQ(accents, "\u00e9\u00e9\u2026");
 }
 
+// A long name keeps its start and its end, the ellipsis between, within the width; a title
+// shortens only its name, so the classes made and asked after it stay whole.
+TEST(TextWidth, ANameIsShortenedInItsMiddle)
+{
+    EXPECT_EQ(middle_fitted_text("short", 100, 12), "short");
+    const std::string path = "'/data/" + std::string(150, 'a') + "/incomes.csv'";
+    const std::string cut = middle_fitted_text(path, 200, 12);
+    EXPECT_LE(text_width(cut, 12), 200);
+    EXPECT_GT(text_width(cut, 12), 200 - text_width("a", 12) * 2);  // no room left for more
+    EXPECT_EQ(cut.rfind("'/data/", 0), 0U) << cut;
+    EXPECT_EQ(cut.substr(cut.size() - 12), "incomes.csv'") << cut;
+    EXPECT_NE(cut.find("\u2026"), std::string::npos);
+    EXPECT_EQ(middle_fitted_text("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 40, 12), "\u00e9\u2026\u00e9");
+
+    const std::string rest = ": 11 classes of width 250000; sturges asked 12";
+    const std::string title = fitted_title(path, rest, 700, 16);
+    EXPECT_LE(text_width(title, 16), 700);
+    EXPECT_EQ(title.substr(title.size() - rest.size()), rest);
+    EXPECT_EQ(title.substr(title.size() - rest.size() - 12, 12), "incomes.csv'");
+    EXPECT_EQ(fitted_title("'a.csv'", rest, 800, 16), "'a.csv'" + rest);
+    // A rest too wide for the room on its own is cut at its end, as nothing else can give.
+    EXPECT_LE(text_width(fitted_title(path, rest, 100, 16), 16), 100);
+}
+
 TEST(TextWidth, ItemsWrapIntoLinesWithinTheWidth)
 {
     const std::vector<std::string> items = {"n=10", "Xbar=42.46", "Mo=7.00", "Me=44.50", std::string(100, 'x')};
