@@ -118,8 +118,9 @@ void lay_out_by_width(data_collector& c, data_table& t)
 {
     keep_exact_totals(c, t);
     const ext width = units_of(c.plan.width, t.decimals);
+    const ext past_multiple = c.plan.closed_right ? 1 : 0;
     for (std::size_t i = 0; i < c.counts.size(); ++i) {
-        const ext lower = (c.first_k + static_cast<ext>(i)) * width;
+        const ext lower = (c.first_k + static_cast<ext>(i)) * width + past_multiple;
         data_class k = make_class(lower, lower + width - 1);
         k.fi = c.counts[i];
         if (i < c.largest.size())
@@ -173,11 +174,23 @@ nice_classes choose_nice_classes(long double smallest_units, long double biggest
     return best;
 }
 
+nice_classes choose_closed_classes(long double smallest_units, long double biggest_units, int k, int most,
+                                   bool closed_right)
+{
+    if (!closed_right)
+        return choose_nice_classes(smallest_units, biggest_units, k, most);
+    // Classes from one unit past a multiple are those from the multiple of the values one
+    // unit lower.
+    nice_classes nice = choose_nice_classes(smallest_units - 1, biggest_units - 1, k, most);
+    nice.start_units += 1;
+    return nice;
+}
+
 void lay_out_by_count(data_collector& c, data_table& t, int k)
 {
     const ext s = units_of(c.smallest, t.decimals);
     const ext b = units_of(c.biggest, t.decimals);
-    lay_out_in(c, t, choose_nice_classes(s, b, k, c.plan.most_classes));
+    lay_out_in(c, t, choose_closed_classes(s, b, k, c.plan.most_classes, c.plan.closed_right));
 }
 
 void lay_out_in(data_collector& c, data_table& t, const nice_classes& nice)

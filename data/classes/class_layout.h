@@ -23,6 +23,11 @@ struct nice_classes {
 };
 nice_classes choose_nice_classes(long double smallest_units, long double biggest_units, int k, int most);
 
+// The same, or with --closed right the classes of a nice width that end on its multiples,
+// from one unit past one.
+nice_classes choose_closed_classes(long double smallest_units, long double biggest_units, int k, int most,
+                                   bool closed_right);
+
 // The nice classes nearest K, with the observations kept counted into them.
 void lay_out_by_count(data_collector& c, data_table& t, int k);
 

@@ -17,6 +17,7 @@
 
 #include "dialogue/record.h"
 #include "output/chart_axes.h"
+#include "output/chart_layout.h"
 #include "output/picture.h"
 #include "output/svg_chart.h"
 #include "output/text_width.h"
@@ -179,7 +180,25 @@ const text_case text_cases[] = {
      }(),
      "legend",
      {"histogram (density)", "frequency polygon", "ogive (cumulative %, right axis)", "mean Xbar", "modal class",
-      "Q1, Me, Q3 and range"}},
+      "observations: box plot"}},
+    {"the grouped box's words",
+     [] {
+         chart c = marked();
+         c.box->observed = false;
+         return c;
+     }(),
+     "legend",
+     {"histogram", "frequency polygon", "ogive (cumulative %, right axis)", "mean Xbar", "modal class",
+      "grouped: Q1, Me, Q3 and range"}},
+    {"each of the caption's sets from a line of its own",
+     [] {
+         chart c = equal_widths;
+         c.caption = {"observations: n=10", "Xbar=4", "grouped: Xg=4.5", "Mo=3"};
+         c.caption_breaks = {2};
+         return c;
+     }(),
+     "caption",
+     {"observations: n=10   Xbar=4", "grouped: Xg=4.5   Mo=3"}},
     {"title escaped", equal_widths, "title", {"Heights &lt;cm&gt; &amp; weights"}},
     {"caption escaped", equal_widths, "caption", {"n=10 &apos;Xbar&apos;"}},
 };
@@ -557,8 +576,14 @@ TEST_P(Geometry, TicksAndAxesAtTheBars)
         EXPECT_NEAR(side["y1"], axis_top, near);
         EXPECT_NEAR(side["y2"], base, near);
     }
-    EXPECT_LT(x_left, bars.front()["x"]);
-    EXPECT_GT(x_right, bars.back()["x"] + bars.back()["width"]);
+    // Half a class beyond the outer boundaries where the classes are equally wide, else at them.
+    if (classes_equally_wide(c.classes)) {
+        EXPECT_LT(x_left, bars.front()["x"]);
+        EXPECT_GT(x_right, bars.back()["x"] + bars.back()["width"]);
+    } else {
+        EXPECT_NEAR(x_left, bars.front()["x"], 0.01);
+        EXPECT_NEAR(x_right, bars.back()["x"] + bars.back()["width"], 0.01);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Geometry, testing::ValuesIn(chart_cases), case_name());
