@@ -16,7 +16,28 @@ namespace {
 
 using member = std::pair<std::string_view, std::string>;
 
-constexpr const char* replacement_character = "\xEF\xBF\xBD";  // U+FFFD
+// A byte that is not part of valid UTF-8 is written as the private-use character
+// U+10FE00 + byte (U+10FE80 to U+10FEFF), and each byte of a character of that range that
+// was in the text itself the same way, so a reader gets every byte back and distinct texts
+// stay distinct.
+constexpr char32_t byte_plane = 0x10FE00;
+
+void append_byte_character(std::string& out, unsigned char byte)
+{
+    const char32_t code = byte_plane + byte;
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+}
+
+// A character of the range that stands for bytes: F4 8F BA 80 to F4 8F BB BF.
+bool stands_for_byte(std::string_view sequence)
+{
+    return sequence.size() == 4 && static_cast<unsigned char>(sequence[0]) == 0xF4 &&
+           static_cast<unsigned char>(sequence[1]) == 0x8F &&
+           (static_cast<unsigned char>(sequence[2]) == 0xBA || static_cast<unsigned char>(sequence[2]) == 0xBB);
+}
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -58,7 +79,8 @@ void append_ascii(std::string& out, char c)
         out += c;
 }
 
-// A JSON string of the text, quoted and escaped, each byte of invalid UTF-8 as U+FFFD.
+// A JSON string of the text, quoted and escaped, each byte of invalid UTF-8 as the
+// character that stands for it.
 std::string json_string(std::string_view text)
 {
     std::string out = "\"";
@@ -68,8 +90,13 @@ std::string json_string(std::string_view text)
             continue;
         }
         const std::size_t length = multibyte_length(text, i);
-        out += length == 0 ? std::string_view(replacement_character) : text.substr(i, length);
-        i += length == 0 ? 1 : length;
+        const std::string_view sequence = text.substr(i, length == 0 ? 1 : length);
+        if (length == 0 || stands_for_byte(sequence))
+            for (const char byte : sequence)
+                append_byte_character(out, static_cast<unsigned char>(byte));
+        else
+            out += sequence;
+        i += sequence.size();
     }
     return out + '"';
 }

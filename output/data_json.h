@@ -22,9 +22,11 @@
 // rest of it from "figures" on. Counts are integers; reals are the shortest text that reads
 // back as the same double, as the export writes them, and the width, breaks and unit their
 // exact decimal text; a figure that is not a number or is infinite is null. Strings are
-// escaped as JSON asks (quote, backslash, control characters); each byte of a key or name
-// that is not part of valid UTF-8 becomes U+FFFD, so the document is always valid UTF-8. It
-// ends with a line feed.
+// escaped as JSON asks (quote, backslash, control characters); each byte b of a key or name
+// that is not part of valid UTF-8 becomes the private-use character U+10FE00 + b (U+10FE80
+// to U+10FEFF), and so does each byte of a character of that range the text held itself, so
+// the document is always valid UTF-8, distinct keys stay distinct, and a reader gets a key's
+// bytes back by taking each character of that range to its byte. It ends with a line feed.
 #pragma once
 
 #include <functional>

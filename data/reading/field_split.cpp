@@ -171,6 +171,14 @@ std::string shown_value(std::string_view text)
     return shown;
 }
 
+std::string_view field_value(const field_splitter& s, std::size_t index)
+{
+    if (index >= s.fields.size())
+        return {};
+    const bool quoted = index < s.quoted_marks.size() && s.quoted_marks[index] != 0;
+    return quoted ? s.fields[index] : trimmed(s.fields[index]);
+}
+
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool quotes_with(char delimiter) { return delimiter == ',' || delimiter == ';' || delimiter == '\t'; }
@@ -179,6 +187,7 @@ split_end split(field_splitter& s, std::string_view line, line_reader& lines)
 {
     s.fields.clear();
     s.quoted.clear();
+    s.quoted_marks.clear();
     if (lines.cut || (s.quotes && line.find('"') != std::string_view::npos)) {
         s.quoted.reserve(16);
         const split_end end = split_in_pieces(s, line, lines);
@@ -196,6 +205,7 @@ split_end split(field_splitter& s, std::string_view line, line_reader& lines)
 std::size_t split_kept(field_splitter& s, std::string_view line, std::size_t kept)
 {
     s.fields.clear();
+    s.quoted_marks.clear();
     const char* const text = line.data();
     const std::size_t size = line.size();
     if (s.delimiter == 0) {

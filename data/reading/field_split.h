@@ -31,10 +31,15 @@ struct field_splitter {
     // to hold is read all the same where these end within limits::held_line bytes.
     std::size_t kept_fields = static_cast<std::size_t>(-1);
     std::vector<std::string> quoted;
+    std::vector<char> quoted_marks;  // for each of `quoted`, whether it stood within quotes
     std::vector<std::string_view> fields;
 };
 
 bool quotes_with(char delimiter);
+
+// Field `index` (from 0) of the last split, its blanks trimmed unless it stood within quotes:
+// a quoted field keeps them, as its writer meant. Empty where the record ends before it.
+std::string_view field_value(const field_splitter& s, std::size_t index);
 
 // How a record's split ended: whole, at the end of the input within quotes, or with the
 // fields to keep running past limits::held_line bytes.

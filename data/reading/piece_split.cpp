@@ -14,6 +14,7 @@ struct piece_scan {
     bool field_blank = true;  // that text holds nothing but blanks
     bool in_quotes = false;
     bool quote_pending = false;  // a quote within quotes, last of its piece: doubled or closing
+    bool field_quoted = false;   // the field's quotes have closed: blanks after them are not its own
     std::size_t held = 0;        // bytes kept of the record
     bool too_long = false;
 };
@@ -34,10 +35,13 @@ void keep(const field_splitter& s, piece_scan& q, char c)
 
 void end_field(field_splitter& s, piece_scan& q)
 {
-    if (keeping(s))
+    if (keeping(s)) {
         s.quoted.push_back(q.field);
+        s.quoted_marks.push_back(q.field_quoted ? 1 : 0);
+    }
     q.field.clear();
     q.field_blank = true;
+    q.field_quoted = false;
 }
 
 // A quote opens a field only at its start (blanks aside); within quotes a doubled quote
@@ -51,6 +55,7 @@ void take_quoted(field_splitter& s, piece_scan& q, char c)
             return;
         }
         q.in_quotes = false;
+        q.field_quoted = true;
     }
     if (q.in_quotes) {
         if (c == '"')
@@ -62,7 +67,7 @@ void take_quoted(field_splitter& s, piece_scan& q, char c)
         q.field.clear();
     } else if (c == s.delimiter) {
         end_field(s, q);
-    } else {
+    } else if (!(q.field_quoted && is_blank(c))) {
         keep(s, q, c);
     }
 }
@@ -108,8 +113,10 @@ split_end split_in_pieces(field_splitter& s, std::string_view head, line_reader&
             take_rest(s, q, lines);
         if (q.too_long)
             return split_end::too_long;
-        if (q.quote_pending)
+        if (q.quote_pending) {
             q.in_quotes = q.quote_pending = false;  // a quote last on its line closes the field
+            q.field_quoted = true;
+        }
         if (!q.in_quotes)
             break;
         if (!next_line(lines, line))

@@ -162,8 +162,7 @@ bool skipped_line(record_reading& r, std::string_view line, bool cut)
 
 std::string_view field_text(const record_reading& r, int number)
 {
-    const auto index = static_cast<std::size_t>(number - 1);
-    return index < r.splitter.fields.size() ? trimmed(r.splitter.fields[index]) : std::string_view{};
+    return field_value(r.splitter, static_cast<std::size_t>(number - 1));
 }
 
 // A value that is no number: the error, or with --skip-bad a bounded message.
@@ -186,7 +185,7 @@ std::optional<run_error> take_values(record_reading& r, std::uint64_t line, std:
 {
     r.values.assign(r.resolved.values.size(), {});
     for (std::size_t k = 0; k < r.resolved.values.size(); ++k) {
-        const std::string_view t = field_text(r, r.resolved.values[k]);
+        const std::string_view t = trimmed(field_text(r, r.resolved.values[k]));
         if (is_missing(t))
             continue;
         if (const auto d = parse_decimal(t, r.options.decimal_comma)) {
@@ -218,7 +217,7 @@ bool take_weight(record_reading& r, std::uint64_t line, std::uint64_t& weight, s
 {
     if (r.resolved.count == 0)
         return true;
-    const std::string_view t = field_text(r, r.resolved.count);
+    const std::string_view t = trimmed(field_text(r, r.resolved.count));
     if (const std::optional<std::uint64_t> w = weight_of(t, r.options.decimal_comma)) {
         weight = *w;
         return true;

@@ -398,11 +398,13 @@ def corpus(work):
     if dom is not None:
         found = sections(dom)
         check(len(found) == len(tables), "many tables: %d sections for %d tables" % (len(found), len(tables)))
-        by_json = {k.decode("utf-8", "replace"): k for k in keys}
         links = [a for a in dom.iter("a")]
         for i, (section, table) in enumerate(zip(found, tables)):
             region = table["keys"]["region"]
-            raw = b"" if region in (None, "", "(missing)") else by_json[region]
+            # A key's bytes that are not UTF-8 stand in the JSON as U+10FE00 + each byte.
+            raw = b"" if region in (None, "", "(missing)") else b"".join(
+                bytes([ord(c) - 0x10FE00]) if 0x10FE80 <= ord(c) <= 0x10FEFF else c.encode() for c in region)
+            check(raw in keys or not raw, "many tables: key %r is none of the data's" % region)
             want = "field=%s region=%s" % (table["keys"]["field"], shown(raw) if raw else "(missing)")
             heading = text_of(section.find("h2"))
             check(heading == want, "many tables: table %d headed %r, not %r" % (i, heading, want))

@@ -182,6 +182,35 @@ def corpus(tmp):
         check("--count: n the sum of the weights", figures["n"] == 8, figures)
 
 
+def key_bytes(key):
+    """A key's bytes back from its JSON text: each character from U+10FE80 to U+10FEFF
+    stands for the byte U+10FE00 less."""
+    return b"".join(bytes([ord(c) - 0x10FE00]) if 0x10FE80 <= ord(c) <= 0x10FEFF else c.encode("utf-8")
+                    for c in key)
+
+
+def keys_apart(tmp):
+    """Keys whose bytes differ stay apart, in the JSON as in the export: bytes that are not
+    UTF-8, U+FFFD itself, a character of the range that stands for bytes, and a quoted
+    field's blanks, which the unquoted field loses."""
+    keys = [b"\xff", b"\xfe", "\ufffd".encode(), "\U0010fe80".encode(), b" a", b"a", b"a\xffb"]
+    rows = b"".join(b'"' + k + b'",' + str(v).encode() + b"\n" for v, k in enumerate(keys))
+    data = os.path.join(tmp, "keys.csv")
+    with open(data, "wb") as f:
+        f.write(b"g,x\n" + rows + b"  a  ,9\n" + b'" a"  ,8\n')
+    document = run("keys apart", ["-H", "-f", "x", "-g", "g", "-w", "1", "--json", data])
+    if document is None:
+        return
+    got = [key_bytes(t["keys"]["g"]) for t in document["tables"]]
+    check("keys apart: one table for each key's bytes, given back", sorted(got) == sorted(keys), got)
+    counts = {key_bytes(t["keys"]["g"]): t["figures"]["n"] for t in document["tables"]}
+    check("keys apart: blanks outside quotes trimmed", counts.get(b"a") == 2 and counts.get(b" a") == 2, counts)
+    p = subprocess.run([BIN, "-H", "-f", "x", "-g", "g", "-w", "1", "--csv", "--table", "summary", data],
+                       capture_output=True)
+    exported = [line.split(b",")[1] for line in p.stdout.splitlines()[1:]]
+    check("keys apart: the export's keys as many", len(set(exported)) == len(keys), exported)
+
+
 def merged(tmp):
     """A merge of states gives the classes_made of one run over the parts joined, and so
     does a rule read again from a regular file."""
@@ -268,6 +297,7 @@ def main():
     schema_is_strict()
     with tempfile.TemporaryDirectory() as tmp:
         corpus(tmp)
+        keys_apart(tmp)
         merged(tmp)
     for f in failures:
         print("FAIL:", f)

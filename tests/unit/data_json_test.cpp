@@ -102,7 +102,13 @@ TEST_P(KeysJson, MapsEachKeyColumnToItsKeyEscaped)
     EXPECT_NE(text.find("{\"keys\":" + c.expected + ",\"classes_made\":"), std::string::npos) << text;
 }
 
-const std::string fffd = "\xEF\xBF\xBD";
+// The character that stands for a byte that is not UTF-8: U+10FE00 + the byte.
+std::string byte_character(unsigned char byte)
+{
+    const char32_t code = 0x10FE00 + byte;
+    return {static_cast<char>(0xF0 | (code >> 18)), static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
+            static_cast<char>(0x80 | ((code >> 6) & 0x3F)), static_cast<char>(0x80 | (code & 0x3F))};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeysJson,
@@ -116,13 +122,41 @@ INSTANTIATE_TEST_SUITE_P(
                   {"field"},
                   {"Z\xC3\xBCrich \xE2\x82\xAC \xF0\x9F\x98\x80"},
                   "{\"field\":\"Z\xC3\xBCrich \xE2\x82\xAC \xF0\x9F\x98\x80\"}"},
-        keys_case{"invalid byte", {"field"}, {"a\xFFz"}, "{\"field\":\"a" + fffd + "z\"}"},
-        keys_case{"cut short at the end", {"field"}, {"a\xE2\x82"}, "{\"field\":\"a" + fffd + fffd + "\"}"},
-        keys_case{"cut short by ASCII", {"field"}, {"\xE2\x82z"}, "{\"field\":\"" + fffd + fffd + "z\"}"},
-        keys_case{"overlong", {"field"}, {"\xC0\xAF"}, "{\"field\":\"" + fffd + fffd + "\"}"},
-        keys_case{"surrogate", {"field"}, {"\xED\xA0\x80"}, "{\"field\":\"" + fffd + fffd + fffd + "\"}"},
+        keys_case{"invalid byte", {"field"}, {"a\xFFz"}, "{\"field\":\"a" + byte_character(0xFF) + "z\"}"},
+        keys_case{"another invalid byte", {"field"}, {"a\xFEz"}, "{\"field\":\"a" + byte_character(0xFE) + "z\"}"},
+        keys_case{"U+FFFD itself kept", {"field"}, {"a\xEF\xBF\xBDz"}, "{\"field\":\"a\xEF\xBF\xBDz\"}"},
+        keys_case{"cut short at the end",
+                  {"field"},
+                  {"a\xE2\x82"},
+                  "{\"field\":\"a" + byte_character(0xE2) + byte_character(0x82) + "\"}"},
+        keys_case{"cut short by ASCII",
+                  {"field"},
+                  {"\xE2\x82z"},
+                  "{\"field\":\"" + byte_character(0xE2) + byte_character(0x82) + "z\"}"},
         keys_case{
-            "past U+10FFFF", {"field"}, {"\xF4\x90\x80\x80"}, "{\"field\":\"" + fffd + fffd + fffd + fffd + "\"}"},
+            "overlong", {"field"}, {"\xC0\xAF"}, "{\"field\":\"" + byte_character(0xC0) + byte_character(0xAF) + "\"}"},
+        keys_case{"surrogate",
+                  {"field"},
+                  {"\xED\xA0\x80"},
+                  "{\"field\":\"" + byte_character(0xED) + byte_character(0xA0) + byte_character(0x80) + "\"}"},
+        keys_case{"past U+10FFFF",
+                  {"field"},
+                  {"\xF4\x90\x80\x80"},
+                  "{\"field\":\"" + byte_character(0xF4) + byte_character(0x90) + byte_character(0x80) +
+                      byte_character(0x80) + "\"}"},
+        // A character of the range that stands for bytes, held by the key itself, is written
+        // byte by byte, so it cannot be taken for the byte it would stand for.
+        keys_case{"first of the byte range",
+                  {"field"},
+                  {"\xF4\x8F\xBA\x80"},
+                  "{\"field\":\"" + byte_character(0xF4) + byte_character(0x8F) + byte_character(0xBA) +
+                      byte_character(0x80) + "\"}"},
+        keys_case{"last of the byte range",
+                  {"field"},
+                  {"\xF4\x8F\xBB\xBF"},
+                  "{\"field\":\"" + byte_character(0xF4) + byte_character(0x8F) + byte_character(0xBB) +
+                      byte_character(0xBF) + "\"}"},
+        keys_case{"just outside the byte range", {"field"}, {"\xF4\x8F\xBC\x80"}, "{\"field\":\"\xF4\x8F\xBC\x80\"}"},
         keys_case{"U+10FFFF kept", {"field"}, {"\xF4\x8F\xBF\xBF"}, "{\"field\":\"\xF4\x8F\xBF\xBF\"}"}),
     case_name{});
 
