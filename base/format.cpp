@@ -211,7 +211,7 @@ std::string readable_figure(double value, const std::string& text)
         mantissa.pop_back();
     if (mantissa.back() == '.')
         mantissa.pop_back();
-    return mantissa + "e" + std::to_string(std::atoi(std::strchr(buf, 'e') + 1));
+    return mantissa + "e" + std::to_string(std::strtol(std::strchr(buf, 'e') + 1, nullptr, 10));
 }
 
 std::string plural(std::uint64_t count, const char* one, const char* many)
