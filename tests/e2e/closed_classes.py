@@ -147,6 +147,16 @@ with tempfile.TemporaryDirectory() as d:
         check(f"states {args} closed apart do not merge: {mixed.returncode} {mixed.stderr.decode()[:200]}",
               mixed.returncode != 0 and not mixed.stdout)
 
+    # Too many classes for the screen's 20 counts the classes as they are closed: 1 to 40
+    # makes 21 of width 2 from 0 but 20 ending on the multiples; 1 to 42 makes 21 of them.
+    for last, closed, status, message in ((40, "left", 2, "--width 2 makes 21 classes; 20 fit; try --width 3"),
+                                          (40, "right", 0, ""),
+                                          (42, "right", 2, "--width 2 makes 21 classes; 20 fit; try --width 3")):
+        r = run(["-w", "2", "--closed", closed], "\n".join(str(i) for i in range(1, last + 1)) + "\n")
+        check(f"1 to {last} by width 2 closed {closed} on the screen: {r.returncode} {r.stderr.decode()}",
+              r.returncode == status and
+              (r.stderr.decode().startswith("groupstat: " + message) if message else not r.stderr))
+
     # Refused: a side that is neither, and with --breaks.
     for args, message in ((["--closed", "up", "-w", "5"], "--closed wants left or right"),
                           (["--closed", "right", "--breaks", "0,5,10"], "--closed is for classes of a width")):
