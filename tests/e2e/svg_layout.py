@@ -196,32 +196,36 @@ def check_words(name, root, width, height):
     return [t for t, _ in boxes]
 
 
-def strip_box(root):
-    """The box strip's extent under the bars, or None where there is none (the dialogue)."""
-    strip = [g for g in root.iter(SVG + "g") if "box-strip" in (g.get("class") or "").split()]
-    if not strip:
-        return None
-    xs, ys = [], []
-    for e in strip[0]:
-        if e.tag == SVG + "rect":
-            x, y = float(e.get("x")), float(e.get("y"))
-            xs += [x, x + float(e.get("width"))]
-            ys += [y, y + float(e.get("height"))]
-        elif e.tag == SVG + "line":
-            xs += [float(e.get("x1")), float(e.get("x2"))]
-            ys += [float(e.get("y1")), float(e.get("y2"))]
-    return min(xs), min(ys), max(xs), max(ys)
+def strips(root):
+    """Each box strip's extent on the page (moved as the groups around it move it); none in
+    the dialogue."""
+    def walk(e, parents):
+        for child in e:
+            if child.tag == SVG + "g" and "box-strip" in (child.get("class") or "").split():
+                yield child, parents + [e]
+            else:
+                yield from walk(child, parents + [e])
+    for strip, parents in walk(root, []):
+        xs, ys = [], []
+        for e in strip:
+            if e.tag == SVG + "rect":
+                x, y = float(e.get("x")), float(e.get("y"))
+                xs += [x, x + float(e.get("width"))]
+                ys += [y, y + float(e.get("height"))]
+            elif e.tag == SVG + "line":
+                xs += [float(e.get("x1")), float(e.get("x2"))]
+                ys += [float(e.get("y1")), float(e.get("y2"))]
+        dx, dy = moved(parents)
+        yield min(xs) + dx, min(ys) + dy, max(xs) + dx, max(ys) + dy
 
 
 def check_strip(name, root):
-    """No word (the scale's numbers above the strip, its title below) comes near the strip."""
-    strip = strip_box(root)
-    if strip is None:
-        return
-    room = (strip[0] - STRIP_ROOM, strip[1] - STRIP_ROOM, strip[2] + STRIP_ROOM, strip[3] + STRIP_ROOM)
-    for e, parents in texts_with_parents(root):
-        if shown(e):
-            text, b = box(e, parents)
+    """No word (the scale's numbers above a strip, the titles and notes below) comes near a
+    strip, in the single picture or in any panel."""
+    words = [box(e, parents) for e, parents in texts_with_parents(root) if shown(e)]
+    for strip in strips(root):
+        room = (strip[0] - STRIP_ROOM, strip[1] - STRIP_ROOM, strip[2] + STRIP_ROOM, strip[3] + STRIP_ROOM)
+        for text, b in words:
             check(f"{name}: '{text}' {b} apart from the box strip {strip}", not meet(b, room))
 
 
@@ -324,6 +328,7 @@ with tempfile.TemporaryDirectory() as d:
         root = ET.parse(path).getroot()
         width, height = float(root.get("width")), float(root.get("height"))
         check_words("24 panels of a long name", root, width, height)
+        check_strip("24 panels of a long name", root)
         check_panel_numbers("24 panels of a long name", root)
         check_render("24 panels of a long name", path, width, height)
         title = [t.text for t in root.iter(SVG + "text") if t.get("class") == "title"]
@@ -356,6 +361,7 @@ with tempfile.TemporaryDirectory() as d:
             root = ET.parse(path).getroot()
             width, height = float(root.get("width")), float(root.get("height"))
             check_words(name, root, width, height)
+            check_strip(name, root)
             check_panel_numbers(name, root)
             check_render(name, path, width, height)
 
