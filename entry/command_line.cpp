@@ -174,6 +174,8 @@ bool take_count_field(const char* value, run_options& options, std::string& erro
         options.count = one.front();
         return true;
     }
+    if (field_number_too_large(value))
+        return refused("--count takes a field number from 1 to " + std::to_string(limits::field_number), value, error);
     return refused("--count wants one field, by number from 1 or by name", value, error);
 }
 
@@ -184,6 +186,9 @@ bool take_group_option(int c, const char* value, run_options& options, std::stri
     case 'g':
         if (take_field_list(value, options.groups, true))
             return true;
+        if (field_number_too_large(value))
+            return refused("--group-by takes field numbers from 1 to " + std::to_string(limits::field_number), value,
+                           error);
         return refused("--group-by wants fields by number from 1 or by name, split by commas", value, error);
     case count_option:
         return take_count_field(value, options, error);
@@ -212,6 +217,9 @@ bool take_reading_option(int c, const char* value, run_options& options, std::st
     case 'f':
         if (take_field_list(value, options.fields, true))
             return true;
+        if (field_number_too_large(value))
+            return refused("--field takes field numbers from 1 to " + std::to_string(limits::field_number), value,
+                           error);
         return refused("--field wants fields by number from 1, range (2-4) or name", value, error);
     case 'd':
         if (parse_delimiter(value, options.reading.delimiter))

@@ -142,6 +142,28 @@ bool take_field_list(const char* value, std::vector<field_ref>& into, bool range
     }
 }
 
+bool field_number_too_large(std::string_view list)
+{
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        std::string_view item = list.substr(start, comma - start);
+        for (std::size_t dash = item.find('-');; dash = item.find('-')) {
+            const std::string_view number = item.substr(0, dash);
+            // Past the limit, as its digits say however many (leading zeros aside).
+            const std::size_t first = std::min(number.find_first_not_of('0'), number.size());
+            const std::string_view digits = number.substr(first);
+            const std::string most = std::to_string(limits::field_number);
+            if (all_digits(number) && (digits.size() > most.size() || (digits.size() == most.size() && digits > most)))
+                return true;
+            if (dash == std::string_view::npos)
+                break;
+            item.remove_prefix(dash + 1);
+        }
+        start = comma + 1;
+    }
+    return false;
+}
+
 // Each field once, where it first comes, in time linear in the list however long.
 void keep_first_of_each(std::vector<field_ref>& fields)
 {

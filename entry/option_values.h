@@ -37,6 +37,10 @@ bool take_field_item(std::string_view item, std::vector<field_ref>& into, bool r
 // --field LIST, --group-by LIST: numbers, names and (where `ranges`) ranges, by commas.
 bool take_field_list(const char* value, std::vector<field_ref>& into, bool ranges);
 
+// Whether a list of fields holds a number (or a range's end) past limits::field_number:
+// digits that name no field this program reads.
+bool field_number_too_large(std::string_view list);
+
 // Each field once, where it first comes.
 void keep_first_of_each(std::vector<field_ref>& fields);
 

@@ -73,6 +73,9 @@ std::optional<file_blocks> rest_of_file(std::istream& in, const line_reader& lin
 {
     const int fd = kept_input_fd(in);
     struct stat st {};
+    // Blocks are read straight from the file, as lines that end in LF.
+    if (!lines.ends_known || lines.cr_ends)
+        return std::nullopt;
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || compressed(fd))
         return std::nullopt;
     const off_t at = lseek(fd, 0, SEEK_CUR);

@@ -31,7 +31,8 @@ struct file_blocks {
 };
 
 // Where the rest of `in` lies, past what `lines` has handed out, when `in` reads a regular
-// file that is not compressed; none otherwise, and the rest is to be read through `lines`.
+// file that is not compressed, whose lines `lines` found to end in LF; none otherwise, and
+// the rest is to be read through `lines`.
 std::optional<file_blocks> rest_of_file(std::istream& in, const line_reader& lines, std::size_t block);
 
 std::uint64_t block_count(const file_blocks& f);

@@ -9,6 +9,25 @@ namespace groupstat {
 
 namespace {
 
+// The first line end of what is held decides how lines end: a CR with anything but LF
+// after it makes every CR a line end, read from now on as LF.
+void settle_line_ends(line_reader& in, std::size_t from)
+{
+    char* const data = in.buffer.data();
+    if (!in.ends_known) {
+        from = in.begin;
+        std::size_t k = from;
+        while (k < in.end && data[k] != '\n' && data[k] != '\r')
+            ++k;
+        if (k == in.end || (data[k] == '\r' && k + 1 == in.end))
+            return;  // no line end yet, or a CR whose next byte is still to come
+        in.ends_known = true;
+        in.cr_ends = data[k] == '\r' && data[k + 1] != '\n';
+    }
+    if (in.cr_ends)
+        std::replace(data + from, data + in.end, '\r', '\n');
+}
+
 // Moves what is left to the front and reads more; false when nothing more came.
 bool fill(line_reader& in)
 {
@@ -28,6 +47,7 @@ bool fill(line_reader& in)
         return false;
     }
     in.end += static_cast<std::size_t>(got);
+    settle_line_ends(in, in.end - static_cast<std::size_t>(got));
     return true;
 }
 
@@ -50,8 +70,8 @@ bool ends_token(char c)
 }
 
 // Where a piece of the line that starts at `from` may end, within `most` bytes of it:
-// just past its last blank there, else past the first after that; 0 where the bytes at
-// hand show none.
+// just past its last blank there, else past the first after that within
+// limits::held_line; 0 where the bytes at hand show none.
 std::size_t piece_end(const line_reader& in, std::size_t from, std::size_t most)
 {
     const char* const data = in.buffer.data();
@@ -59,7 +79,7 @@ std::size_t piece_end(const line_reader& in, std::size_t from, std::size_t most)
     for (std::size_t k = within; k > from; --k)
         if (ends_token(data[k - 1]))
             return k;
-    for (std::size_t k = within; k < in.end; ++k)
+    for (std::size_t k = within; k < std::min(in.end, from + limits::held_line + 1); ++k)
         if (ends_token(data[k]))
             return k + 1;
     return 0;
@@ -73,9 +93,17 @@ line_reader make_line_reader(std::streambuf* source)
     return in;
 }
 
+line_reader make_rest_reader(std::streambuf* source)
+{
+    line_reader in = make_line_reader(source);
+    in.ends_known = true;
+    return in;
+}
+
 bool next_lines(line_reader& in, std::string_view& lines, std::size_t most)
 {
     start(in);
+    in.mid_token = false;
     most = std::min(most, line_piece);
     std::size_t searched = in.begin;  // bytes before this hold no line end
     for (;;) {
@@ -93,6 +121,13 @@ bool next_lines(line_reader& in, std::string_view& lines, std::size_t most)
         if (cut > 0) {
             lines = std::string_view(data + in.begin, cut - in.begin);
             in.begin = cut;
+            return true;
+        }
+        // No blank in all that is held: one token, from a token's start, past the cap.
+        if (pending > limits::held_line) {
+            lines = std::string_view(data + in.begin, limits::held_line);
+            in.begin += limits::held_line;
+            in.mid_token = true;
             return true;
         }
         if (!fill(in)) {

@@ -1,5 +1,6 @@
-// The input of the data modes as lines: a large block at a time, line ends LF or CRLF, a
-// UTF-8 byte-order mark at the start dropped.
+// The input of the data modes as lines: a large block at a time, line ends LF or CRLF, or
+// CR alone where the input's first line ends so (as old Mac programs wrote), a UTF-8
+// byte-order mark at the start dropped.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +19,20 @@ struct line_reader {
     std::size_t end = 0;
     bool ended = false;
     bool started = false;
-    bool cut = false;          // the last line came as its head: the rest is still to come
+    bool cut = false;        // the last line came as its head: the rest is still to come
+    bool mid_token = false;  // the last text of next_lines ends within a token past limits::held_line
+    // How lines end, as the first line end shows: until then neither is known; with CR
+    // alone each CR is read as LF.
+    bool ends_known = false;
+    bool cr_ends = false;
     std::uint64_t number = 0;  // of the last line handed out, from 1
 };
 
 line_reader make_line_reader(std::streambuf* source);
+
+// A reader of what another reader's lines left, or of text it handed out: its lines end
+// as that reader's do (LF, as the text is handed out).
+line_reader make_rest_reader(std::streambuf* source);
 
 // The next line without its end, valid until the next call; false at the end of input.
 // Of a line longer than limits::held_line, its first that many bytes, with `cut` set: the
@@ -45,7 +55,8 @@ inline constexpr std::size_t line_piece = std::size_t{1} << 22;
 // the lines in `number`.
 // At most `most` bytes (and line_piece): a line longer than that comes in pieces that end
 // just after a blank, tab or carriage return, where no token goes on, or, in a token
-// longer than that, where the token ends.
+// longer than that, where the token ends. A token longer than limits::held_line comes
+// limits::held_line bytes at a time with `mid_token` set, so memory stays bounded.
 bool next_lines(line_reader& in, std::string_view& lines, std::size_t most = static_cast<std::size_t>(-1));
 
 // Every whole line at hand within `most` bytes, line ends included, valid until the next

@@ -18,6 +18,9 @@ constexpr double most_multiple = 1e15;
 // Steps tried before an axis gives up on ticks (values too large for their differences).
 constexpr int most_tries = 64;
 constexpr long long step_digits[] = {1, 2, 25, 5};
+// Numbers from 10^18 on, and to 10^-10, are written with their power of ten.
+constexpr int most_compact = 18;
+constexpr int least_plain = -10;
 
 // Digits times ten to the exponent in plain decimals, with no trailing zeros after the point.
 std::string decimal_digits(long long digits, int exponent)
@@ -84,6 +87,8 @@ nice_step step_at_least(double rough, bool whole)
 std::vector<axis_tick> ticks_between(double low, double high, nice_step step)
 {
     const double size = step.value();
+    if (!std::isfinite(size))
+        return {};
     const double first = std::ceil(low / size - 1e-9);
     const double last = std::floor(high / size + 1e-9);
     if (!(std::fabs(first) <= most_multiple && std::fabs(last) <= most_multiple))
@@ -100,7 +105,11 @@ std::string axis_number(long long digits, int exponent)
     if (digits == 0)
         return "0";
     // The power of ten of the number's first digit.
-    const int magnitude = static_cast<int>(std::to_string(std::llabs(digits)).size()) - 1 + exponent;
+    const int places = static_cast<int>(std::to_string(std::llabs(digits)).size()) - 1;
+    const int magnitude = places + exponent;
+    // Far from 1, the digits and the power of ten: what fits under a bar (2.5e307, 1e-12).
+    if (magnitude >= most_compact || magnitude <= least_plain)
+        return decimal_digits(digits, -places) + "e" + std::to_string(magnitude);
     if (magnitude < 4)
         return decimal_digits(digits, exponent);
     const int group = std::min(4, magnitude / 3);
@@ -121,8 +130,10 @@ value_axis value_axis_for(double most, bool whole)
 
 std::vector<axis_tick> scale_ticks(double low, double high, double length, double font_size)
 {
-    const double units_per_value = length / (high - low);
-    nice_step step = step_at_least((high - low) / most_ticks, false);
+    // In halves, so that values across the whole range of doubles take no infinity.
+    const double half_span = high / 2 - low / 2;
+    const double units_per_value = length / 2 / half_span;
+    nice_step step = step_at_least(half_span / most_ticks * 2, false);
     for (int tries = 0; tries < most_tries; ++tries, step = larger_step(step, false)) {
         std::vector<axis_tick> ticks = ticks_between(low, high, step);
         if (!ticks.empty() && ticks.size() <= most_ticks && numbers_apart(ticks, units_per_value, font_size))

@@ -31,7 +31,8 @@ nice_step larger_step(nice_step step, bool whole);
 std::vector<axis_tick> ticks_between(double low, double high, nice_step step);
 
 // A number on an axis, digits times ten to the exponent: compact from 10,000 on (12k, 1.5M),
-// else the shortest decimal.
+// with its power of ten from 10^18 on and to 10^-10 (2.5e307, 1e-12), else the shortest
+// decimal.
 std::string axis_number(long long digits, int exponent);
 
 // The frequency (or density) axis from 0 to its top at or above `most`.

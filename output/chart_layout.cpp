@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "output/text_width.h"
 
@@ -43,8 +44,8 @@ void place_values(const chart& c, chart_layout& l)
         most = std::max(most, l.heights.back());
     }
     l.frequency = value_axis_for(most, !l.density);
-    l.low = value_low(k);
-    l.high = value_high(k);
+    l.low = plot_low(k);
+    l.high = plot_high(k);
     l.mean = c.mean && *c.mean >= l.low && *c.mean <= l.high;
 }
 
@@ -103,18 +104,6 @@ std::vector<std::string> caption_lines(const chart& c)
 
 }  // namespace
 
-double value_low(const std::vector<chart_class>& k)
-{
-    const double half = classes_equally_wide(k) ? (k.front().upper - k.front().lower) / 2 : 0;
-    return k.front().lower - half;
-}
-
-double value_high(const std::vector<chart_class>& k)
-{
-    const double half = classes_equally_wide(k) ? (k.back().upper - k.back().lower) / 2 : 0;
-    return k.back().upper + half;
-}
-
 bool classes_equally_wide(const std::vector<chart_class>& classes)
 {
     if (classes.empty())
@@ -123,6 +112,37 @@ bool classes_equally_wide(const std::vector<chart_class>& classes)
     return std::all_of(classes.begin(), classes.end(), [&](const chart_class& c) {
         return std::fabs((c.upper - c.lower) - first) <= 1e-9 * std::max(1.0, std::fabs(first));
     });
+}
+
+double plot_low(const std::vector<chart_class>& classes)
+{
+    const chart_class& k = classes.front();
+    const double half = classes_equally_wide(classes) ? k.upper / 2 - k.lower / 2 : 0;
+    return std::max(k.lower - half, std::numeric_limits<double>::lowest());
+}
+
+double plot_high(const std::vector<chart_class>& classes)
+{
+    const chart_class& k = classes.back();
+    const double half = classes_equally_wide(classes) ? k.upper / 2 - k.lower / 2 : 0;
+    return std::min(k.upper + half, std::numeric_limits<double>::max());
+}
+
+std::optional<std::string> undrawable(const std::vector<chart_class>& classes, const std::vector<long double>& widths)
+{
+    // Kept within a millionth, a class's bar is its width to the pixel.
+    constexpr long double kept = 1e-6L;
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        const chart_class& k = classes[i];
+        if (!std::isfinite(k.lower) || !std::isfinite(k.upper) || !std::isfinite(k.mid) ||
+            !std::isfinite(k.upper - k.lower))
+            return "its values go past what a double holds";
+        const long double drawn = static_cast<long double>(k.upper) - k.lower;
+        if (!(drawn > 0) || (i > 0 && k.lower < classes[i - 1].upper) ||
+            (i < widths.size() && !(std::fabs(drawn - widths[i]) <= widths[i] * kept)))
+            return "its classes are too narrow for doubles";
+    }
+    return std::nullopt;
 }
 
 chart_layout layout_of(const chart& c)

@@ -3,6 +3,7 @@
 // many rows as they need, and so the picture's height.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ struct chart_layout {
     double scale_title_y = 0;  // baselines
     double caption_y = 0;      // of the caption's first line
     std::vector<std::string> caption;
-    double x(double value) const { return left + (value - low) / (high - low) * (right - left); }
+    // In halves, so that values across the whole range of doubles take no infinity.
+    double x(double value) const { return left + (value / 2 - low / 2) / (high / 2 - low / 2) * (right - left); }
     double y(double value) const { return bottom - value / frequency.top * (bottom - top); }
     // A share of n on the right axis, 0 to 1.
     double y_share(double share) const { return bottom - share * (bottom - top); }
@@ -53,12 +55,19 @@ inline constexpr double side_title_x = 18;  // from each edge, the side axes' ti
 
 chart_layout layout_of(const chart& c);
 
-// The values across a plot of the classes: half a class beyond the outer boundaries where
-// the classes are equally wide, else those boundaries.
-double value_low(const std::vector<chart_class>& k);
-double value_high(const std::vector<chart_class>& k);
-
 // Whether the classes are all one width, so the bars can stand for fi rather than fi / width.
 bool classes_equally_wide(const std::vector<chart_class>& classes);
+
+// Where the plot begins and ends across: half a class before the first and past the last,
+// where the polygon closes, within what a double holds; where the classes' widths differ
+// the outer boundaries themselves.
+double plot_low(const std::vector<chart_class>& classes);
+double plot_high(const std::vector<chart_class>& classes);
+
+// Why the classes cannot be drawn, for the note that says so, or nothing: a boundary or
+// midpoint a double does not hold, a class no wider than 0 or before the one it follows,
+// or, of `widths` (the classes' widths exactly, where known), one its boundaries as doubles
+// do not keep (2^53 and 2^53 + 1 at a width of 1).
+std::optional<std::string> undrawable(const std::vector<chart_class>& classes, const std::vector<long double>& widths);
 
 }  // namespace groupstat

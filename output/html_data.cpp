@@ -146,9 +146,15 @@ html_report data_report(const table_set& s, bool single, const std::string& inpu
     const std::vector<std::string> panels = single ? std::vector<std::string>{} : panel_pictures(s);
     for (std::size_t i = 0; i < s.tables.size(); ++i) {
         html_table t = table_of(s, i, single, input_name);
-        t.picture.svg =
-            single ? data_picture_svg(s.tables[i].table, input_name, words.field_name, words.field, words.classes)
-                   : panels[i];
+        if (const std::optional<std::string> why = data_undrawable(s.tables[i].table)) {
+            // As --svg says it, a sentence of its own.
+            t.picture = {"", "", "The picture is not drawn: " + *why + "."};
+        } else {
+            t.picture.svg =
+                single ? data_picture_svg(s.tables[i].table, input_name, words.field_name, words.field, words.classes)
+                             .value()
+                       : panels[i];
+        }
         if (i < words.notes.size())
             t.notes = words.notes[i];
         r.tables.push_back(std::move(t));

@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/shown_text.h"
 #include "io/output_file.h"
+#include "output/chart_layout.h"
 #include "output/data_screen.h"
 #include "output/dialogue_rows.h"
 #include "output/rows_screen.h"
@@ -88,6 +89,8 @@ outcome<chart> dialogue_chart(const tesu_type& x, const dialogue_figures* figure
     c.n = x.alldata;
     if (std::optional<run_error> error = dialogue_classes(x, c))
         return *error;
+    if (const std::optional<std::string> why = undrawable(c.classes, {}))
+        return run_error{"the picture is not drawn: " + *why, 1};
     if (figures != nullptr && figures->xbar)
         c.mean = x.xbar;
     if (figures != nullptr && figures->mod)
@@ -154,11 +157,25 @@ outcome<std::string> dialogue_picture_svg(const tesu_type& x, const dialogue_fig
 std::optional<run_error> draw_data_picture(const data_table& t, const std::string& path, const std::string& input_name,
                                            const std::string& field_name, int field, const std::string& classes)
 {
-    return write_svg(data_picture_svg(t, input_name, field_name, field, classes), path);
+    const outcome<std::string> svg = data_picture_svg(t, input_name, field_name, field, classes);
+    if (!svg.ok())
+        return svg.error();
+    return write_svg(svg.value(), path);
 }
 
-std::string data_picture_svg(const data_table& t, const std::string& input_name, const std::string& field_name,
-                             int field, const std::string& classes)
+std::optional<std::string> data_undrawable(const data_table& t)
+{
+    std::vector<chart_class> drawn;
+    std::vector<long double> widths;
+    for (const data_class& k : t.classes) {
+        drawn.push_back({k.lower, k.upper, k.xi, static_cast<double>(k.fi), static_cast<double>(k.gi)});
+        widths.push_back(class_width(t, k));
+    }
+    return undrawable(drawn, widths);
+}
+
+outcome<std::string> data_picture_svg(const data_table& t, const std::string& input_name, const std::string& field_name,
+                                      int field, const std::string& classes)
 {
     chart c;
     c.title = input_name;
@@ -172,6 +189,8 @@ std::string data_picture_svg(const data_table& t, const std::string& input_name,
     if (!classes.empty())
         c.title_rest += ": " + classes;
     c.n = static_cast<double>(t.n);
+    if (const std::optional<std::string> why = data_undrawable(t))
+        return run_error{"the picture is not drawn: " + *why, 1};
     for (const data_class& k : t.classes)
         c.classes.push_back({k.lower, k.upper, k.xi, static_cast<double>(k.fi), static_cast<double>(k.gi)});
     data_marks(t, c);

@@ -35,7 +35,12 @@ std::optional<chart_box> box_of(const data_table& t);
 // The same pictures as SVG text, for a document that holds them.
 outcome<std::string> dialogue_picture_svg(const tesu_type& x, const dialogue_figures& figures,
                                           const std::string& input_name);
-std::string data_picture_svg(const data_table& t, const std::string& input_name, const std::string& field_name = "",
-                             int field = 0, const std::string& classes = "");
+outcome<std::string> data_picture_svg(const data_table& t, const std::string& input_name,
+                                      const std::string& field_name = "", int field = 0,
+                                      const std::string& classes = "");
+
+// Why a data table's classes cannot be drawn, or nothing: boundaries that doubles do not
+// keep apart (2^53 and 2^53 + 1 by a width of 1), or classes wider than a double holds.
+std::optional<std::string> data_undrawable(const data_table& t);
 
 }  // namespace groupstat

@@ -101,8 +101,8 @@ panel_scale scale_of(const std::vector<const std::vector<chart_class>*>& tables)
     for (const std::vector<chart_class>* k : tables) {
         if (k->empty())
             continue;
-        const double low = value_low(*k);
-        const double high = value_high(*k);
+        const double low = plot_low(*k);
+        const double high = plot_high(*k);
         sc.low = sc.drawn ? std::min(sc.low, low) : low;
         sc.high = sc.drawn ? std::max(sc.high, high) : high;
         sc.drawn = true;
@@ -420,6 +420,9 @@ std::optional<run_error> draw_table_set_picture(const table_set& s, const std::s
     // Tables made when asked: the few a picture draws are made at once.
     if (s.make)
         return draw_table_set_picture(all_made(s), path, input_name);
+    for (const keyed_table& t : s.tables)
+        if (const std::optional<std::string> why = data_undrawable(t.table))
+            return run_error{"the picture is not drawn: " + *why, 1};
     std::string error;
     if (write_whole_file(path, panels_text(s, input_name), error))
         return std::nullopt;

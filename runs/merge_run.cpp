@@ -90,10 +90,7 @@ outcome<partial_state> merged_states(const std::vector<state_text_of>& texts, co
             if (!merged)
                 merged = std::move(s);
             else if (!merge_state(*merged, s))
-                return run_error{t.name +
-                                     ": its sums and those before it add up past what is kept exactly, or its "
-                                     "counts past the 2^62 observations a table takes",
-                                 1};
+                return run_error{t.name + ": its counts and those before it pass the 2^62 a table takes", 1};
         }
     }
     return std::move(*merged);

@@ -192,8 +192,7 @@ outcome<record_counts> read_file_tokens(many_reading& m, const std::string& file
         collect_input(m.con, options, in, collector, [&m](std::string_view text) { tell(m, text); });
     if (!counts.ok())
         return counts.error();
-    if (!add_collected(m.gathering, keyed_by_file(m, file_key), collector, counts.value().missing, counts.value().bad))
-        return run_error{reading.input_name + ": its sum and those before it add up past what is kept exactly", 1};
+    add_collected(m.gathering, keyed_by_file(m, file_key), collector, counts.value().missing, counts.value().bad);
     return record_counts{};
 }
 

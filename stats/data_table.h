@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <gmpxx.h>
+
 #include "base/decimal.h"
 #include "base/limits.h"
+#include "base/powers_of_ten.h"
 #include "stats/modal_class.h"
 
 namespace groupstat {
@@ -42,14 +45,16 @@ struct data_table {
     class_rule rule = class_rule::width;
     int rule_k = 0;            // the K a count or a rule asks, at most limits::data_classes, before the screen's cap
     bool rule_capped = false;  // the rule gave more than limits::data_classes
+    // The width in units of the nice classes of a count or a rule, as they were laid out,
+    // for the tables that share them: far from 0 a long double has no room for its units.
+    long double class_width_units = 0;
     // Every observation read that lies in a class.
     std::uint64_t n = 0;
     long double sum = 0;
-    // What the figures are computed from exactly: the sum as sum_units / 10^sum_scale where
-    // sum_exact, and the smallest and biggest as read.
-    bool sum_exact = false;
-    int128 sum_units = 0;
-    int sum_scale = 0;
+    // What the figures are computed from exactly: the sum as sum_p / sum_q, and the smallest
+    // and biggest as read.
+    mpz_class sum_p = 0;
+    mpz_class sum_q = 1;
     decimal smallest_read{0, 0, 0, false}, biggest_read{0, 0, 0, false};
     // Deviations from an exact origin (the first class's lower limit), as the worked sheet
     // shows them, so large values with many digits lose none of them: the sum of the
@@ -73,6 +78,13 @@ struct data_table {
     double r = 0, xbar = 0, xg = 0, mod = 0, median = 0, q1 = 0, q3 = 0, d = 0, s2 = 0, s = 0, cu = 0;
     raw_figures raw;
 };
+
+// A class's width, U - L + 1 units, in the data's measure (exactly, but for a long
+// double's rounding): what its boundaries as doubles are to keep.
+inline long double class_width(const data_table& t, const data_class& k)
+{
+    return (k.upper_units - k.lower_units + 1) / power_of_ten(t.decimals);
+}
 
 // Text of a value at d decimals, as the screen and the messages show it.
 std::string fixed_text(double value, int decimals);

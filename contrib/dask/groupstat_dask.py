@@ -9,6 +9,7 @@ import getopt
 import glob
 import logging
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -304,10 +305,35 @@ def run_piped(command, writer):
     return process.wait(), output["out"], output["err"]
 
 
+def lines_before(f, offset):
+    """How many lines of f end before byte `offset`."""
+    f.seek(0)
+    count = 0
+    while offset > 0:
+        block = f.read(min(CHUNK, offset))
+        if not block:
+            break
+        count += block.count(b"\n")
+        offset -= len(block)
+    return count
+
+
+def named_in_file(messages, name, offset):
+    """The messages of a part that name its lines (`NAME:LINE:`) with the lines of its file:
+    `offset` more."""
+    prefix = b"groupstat: " + name.encode() + b":"  # as groupstat begins a message of a line
+    out = []
+    for line in messages.split(b"\n"):
+        found = re.match(rb"(\d+)(:.*)", line[len(prefix):], re.S) if line.startswith(prefix) else None
+        out.append(prefix + str(int(found[1]) + offset).encode() + found[2] if found else line)
+    return b"\n".join(out)
+
+
 def run_part(groupstat, shaping, name, start, end, header, first):
     """One partial run over a file or a range of it: (status, state, messages), or None
     for a range that holds no line (never the input's first, which always runs). With
-    a header, a range after a file's first is given the file's header line first."""
+    a header, a range after a file's first is given the file's header line first. Its
+    messages name the file, and a line by its place in the file."""
     try:
         f = open(name, "rb")
     except OSError as error:
@@ -320,9 +346,14 @@ def run_part(groupstat, shaping, name, start, end, header, first):
             return None
         head = header_line(f) if header and start > 0 else b""
         try:
-            return run_piped([groupstat, "--partial", *shaping], lambda pipe: feed(f, begin, stop, head, pipe))
+            status, state, messages = run_piped([groupstat, "--partial", "--name", name, *shaping],
+                                                lambda pipe: feed(f, begin, stop, head, pipe))
         except OSError as error:
             return 2, b"", f"{PROGRAM}: cannot run '{groupstat}': {error.strerror}\n".encode()
+        if status != 0 and begin > 0:
+            # The range's first line is the part's first, or its second after the header.
+            messages = named_in_file(messages, name, lines_before(f, begin) - (1 if head else 0))
+        return status, state, messages
 
 
 # What follows runs here.

@@ -47,7 +47,7 @@ class_plan first_reading_plan(const class_plan& plan)
 std::optional<int> reading_decimals(const data_collector& first)
 {
     const int decimals = table_decimals(first);
-    if (!first.sum.exact || decimals > 15 || !small(units_of(first.smallest, decimals)) ||
+    if (!first.sum.units_alone || decimals > 15 || !small(units_of(first.smallest, decimals)) ||
         !small(units_of(first.biggest, decimals)))
         return std::nullopt;
     return decimals;
@@ -78,10 +78,7 @@ std::optional<class_plan> counting_plan(const data_collector& first, const class
 
 bool same_reading(const data_collector& first, const data_collector& later)
 {
-    const bool same_sum =
-        first.sum.exact ? later.sum.exact && first.sum.units == later.sum.units && first.sum.scale == later.sum.scale
-                        : !later.sum.exact;
-    return first.n == later.n && first.max_scale == later.max_scale && same_sum &&
+    return first.n == later.n && first.max_scale == later.max_scale && same_sum(first.sum, later.sum) &&
            compare(first.smallest, later.smallest) == 0 && compare(first.biggest, later.biggest) == 0;
 }
 

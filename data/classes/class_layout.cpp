@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "base/limits.h"
 #include "data/classes/unit_of_measure.h"
@@ -105,28 +106,50 @@ void count_kept(data_collector& c, data_table& t, const class_finder& f)
 // the sum in units of its scale and the extremes as read.
 void keep_exact_totals(const data_collector& c, data_table& t)
 {
-    t.sum_exact = c.sum.exact;
-    t.sum_units = c.sum.units;
-    t.sum_scale = c.sum.scale;
+    sum_ratio(c.sum, t.sum_p, t.sum_q);
     t.smallest_read = c.smallest;
     t.biggest_read = c.biggest;
 }
 
 }  // namespace
 
-void lay_out_by_width(data_collector& c, data_table& t)
+long double double_reach(int decimals)
+{
+    return static_cast<ext>(std::numeric_limits<double>::max()) * power_of_ten(decimals);
+}
+
+bool near_double_reach(const data_collector& c)
+{
+    // Nice classes are at most a hundred times as wide as the largest magnitude.
+    constexpr double nice_reach = 128;
+    const double most = std::max(std::fabs(c.smallest.value), std::fabs(c.biggest.value));
+    if (c.plan.kind == plan_kind::width)
+        return most + c.plan.width.value > std::numeric_limits<double>::max() / 2;
+    return c.plan.kind != plan_kind::breaks && most > std::numeric_limits<double>::max() / nice_reach;
+}
+
+bool lay_out_by_width(data_collector& c, data_table& t)
 {
     keep_exact_totals(c, t);
     const ext width = units_of(c.plan.width, t.decimals);
+    const ext reach = double_reach(t.decimals);
+    // Classes that end on the width's multiples start one unit past one.
     const ext past_multiple = c.plan.closed_right ? 1 : 0;
+    if (!c.counts.empty() &&
+        (std::fabs(c.first_k * width + past_multiple - 0.5L) > reach ||
+         std::fabs((c.first_k + static_cast<ext>(c.counts.size())) * width + past_multiple - 0.5L) > reach))
+        return false;
     for (std::size_t i = 0; i < c.counts.size(); ++i) {
+        // Each class up to the next one's lower limit, which far from 0, where a long double
+        // has no room for the unit, they then still meet.
         const ext lower = (c.first_k + static_cast<ext>(i)) * width + past_multiple;
-        data_class k = make_class(lower, lower + width - 1);
+        data_class k = make_class(lower, (c.first_k + static_cast<ext>(i + 1)) * width + past_multiple - 1);
         k.fi = c.counts[i];
         if (i < c.largest.size())
             k.largest = std::move(c.largest[i]);
         t.classes.push_back(std::move(k));
     }
+    return true;
 }
 
 void lay_out_by_breaks(data_collector& c, data_table& t)
@@ -143,13 +166,14 @@ void lay_out_by_breaks(data_collector& c, data_table& t)
     }
 }
 
-nice_classes choose_nice_classes(long double smallest_units, long double biggest_units, int k, int most)
+nice_classes choose_nice_classes(long double smallest_units, long double biggest_units, int k, int most,
+                                 long double most_reach)
 {
     // Widths in units, increasing: 1, 2, 5 times 10^q, and 2.5 times 10^q from q = 1, so
     // that every width is a multiple of the unit. Past twice the largest magnitude a wider
     // width changes nothing.
     const long double reach = 2 * std::max(std::fabs(smallest_units), std::fabs(biggest_units)) + 2;
-    nice_classes best;
+    nice_classes best{1, 0, 0};
     long double best_distance = -1;
     long double power = 1;
     for (int q = 0; q < 4940 && power <= reach * 10; ++q) {
@@ -160,6 +184,9 @@ nice_classes choose_nice_classes(long double smallest_units, long double biggest
             const long double first = std::floor(smallest_units / width);
             const long double count = std::floor(biggest_units / width) - first + 1;
             const long double distance = std::fabs(count - k);
+            // Boundaries half a unit outside the first and last class's limits.
+            if (std::fabs(first * width - 0.5L) > most_reach || std::fabs((first + count) * width - 0.5L) > most_reach)
+                continue;
             // The count nearest K; on a tie the smaller count, of the wider classes; of
             // widths that give the same count, the narrowest.
             const bool better = best_distance < 0 || distance < best_distance ||
@@ -175,30 +202,36 @@ nice_classes choose_nice_classes(long double smallest_units, long double biggest
 }
 
 nice_classes choose_closed_classes(long double smallest_units, long double biggest_units, int k, int most,
-                                   bool closed_right)
+                                   bool closed_right, long double most_reach)
 {
     if (!closed_right)
-        return choose_nice_classes(smallest_units, biggest_units, k, most);
+        return choose_nice_classes(smallest_units, biggest_units, k, most, most_reach);
     // Classes from one unit past a multiple are those from the multiple of the values one
     // unit lower.
-    nice_classes nice = choose_nice_classes(smallest_units - 1, biggest_units - 1, k, most);
+    nice_classes nice = choose_nice_classes(smallest_units - 1, biggest_units - 1, k, most, most_reach - 1);
     nice.start_units += 1;
     return nice;
 }
 
-void lay_out_by_count(data_collector& c, data_table& t, int k)
+bool lay_out_by_count(data_collector& c, data_table& t, int k)
 {
     const ext s = units_of(c.smallest, t.decimals);
     const ext b = units_of(c.biggest, t.decimals);
-    lay_out_in(c, t, choose_closed_classes(s, b, k, c.plan.most_classes, c.plan.closed_right));
+    const nice_classes nice =
+        choose_closed_classes(s, b, k, c.plan.most_classes, c.plan.closed_right, double_reach(t.decimals));
+    if (nice.count == 0)
+        return false;
+    lay_out_in(c, t, nice);
+    return true;
 }
 
 void lay_out_in(data_collector& c, data_table& t, const nice_classes& nice)
 {
     keep_exact_totals(c, t);
+    t.class_width_units = nice.width_units;
     for (std::size_t i = 0; i < nice.count; ++i) {
         const ext lower = nice.start_units + static_cast<ext>(i) * nice.width_units;
-        t.classes.push_back(make_class(lower, lower + nice.width_units - 1));
+        t.classes.push_back(make_class(lower, nice.start_units + static_cast<ext>(i + 1) * nice.width_units - 1));
     }
     const ext b = units_of(c.biggest, t.decimals);
     count_kept(c, t, make_finder(nice.start_units, b, nice.width_units, nice.count, t.decimals));

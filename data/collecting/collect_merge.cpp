@@ -67,31 +67,26 @@ void merge_breaks(data_collector& into, const data_collector& from)
     merge_outside(into.outside_noted, from.outside_noted);
 }
 
-// n, the sum and the extremes; false, `into` unchanged, where the sum cannot stay exact.
-bool merge_totals(data_collector& into, const data_collector& from)
+// n, the sum and the extremes.
+void merge_totals(data_collector& into, const data_collector& from)
 {
     if (from.n == 0)
-        return true;
-    exact_sum sum = into.sum;
-    if (!add_sums(sum, from.sum))
-        return false;
+        return;
+    add_sums(into.sum, from.sum);
     if (into.n == 0 || compare(from.smallest, into.smallest) < 0)
         into.smallest = from.smallest;
     if (into.n == 0 || compare(from.biggest, into.biggest) > 0)
         into.biggest = from.biggest;
-    into.sum = sum;
     into.n += from.n;
-    return true;
 }
 
 }  // namespace
 
-bool merge_into(data_collector& into, data_collector& from)
+void merge_into(data_collector& into, data_collector& from)
 {
     if (from.n == 0 && from.outside == 0)
-        return true;
-    if (!merge_totals(into, from))
-        return false;
+        return;
+    merge_totals(into, from);
     into.max_scale = std::max(into.max_scale, from.max_scale);
     switch (into.plan.kind) {
     case plan_kind::width:
@@ -106,7 +101,6 @@ bool merge_into(data_collector& into, data_collector& from)
         break;
     }
     prepare_fast(into);
-    return true;
 }
 
 }  // namespace groupstat

@@ -44,24 +44,33 @@ data_table table_totals(const data_collector& c)
     return t;
 }
 
-void lay_out(data_collector& c, data_table& t)
+// The classes of the plan into the table; false where they would reach past what a
+// double holds.
+bool lay_out(data_collector& c, data_table& t)
 {
     switch (c.plan.kind) {
     case plan_kind::width:
-        lay_out_by_width(c, t);
-        break;
+        return lay_out_by_width(c, t);
     case plan_kind::breaks:
         lay_out_by_breaks(c, t);
-        break;
+        return true;
     case plan_kind::count:
         t.rule_k = c.plan.count;
-        lay_out_by_count(c, t, c.plan.count);
-        break;
+        return lay_out_by_count(c, t, c.plan.count);
     case plan_kind::rule:
         take_rule_k(t, rule_k_of_kept(c));
-        lay_out_by_count(c, t, std::min(t.rule_k, c.plan.most_classes));
-        break;
+        return lay_out_by_count(c, t, std::min(t.rule_k, c.plan.most_classes));
     }
+    return true;
+}
+
+// Classes whose boundaries a double cannot hold: of a width given, a command-line error
+// as too many classes are; of a count or a rule, the data's.
+run_error past_doubles(const class_plan& plan)
+{
+    if (plan.kind == plan_kind::width)
+        return {"--width " + plan.width_text + " makes a class past what a double holds", 2};
+    return {"the values span too far for classes within what a double holds", 1};
 }
 
 }  // namespace
@@ -134,7 +143,8 @@ outcome<data_table> finish_collecting(data_collector& c)
     data_table t = table_totals(c);
     if (c.plan.kind == plan_kind::width && c.too_many)
         return too_many_classes(c, t.decimals);
-    lay_out(c, t);
+    if (!lay_out(c, t))
+        return past_doubles(c.plan);
     set_origin(c, t);
     return t;
 }
@@ -146,12 +156,10 @@ data_table finish_in_classes(data_collector& c, const data_table& shared)
     t.rule_k = shared.rule_k;
     t.rule_capped = shared.rule_capped;
     if (c.plan.kind == plan_kind::width || c.plan.kind == plan_kind::breaks) {
-        lay_out(c, t);
+        (void)lay_out(c, t);  // within the shared classes, which fit
         align_classes(t, shared);
     } else if (!shared.classes.empty()) {
-        const data_class& first = shared.classes.front();
-        const long double width = first.upper_units - first.lower_units + 1;
-        lay_out_in(c, t, {width, first.lower_units, shared.classes.size()});
+        lay_out_in(c, t, {shared.class_width_units, shared.classes.front().lower_units, shared.classes.size()});
     }
     set_origin(c, t);
     return t;

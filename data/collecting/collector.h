@@ -94,9 +94,8 @@ void collect_weighted(data_collector& c, const decimal& x, std::uint64_t weight)
 void collect_all(data_collector& c, std::span<const observation> xs);
 
 // What `from` collected from the observations that came next, added into `into` as if it
-// had collected them itself; false, with `into` unchanged, where the sum could not stay as
-// exact that way.
-bool merge_into(data_collector& into, data_collector& from);
+// had collected them itself.
+void merge_into(data_collector& into, data_collector& from);
 
 // The classes at the data's unit with their counts and the raw n, sum, smallest and
 // biggest; or, for more classes of the width than the plan allows, the error (status 2)

@@ -330,7 +330,7 @@ void prepare_fast(data_collector& c)
 {
     c.fast = false;
     const int scale = c.sum.scale;
-    if (c.n == 0 || !c.sum.exact || scale > most_exact_scale || !units_at(c.smallest, scale, c.smallest_units) ||
+    if (c.n == 0 || scale > most_exact_scale || !units_at(c.smallest, scale, c.smallest_units) ||
         !units_at(c.biggest, scale, c.biggest_units))
         return;
     c.fast_scale = scale;

@@ -50,7 +50,7 @@ void compute_columns(data_table& t)
 }
 
 // The whole numbers the summary figures are ratios of: n, units per 1 and the sum of the
-// observations as sum_p / sum_q, exact where the reading kept it so.
+// observations as sum_p / sum_q, exactly.
 struct exact_totals {
     mpz_class n;
     mpz_class per_unit;
@@ -63,12 +63,8 @@ exact_totals totals_of(const data_table& t)
     exact_totals e;
     e.n = static_cast<unsigned long>(t.n);
     e.per_unit = static_cast<long>(powers_of_ten64[t.decimals]);
-    if (t.sum_exact) {
-        e.sum_p = exact_whole(t.sum_units);
-        mpz_ui_pow_ui(e.sum_q.get_mpz_t(), 10, static_cast<unsigned long>(t.sum_scale));
-    } else {
-        exact_ratio_of(t.sum, e.sum_p, e.sum_q);
-    }
+    e.sum_p = t.sum_p;
+    e.sum_q = t.sum_q;
     return e;
 }
 
@@ -242,8 +238,7 @@ void compute_data_figures(data_table& t)
         return;
     }
     const exact_totals e = totals_of(t);
-    if (t.sum_exact)
-        t.sum = nearest_long_double(e.sum_p, e.sum_q);
+    t.sum = nearest_long_double(e.sum_p, e.sum_q);
     t.r = range(t);
     t.xbar = nearest_double(e.sum_p, mpz_class(e.sum_q * e.n));
     t.d = mean_deviation(t, e);

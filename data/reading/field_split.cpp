@@ -90,37 +90,64 @@ std::size_t marked_bytes(std::uint64_t bits)
 }
 
 // How far apart two names are: the edits (a character put in, left out or changed, case
-// aside) that make one the other, over their first limits::shown_token characters.
-std::size_t edit_distance(std::string_view a, std::string_view b)
+// aside) that make one the other, over their first limits::shown_token characters; with
+// `swaps`, two neighbours changing places is one edit too, as a typing slip is.
+std::size_t edit_distance(std::string_view a, std::string_view b, bool swaps = false)
 {
     a = a.substr(0, limits::shown_token);
     b = b.substr(0, limits::shown_token);
-    std::array<std::size_t, limits::shown_token + 1> row{};
+    // Three rows of the table of distances: two back, the last, and this one.
+    std::array<std::size_t, limits::shown_token + 1> before{}, last{}, row{};
     for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
+        last[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            const std::size_t changed = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
-            row[j] = std::min({changed, above + 1, row[j - 1] + 1});
-            diagonal = above;
+            const std::size_t changed = last[j - 1] + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
+            row[j] = std::min({changed, last[j] + 1, row[j - 1] + 1});
+            if (swaps && i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1]))
+                row[j] = std::min(row[j], before[j - 2] + 1);
         }
+        before = last;
+        last = row;
     }
-    return row[b.size()];
+    return last[b.size()];
+}
+
+// Whether the characters of `part` come in `whole` in their order, case aside: an
+// abbreviation (qty of quantity).
+bool within_in_order(std::string_view part, std::string_view whole)
+{
+    std::size_t k = 0;
+    for (const char c : whole)
+        if (k < part.size() && lower(c) == lower(part[k]))
+            ++k;
+    return k == part.size();
+}
+
+// Whether a column's name is close enough to the one asked to be named: a slip or two in
+// it (one for every three characters), or one the other abbreviated.
+bool close_to(std::string_view column, std::string_view name)
+{
+    const std::size_t slips = std::max<std::size_t>(1, name.size() / 3);
+    // A name of two characters may be an abbreviation; a column of so few is within too many.
+    return edit_distance(column, name, true) <= slips || (name.size() >= 2 && within_in_order(name, column)) ||
+           (column.size() >= 3 && within_in_order(column, name));
 }
 
 // Columns a message names at most, of a header with more.
 constexpr std::size_t named_columns = 3;
 
-// The header's names closest to `name`, closest first, the earlier of two as close.
+// The header's names close to `name`, closest first, the earlier of two as close.
 std::vector<std::string_view> closest_names(const std::vector<std::string_view>& names, std::string_view name)
 {
     std::vector<std::pair<std::size_t, std::size_t>> best;  // distance, column
     for (std::size_t k = 0; k < names.size(); ++k) {
-        const std::pair<std::size_t, std::size_t> here{edit_distance(trimmed(names[k]), name), k};
+        const std::string_view column = trimmed(names[k]);
+        const std::pair<std::size_t, std::size_t> here{edit_distance(column, name), k};
         if (best.size() == named_columns && here >= best.back())
+            continue;
+        if (!close_to(column, name))
             continue;
         if (best.size() == named_columns)
             best.pop_back();
@@ -131,6 +158,37 @@ std::vector<std::string_view> closest_names(const std::vector<std::string_view>&
     for (const auto& [distance, k] : best)
         closest.push_back(names[k]);
     return closest;
+}
+
+// How many columns a text takes on a terminal: a character each, however many bytes.
+std::size_t columns_of(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
+}
+
+// How many of the names after `text` keep a message within the screen's width: all of
+// them, or as many as fit (at least one) unless `all`, then none.
+std::size_t names_that_fit(const std::string& text, const std::vector<std::string_view>& names, bool all)
+{
+    constexpr std::size_t prefix = std::char_traits<char>::length("groupstat: ");
+    std::size_t width = prefix + columns_of(text);
+    std::size_t k = 0;
+    for (; k < names.size(); ++k) {
+        width += (k == 0 ? 2 : 4) + columns_of(shown_value(trimmed(names[k])));
+        if (width > static_cast<std::size_t>(limits::screen_cols) && (k > 0 || all))
+            break;
+    }
+    return all && k < names.size() ? 0 : k;
+}
+
+// The first `count` names, quoted and split by commas.
+std::string name_list(const std::vector<std::string_view>& names, std::size_t count)
+{
+    std::string list;
+    for (std::size_t k = 0; k < count; ++k)
+        list.append(k == 0 ? "'" : ", '").append(shown_value(trimmed(names[k]))).append("'");
+    return list;
 }
 
 }  // namespace
@@ -244,14 +302,17 @@ std::size_t split_kept(field_splitter& s, std::string_view line, std::size_t kep
     return count;
 }
 
-std::string split_failure(const field_splitter& s, split_end end)
+std::string split_failure(const field_splitter& s, split_end end, const std::string& input, std::uint64_t line)
 {
-    if (end == split_end::open_quote)
-        return "a quoted field is not closed";
     const std::string most = std::to_string(limits::held_line >> 20) + " MiB";
+    if (s.open_quote.field > 0)
+        return input + ":" + std::to_string(line + s.open_quote.lines_after) + ": field " +
+               std::to_string(s.open_quote.field) + ": its quote is " +
+               (end == split_end::open_quote ? "never closed" : "not closed within " + most);
+    const std::string at = input + ":" + std::to_string(line) + ": ";
     if (s.kept_fields == static_cast<std::size_t>(-1))
-        return "the line is longer than " + most + ", more than a header is read";
-    return "field " + std::to_string(s.kept_fields) + " ends past the first " + most + " of its line";
+        return at + "the line is longer than " + most + ", more than a header is read";
+    return at + "field " + std::to_string(s.kept_fields) + " ends past the first " + most + " of its line";
 }
 
 // For a line read as fields split at blanks that holds another delimiter, what -d would
@@ -326,6 +387,8 @@ const char* refused_as(std::string_view text, bool decimal_comma)
         return "is infinite";
     case number_refusal::out_of_range:
         return "is out of range";
+    case number_refusal::too_many_digits:
+        return "has too many digits";
     case number_refusal::not_a_number:
         break;
     }
@@ -339,17 +402,17 @@ std::string value_refusal(const std::string& input, std::uint64_t line, int fiel
            shown_value(value) + "' " + refused_as(value, decimal_comma);
 }
 
-// The header's names for a message: all of a few, else the closest of how many.
-std::string columns_named(const std::vector<std::string_view>& names, std::string_view name)
+std::string no_column(const std::string& head, const std::vector<std::string_view>& names, std::string_view name)
 {
-    std::string text = names.size() == 1 ? "; its one column is "
-                       : names.size() <= named_columns
-                           ? "; its columns are "
-                           : "; the closest of its " + std::to_string(names.size()) + " columns are ";
-    std::string list;
-    for (const std::string_view n : names.size() <= named_columns ? names : closest_names(names, name))
-        list.append(list.empty() ? "'" : ", '").append(shown_value(trimmed(n))).append("'");
-    return text + list;
+    // All of a few, where they fit.
+    const std::string all = head + (names.size() == 1 ? "; its one column is " : "; its columns are ");
+    if (names.size() <= named_columns && names_that_fit(all, names, true) == names.size())
+        return all + name_list(names, names.size());
+    const std::vector<std::string_view> closest = closest_names(names, name);
+    if (closest.empty())
+        return head + "; none of its " + std::to_string(names.size()) + " columns is close to it";
+    const std::size_t shown = names_that_fit(head + "; the closest are ", closest, false);
+    return head + (shown == 1 ? "; the closest is " : "; the closest are ") + name_list(closest, shown);
 }
 
 // Nothing but blanks, and none of them the delimiter.

@@ -33,6 +33,12 @@ struct field_splitter {
     std::vector<std::string> quoted;
     std::vector<char> quoted_marks;  // for each of `quoted`, whether it stood within quotes
     std::vector<std::string_view> fields;
+    // Of a split that ended within quotes: the field they opened (from 1; 0 for none) and
+    // the lines after the record's first where they did.
+    struct quote_place {
+        std::size_t field = 0;
+        std::uint64_t lines_after = 0;
+    } open_quote;
 };
 
 bool quotes_with(char delimiter);
@@ -52,10 +58,11 @@ split_end split(field_splitter& s, std::string_view line, line_reader& lines);
 // into `s.fields`, the rest only counted; how many fields the line holds.
 std::size_t split_kept(field_splitter& s, std::string_view line, std::size_t kept);
 
-// Why a record whose split did not end whole is not read: a quote still open, or "field 3
-// ends past ...", or of a line whose fields to keep are not yet known (a header), that it
-// is too long.
-std::string split_failure(const field_splitter& s, split_end end);
+// The message that a record from line `line` of `input` whose split did not end whole is
+// not read: a quote that never closes or not within limits::held_line, named at its
+// field and line; "field 3 ends past ..."; or of a line whose fields to keep are not yet
+// known (a header), that it is too long.
+std::string split_failure(const field_splitter& s, split_end end, const std::string& input, std::uint64_t line);
 
 // Nothing but blanks, and none of them the delimiter.
 bool blank_line(std::string_view line, char delimiter);
@@ -71,7 +78,8 @@ std::string delimiter_hint(std::string_view line, bool decimal_comma);
 run_error field_beyond_lines(const std::string& input_name, int field, std::size_t widest, char named,
                              std::string_view first_line, bool decimal_comma);
 
-// Why a text is no number: "is not a number", "is infinite", "is out of range".
+// Why a text is no number: "is not a number", "is infinite", "is out of range", "has too
+// many digits".
 const char* refused_as(std::string_view text, bool decimal_comma);
 
 // The refusal of a value of line `line` of `input`, as every reader words it:
@@ -79,9 +87,11 @@ const char* refused_as(std::string_view text, bool decimal_comma);
 std::string value_refusal(const std::string& input, std::uint64_t line, int field, std::string_view value,
                           bool decimal_comma);
 
-// The header's names for a message about `name`: all of a few, else the closest of how
-// many ("; its columns are 'a', 'b'").
-std::string columns_named(const std::vector<std::string_view>& names, std::string_view name);
+// The message `head` ("data.csv:1: no column 'prcie'") with the header's names: all of a
+// few ("; its columns are 'a', 'b'"), else those close to `name` by spelling, closest
+// first ("; the closest of its 7 columns is 'price'"), as many as keep the message within
+// the screen's width, or that none is.
+std::string no_column(const std::string& head, const std::vector<std::string_view>& names, std::string_view name);
 
 // What a reading says at its end: how many bad values went unmentioned (`more`), and how
 // many blank and comment lines it skipped, each where there were any.

@@ -11,6 +11,9 @@ namespace {
 
 constexpr int max_digits = 18;  // a mantissa below 10^18 times 10^18 fits 128 bits
 constexpr int max_scale = 18;
+// The most significant digits a number taken as its double may have: what the shortest
+// text of every double needs. More would say what the double does not keep.
+constexpr int double_digits = 17;
 
 bool equal_ignoring_case(std::string_view text, std::string_view word)
 {
@@ -32,6 +35,7 @@ struct number_parts {
     bool negative = false;
     std::int64_t mantissa = 0;  // of the first max_digits significant digits
     int significant = 0;        // digits from the first that is not 0 on
+    int meaningful = 0;         // of those, up to the last that is not 0
     int digits = 0;             // of the whole part and the fraction
     int fraction = 0;           // digits after the point
     long exponent = 0;          // cut to 100000 either way
@@ -48,6 +52,8 @@ struct number_parts {
         if (digit > 9)
             break;
         n.significant += n.significant > 0 || digit != 0;
+        if (digit != 0)
+            n.meaningful = n.significant;
         if (n.significant <= max_digits)
             n.mantissa = n.mantissa * 10 + static_cast<int>(digit);
     }
@@ -165,6 +171,26 @@ decimal rounded_decimal(const number_parts& n, long scale, double value)
     return d;
 }
 
+// The number of the text's parts, or nothing where it is beyond a double or (unless
+// `any_digits`) has more significant digits than it is kept with: 18 kept exactly, 17 of
+// one taken as its double.
+std::optional<decimal> general_decimal(std::string_view text, bool decimal_comma, bool any_digits)
+{
+    const std::optional<number_parts> n = read_parts(text, decimal_comma ? ',' : '.');
+    if (!n)
+        return std::nullopt;
+    const long scale = n->fraction - n->exponent;
+    if (quick(*n, scale))
+        return quick_decimal(*n, scale);
+    const std::optional<double> value = rounded_value(text, decimal_comma);
+    if (!value)
+        return std::nullopt;
+    const decimal d = rounded_decimal(*n, scale, *value);
+    if (!any_digits && !d.exact && n->meaningful > double_digits)
+        return std::nullopt;
+    return d;
+}
+
 }  // namespace
 
 number_refusal refusal_of(std::string_view text, bool decimal_comma)
@@ -174,9 +200,11 @@ number_refusal refusal_of(std::string_view text, bool decimal_comma)
         unsigned_text.remove_prefix(1);
     if (equal_ignoring_case(unsigned_text, "inf") || equal_ignoring_case(unsigned_text, "infinity"))
         return number_refusal::infinite;
-    if (read_parts(text, decimal_comma ? ',' : '.'))
-        return number_refusal::out_of_range;
-    return number_refusal::not_a_number;
+    if (!read_parts(text, decimal_comma ? ',' : '.'))
+        return number_refusal::not_a_number;
+    if (general_decimal(text, decimal_comma, true))
+        return number_refusal::too_many_digits;
+    return number_refusal::out_of_range;
 }
 
 bool is_missing(std::string_view text)
@@ -225,16 +253,15 @@ std::optional<decimal> parse_decimal(std::string_view text, bool decimal_comma)
 
 std::optional<decimal> parse_decimal_fully(std::string_view text, bool decimal_comma)
 {
-    const std::optional<number_parts> n = read_parts(text, decimal_comma ? ',' : '.');
-    if (!n)
-        return std::nullopt;
-    const long scale = n->fraction - n->exponent;
-    if (quick(*n, scale))
-        return quick_decimal(*n, scale);
-    const std::optional<double> value = rounded_value(text, decimal_comma);
-    if (!value)
-        return std::nullopt;
-    return rounded_decimal(*n, scale, *value);
+    return general_decimal(text, decimal_comma, false);
+}
+
+std::optional<decimal> parse_for_order(std::string_view text)
+{
+    decimal d;
+    if (parse_plain(text, '.', d))
+        return d;
+    return general_decimal(text, false, true);
 }
 
 }  // namespace groupstat

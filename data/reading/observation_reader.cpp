@@ -262,8 +262,9 @@ outcome<int> field_of_name(const field_splitter& s, const reading_options& optio
     for (std::size_t k = 0; k < s.fields.size(); ++k)
         if (trimmed(s.fields[k]) == options.field_name)
             return static_cast<int>(k) + 1;
-    std::string message = options.input_name + ":" + std::to_string(line) + ": no column '" +
-                          shown_value(options.field_name) + "'" + columns_named(s.fields, options.field_name);
+    std::string message = no_column(options.input_name + ":" + std::to_string(line) + ": no column '" +
+                                        shown_value(options.field_name) + "'",
+                                    s.fields, options.field_name);
     const std::string hint = blank_split.empty() ? "" : delimiter_hint(blank_split, options.decimal_comma);
     if (!hint.empty())
         message += "\n" + hint;
@@ -421,8 +422,7 @@ outcome<reading_counts> read_fields(line_reader& lines, const reading_options& o
         if (!fr.header_wanted && !choosing)
             fr.splitter.kept_fields = static_cast<std::size_t>(fr.resolved.field);
         if (const split_end end = split(fr.splitter, line, lines); end != split_end::whole)
-            return run_error{options.input_name + ":" + std::to_string(number) + ": " + split_failure(fr.splitter, end),
-                             1};
+            return run_error{split_failure(fr.splitter, end, options.input_name, number), 1};
         if (cut)
             line = {};  // gone with the rest of the line; only the fields are left
         if (std::optional<run_error> error = take_fields(st, fr, {line, number, first, choosing}, lines, out))
@@ -441,7 +441,7 @@ outcome<reading_counts> read_tokens(line_reader& lines, const reading_options& o
 {
     token_session session(options, sinks);
     for (std::string_view text; next_lines(lines, text);)
-        if (!session.take(text))
+        if (!session.take(text, lines.mid_token))
             break;
     return session.finish();
 }
@@ -514,6 +514,19 @@ bool scan_text(token_scan& s, std::string_view text)
     return scan_tokens<true>(&s.st, s.point, -1, text, s.line, s.place, s.out);
 }
 
+// Where `piece` is of a token longer than limits::held_line: the reading stopped, unless
+// within a comment, where it is skipped.
+bool token_too_long(token_scan& s, std::string_view piece)
+{
+    if (s.place.in_comment || (s.place.line_start && !piece.empty() && piece.front() == '#'))
+        return false;
+    if (s.out.flush())
+        s.out.stop({s.st.options.input_name + ":" + std::to_string(s.line) + ": a token is longer than " +
+                        std::to_string(limits::held_line >> 20) + " MiB",
+                    1});
+    return true;
+}
+
 }  // namespace
 
 struct token_session::state {
@@ -529,19 +542,20 @@ token_session::token_session(const reading_options& options, const reading_sinks
 
 token_session::~token_session() = default;
 
-bool token_session::take(std::string_view lines)
+bool token_session::take(std::string_view lines, bool mid_token)
 {
     state& s = *state_;
     if (s.first.read())
-        return scan_text(s.scan, lines);
+        return !(mid_token && token_too_long(s.scan, lines)) && scan_text(s.scan, lines);
     // The first lines are looked at before their tokens are read, and what they hold back
-    // is read once they let it go.
+    // is read once they let it go; a piece of a token too long may be the line a refusal
+    // waits for.
     const first_lines::release r = s.first.take(lines, s.scan.line);
     if (const std::optional<run_error>& refused = s.first.refusal()) {
         s.scan.out.stop(*refused);
         return false;
     }
-    return scan_text(s.scan, r.held) && scan_text(s.scan, r.text);
+    return scan_text(s.scan, r.held) && !(mid_token && token_too_long(s.scan, r.text)) && scan_text(s.scan, r.text);
 }
 
 bool token_session::first_lines_read() const { return state_->first.read(); }

@@ -86,8 +86,9 @@ public:
     token_session(const token_session&) = delete;
     token_session& operator=(const token_session&) = delete;
     // False once the reading has stopped with an error, which finish gives; nothing more
-    // is to be given then.
-    [[nodiscard]] bool take(std::string_view lines);
+    // is to be given then. `mid_token`: the text is a piece of a token longer than
+    // limits::held_line, as next_lines gives it, which stops the reading unless a comment.
+    [[nodiscard]] bool take(std::string_view lines, bool mid_token = false);
     // Whether the lines the reading looks at before its tokens are behind it: the first
     // that is neither blank nor a comment, and where that is refused, the line after it
     // the refusal waits for. Lines read elsewhere (skip_lines) may come only after them.

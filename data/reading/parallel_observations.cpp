@@ -60,7 +60,8 @@ block_plan plan_blocks(token_reading& r, unsigned threads, const reading_options
     };
     const block_merge merge = [&r](std::size_t slot, const file_block& b, bool worked) {
         counted_block& c = r.blocks[slot];
-        if (worked && c.plain && r.session.first_lines_read() && merge_into(r.collector, c.counted)) {
+        if (worked && c.plain && r.session.first_lines_read()) {
+            merge_into(r.collector, c.counted);
             r.session.skip_lines(c.lines);
             return merge_step::go_on;
         }
@@ -71,21 +72,33 @@ block_plan plan_blocks(token_reading& r, unsigned threads, const reading_options
 
 // The blocks of `lines` as they come. One that goes on with a line the block before ended
 // within (a piece of a long one) is read the ordinary way, as it may be the rest of a
-// comment.
-void work_lines(block_plan& plan, line_reader& lines, bool in_line)
+// comment. A piece of a token past limits::held_line ends the helpers' part: once the
+// blocks before it are merged, it and the rest are read the ordinary way.
+void work_lines(block_plan& plan, line_reader& lines, bool in_line, token_session& session)
 {
-    (void)work_given_blocks(plan, [&lines, &in_line](std::string_view& text, bool& alone) {
+    std::optional<std::string_view> long_piece;
+    const bool merged = work_given_blocks(plan, [&lines, &in_line, &long_piece](std::string_view& text, bool& alone) {
         if (!next_lines(lines, text, limits::parallel_block))
             return false;
+        if (lines.mid_token) {
+            long_piece = text;
+            return false;
+        }
         alone = in_line;
         in_line = text.back() != '\n';
         return true;
     });
+    if (!merged || !long_piece || !session.take(*long_piece, true))
+        return;
+    for (std::string_view text; next_lines(lines, text);)
+        if (!session.take(text, lines.mid_token))
+            return;
 }
 
 // The rest of a regular file: its blocks, each read by a helper, then what they leave (a
 // long line, or what the file grew by) as `work_lines` reads it.
-std::optional<run_error> work_file(block_plan& plan, const file_blocks& f, const std::string& input_name)
+std::optional<run_error> work_file(block_plan& plan, const file_blocks& f, token_session& session,
+                                   const std::string& input_name)
 {
     const file_blocks_end end = work_file_blocks(plan, f);
     if (end.how == file_blocks_end::stopped)
@@ -93,9 +106,9 @@ std::optional<run_error> work_file(block_plan& plan, const file_blocks& f, const
     if (std::optional<run_error> fault = file_fault(end, input_name))
         return fault;
     file_rest rest(f.fd, end.rest);
-    line_reader lines = make_line_reader(&rest);
+    line_reader lines = make_rest_reader(&rest);
     lines.started = true;  // a byte-order mark counts only at the input's start
-    work_lines(plan, lines, false);
+    work_lines(plan, lines, false, session);
     return std::nullopt;
 }
 
@@ -105,13 +118,13 @@ std::optional<run_error> read_blocks(std::istream& in, line_reader& lines, block
                                      const std::string& input_name)
 {
     std::string_view text;
-    if (!next_lines(lines, text, limits::parallel_block) || !session.take(text))
+    if (!next_lines(lines, text, limits::parallel_block) || !session.take(text, lines.mid_token))
         return std::nullopt;
     const bool in_line = text.back() != '\n';
     if (!in_line)
         if (const std::optional<file_blocks> f = rest_of_file(in, lines, limits::file_block))
-            return work_file(plan, *f, input_name);
-    work_lines(plan, lines, in_line);
+            return work_file(plan, *f, session, input_name);
+    work_lines(plan, lines, in_line, session);
     return std::nullopt;
 }
 

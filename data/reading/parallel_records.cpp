@@ -73,7 +73,7 @@ struct record_reading {
 std::optional<run_error> read_ordinarily(std::string_view block, record_reading& r)
 {
     std::stringbuf text{std::string(block)};
-    line_reader lines = make_line_reader(&text);
+    line_reader lines = make_rest_reader(&text);
     lines.started = true;  // a byte-order mark counts only at the input's start
     for (std::string_view line; next_line(lines, line);)
         if (std::optional<run_error> error = r.session.take_line(line, r.line + lines.number, lines))
@@ -148,7 +148,7 @@ outcome<record_counts> read_file(block_plan& plan, const file_blocks& f, record_
     if (std::optional<run_error> fault = file_fault(end, input_name))
         return *fault;
     file_rest rest(f.fd, end.rest);
-    line_reader lines = make_line_reader(&rest);
+    line_reader lines = make_rest_reader(&rest);
     lines.started = true;
     lines.number = r.line;
     const bool blocks = end.how == file_blocks_end::ended || end.how == file_blocks_end::long_line;

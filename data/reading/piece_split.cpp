@@ -1,5 +1,6 @@
 #include "data/reading/piece_split.h"
 
+#include <cstdint>
 #include <string>
 
 #include "base/limits.h"
@@ -17,6 +18,10 @@ struct piece_scan {
     bool field_quoted = false;   // the field's quotes have closed: blanks after them are not its own
     std::size_t held = 0;        // bytes kept of the record
     bool too_long = false;
+    std::size_t fields = 0;        // ended so far, kept or not
+    std::uint64_t lines = 0;       // after the record's first, within quotes
+    std::size_t quote_field = 0;   // where the open quote opened: the field, from 1,
+    std::uint64_t quote_line = 0;  // and the lines after the record's first
 };
 
 bool keeping(const field_splitter& s) { return s.quoted.size() < s.kept_fields; }
@@ -35,6 +40,7 @@ void keep(const field_splitter& s, piece_scan& q, char c)
 
 void end_field(field_splitter& s, piece_scan& q)
 {
+    ++q.fields;
     if (keeping(s)) {
         s.quoted.push_back(q.field);
         s.quoted_marks.push_back(q.field_quoted ? 1 : 0);
@@ -64,6 +70,8 @@ void take_quoted(field_splitter& s, piece_scan& q, char c)
             keep(s, q, c);
     } else if (c == '"' && q.field_blank) {
         q.in_quotes = true;
+        q.quote_field = q.fields + 1;
+        q.quote_line = q.lines;
         q.field.clear();
     } else if (c == s.delimiter) {
         end_field(s, q);
@@ -105,23 +113,30 @@ void take_rest(field_splitter& s, piece_scan& q, line_reader& lines)
 split_end split_in_pieces(field_splitter& s, std::string_view head, line_reader& lines)
 {
     piece_scan q;
+    s.open_quote = {};
     std::string_view line = head;
     for (;;) {
         const bool cut = lines.cut;
         take_piece(s, q, line);
         if (cut)
             take_rest(s, q, lines);
-        if (q.too_long)
+        if (q.too_long) {
+            if (q.in_quotes)
+                s.open_quote = {q.quote_field, q.quote_line};
             return split_end::too_long;
+        }
         if (q.quote_pending) {
             q.in_quotes = q.quote_pending = false;  // a quote last on its line closes the field
             q.field_quoted = true;
         }
         if (!q.in_quotes)
             break;
-        if (!next_line(lines, line))
+        if (!next_line(lines, line)) {
+            s.open_quote = {q.quote_field, q.quote_line};
             return split_end::open_quote;
+        }
         keep(s, q, '\n');
+        ++q.lines;
     }
     if (s.delimiter != 0 || !q.field_blank)
         end_field(s, q);

@@ -1,6 +1,7 @@
 #include "data/reading/record_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <istream>
 #include <unordered_set>
 #include <utility>
@@ -35,7 +36,8 @@ struct record_reading {
     bool settled = false;  // the fields' numbers are known
     record_counts counts;
     int messages = 0;
-    bool first = true;  // the first line neither blank nor a comment is next
+    bool delimiter_hinted = false;  // the hint on the delimiter given with a value skipped
+    bool first = true;              // the first line neither blank nor a comment is next
     // That line, where it may name columns: no field of it that is read reads as a number;
     // else 0. With the refusal of a value of it, the hint on --header, which it gets where
     // the line after it holds a number in that field.
@@ -86,7 +88,7 @@ outcome<int> number_of(const record_reading& r, const field_ref& f, const std::v
     for (std::size_t k = 0; k < header->size(); ++k)
         if (trimmed((*header)[k]) == f.name)
             return static_cast<int>(k) + 1;
-    return run_error{at + "no column '" + shown_value(f.name) + "'" + columns_named(*header, f.name), 1};
+    return run_error{no_column(at + "no column '" + shown_value(f.name) + "'", *header, f.name), 1};
 }
 
 outcome<std::vector<int>> numbers_of(const record_reading& r, const std::vector<field_ref>& refs,
@@ -170,14 +172,20 @@ std::optional<run_error> refuse_value(record_reading& r, std::string_view t, std
                                       std::string_view blank_split)
 {
     const std::string message = value_refusal(r.options.input_name, line, field, t, r.options.decimal_comma);
+    const std::string hint = blank_split.empty() ? "" : delimiter_hint(blank_split, r.options.decimal_comma);
     if (!r.options.skip_bad) {
         r.hint_on_header = header_hint(t, line, r.header_line, r.options);
         r.hinted_field = field;
-        const std::string hint = blank_split.empty() ? "" : delimiter_hint(blank_split, r.options.decimal_comma);
         return run_error{hint.empty() ? message : message + "\n" + hint, 1};
     }
-    if (r.messages++ < limits::skip_messages)
-        tell(r, message + ", skipped");
+    if (r.messages++ >= limits::skip_messages)
+        return std::nullopt;
+    tell(r, message + ", skipped");
+    // As the reading of one field says it, with the first value skipped.
+    if (!hint.empty() && !r.delimiter_hinted) {
+        tell(r, hint);
+        r.delimiter_hinted = true;
+    }
     return std::nullopt;
 }
 
@@ -199,16 +207,36 @@ std::optional<run_error> take_values(record_reading& r, std::uint64_t line, std:
     return std::nullopt;
 }
 
-// A count's text as the whole number from 0 it is, if it is one.
-std::optional<std::uint64_t> weight_of(std::string_view t, bool decimal_comma)
+// What a count's text is: a whole number from 0 within what a table takes (`weight`), one
+// past that, or neither.
+enum class count_reading { whole, too_large, not_whole };
+
+count_reading weight_of(std::string_view t, bool decimal_comma, std::uint64_t& weight)
 {
-    const auto d = is_missing(t) ? std::nullopt : parse_decimal(t, decimal_comma);
-    long double w = d ? static_cast<long double>(d->value) : -1;
-    if (d && d->exact)
+    if (is_missing(t))
+        return count_reading::not_whole;
+    // Digits alone, the common form, exactly however many.
+    const std::string_view digits = !t.empty() && t.front() == '+' ? t.substr(1) : t;
+    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::uint64_t w = 0;
+        for (const char c : digits)
+            if (__builtin_mul_overflow(w, 10, &w) || __builtin_add_overflow(w, static_cast<unsigned>(c - '0'), &w))
+                return count_reading::too_large;
+        weight = w;
+        return w <= limits::weighted_total ? count_reading::whole : count_reading::too_large;
+    }
+    const auto d = parse_decimal(t, decimal_comma);
+    if (!d || d->value < 0)
+        return count_reading::not_whole;
+    long double w = d->value;
+    if (d->exact)
         w = static_cast<long double>(d->mantissa) / power_of_ten(d->scale);
-    if (d && w >= 0 && w < 0x1p62L && w == static_cast<long double>(static_cast<std::uint64_t>(w)))
-        return static_cast<std::uint64_t>(w);
-    return std::nullopt;
+    if (w != std::floor(w))
+        return count_reading::not_whole;
+    if (w > static_cast<long double>(limits::weighted_total))
+        return count_reading::too_large;
+    weight = static_cast<std::uint64_t>(w);
+    return count_reading::whole;
 }
 
 // The record's count: a whole number from 0. False, with `error` set unless the record is
@@ -218,13 +246,14 @@ bool take_weight(record_reading& r, std::uint64_t line, std::uint64_t& weight, s
     if (r.resolved.count == 0)
         return true;
     const std::string_view t = trimmed(field_text(r, r.resolved.count));
-    if (const std::optional<std::uint64_t> w = weight_of(t, r.options.decimal_comma)) {
-        weight = *w;
+    const count_reading read = weight_of(t, r.options.decimal_comma, weight);
+    if (read == count_reading::whole)
         return true;
-    }
-    const std::string message = where(r, line, r.resolved.count) + ": " +
-                                (is_missing(t) ? std::string("the count is missing")
-                                               : "count '" + shown_value(t) + "' is not a whole number from 0");
+    const std::string message =
+        where(r, line, r.resolved.count) + ": " +
+        (is_missing(t) ? std::string("the count is missing")
+                       : "count '" + shown_value(t) + "' " +
+                             (read == count_reading::too_large ? "is over 2^62" : "is not a whole number from 0"));
     if (!r.options.skip_bad) {
         error = run_error{message, 1};
         return false;
@@ -347,8 +376,7 @@ std::optional<run_error> record_session::take_line(std::string_view line, std::u
     if (!choosing && !r.settled && !r.header_wanted && (error = settle(r, nullptr, number)))
         return error;
     if (const split_end end = split(r.splitter, line, more); end != split_end::whole)
-        return run_error{r.options.input_name + ":" + std::to_string(number) + ": " + split_failure(r.splitter, end),
-                         1};
+        return run_error{split_failure(r.splitter, end, r.options.input_name, number), 1};
     if (first && names_columns(r.splitter.fields, r.options.decimal_comma))
         r.header_line = number;
     bool held = false;
@@ -469,10 +497,8 @@ bool take_plain_line(field_splitter& s, const plain_reading& p, std::string_view
     counts.widest = std::max(counts.widest, split_kept(s, line, s.kept_fields));
     std::uint64_t weight = 1;
     if (p.layout.count != 0) {
-        const std::optional<std::uint64_t> w = weight_of(plain_field(s, p.layout.count), p.decimal_comma);
-        if (!w)
+        if (weight_of(plain_field(s, p.layout.count), p.decimal_comma, weight) != count_reading::whole)
             return false;
-        weight = *w;
     }
     if (!plain_values(s, p, values))
         return false;

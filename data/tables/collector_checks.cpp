@@ -77,13 +77,12 @@ std::optional<state_fault> totals_fault(const data_collector& c, const collector
     const exact_sum& s = c.sum;
     if (s.scale > most_exact_scale || s.scale > c.max_scale)
         return state_fault{at.sum, "the sum's scale is finer than its values' decimals (" + line_named(at.n) + ")"};
-    if (s.exact && (s.approx != 0 || s.compensation != 0 || std::signbit(s.approx) || std::signbit(s.compensation)))
-        return state_fault{at.sum, "an exact sum with an approximate part"};
-    if (!s.exact && (c.n == 0 || !std::isfinite(s.approx) || !std::isfinite(s.compensation)))
-        return state_fault{at.sum, "an approximate sum that no observations make"};
+    if (!s.units_alone && c.n == 0)
+        return state_fault{at.sum, "a sum past its units that no observations make"};
     if (c.n == 0 && (s.units != 0 || s.scale != 0))
         return state_fault{at.sum, "a sum of no observations that is not 0"};
-    if (s.exact && kind != plan_kind::breaks && c.n > 0 && s.scale != c.max_scale)
+    // Values taken as doubles may have more decimals than the units are kept at.
+    if (s.units_alone && kind != plan_kind::breaks && c.n > 0 && s.scale != c.max_scale)
         return state_fault{at.sum, "the sum's scale is not its values' decimals (" + line_named(at.n) + ")"};
     return std::nullopt;
 }
@@ -101,8 +100,8 @@ std::optional<state_fault> extremes_fault(const data_collector& c, const collect
         return state_fault{at.ext, "an extreme of more decimals than its values (" + line_named(at.n) + ")"};
     if (compare(low, high) > 0)
         return state_fault{at.ext, "the smallest value is above the biggest"};
-    if (c.sum.exact && (!low.exact || !high.exact || low.scale > c.sum.scale || high.scale > c.sum.scale))
-        return state_fault{at.ext, "an extreme that the exact sum (" + line_named(at.sum) + ") could not hold"};
+    if (c.sum.units_alone && (!low.exact || !high.exact || low.scale > c.sum.scale || high.scale > c.sum.scale))
+        return state_fault{at.ext, "an extreme that the sum's units (" + line_named(at.sum) + ") could not hold"};
     const ext n = static_cast<ext>(c.n);
     if (!within(sum_value(c.sum), n * value_of(low), n * value_of(high)))
         return state_fault{at.ext, "the sum (" + line_named(at.sum) + ") is not between n times the extremes"};

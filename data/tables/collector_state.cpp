@@ -60,6 +60,9 @@ void append_list(std::string& out, const char* keyword, const T& values)
     out += '\n';
 }
 
+// Digits past any part of a sum beyond its units (the doubles' 2^2240 has 675).
+constexpr std::size_t whole_digits = 700;
+
 // Reading the words of one line, each as the kind it is and only as it is written, so that
 // what reads writes back the same; `ok` false once one is not.
 struct word_reader {
@@ -131,6 +134,21 @@ struct word_reader {
         ok = ok && int128_text(negative ? -v : v) == w;
         return negative ? -v : v;
     }
+    // A whole number of up to `whole_digits` digits, as GMP writes it: an optional minus,
+    // then digits with no leading zero.
+    mpz_class whole()
+    {
+        const std::string w(next());
+        const std::size_t digits = !w.empty() && w.front() == '-' ? 1 : 0;
+        ok = ok && w.size() > digits && w.size() <= whole_digits &&
+             std::all_of(w.begin() + static_cast<std::ptrdiff_t>(digits), w.end(),
+                         [](char c) { return c >= '0' && c <= '9'; });
+        mpz_class v;
+        if (ok)
+            v.set_str(w, 10);
+        ok = ok && v.get_str() == w;
+        return v;
+    }
     decimal number()
     {
         decimal d;
@@ -182,8 +200,15 @@ void write_totals(std::string& out, const data_collector& c)
 {
     out += "n " + std::to_string(c.n) + " " + std::to_string(c.max_scale) + " " + (c.too_many ? "1" : "0") + " " +
            (c.tallied ? "1" : "0") + " " + std::to_string(c.outside) + "\n";
-    out += "sum " + std::string(c.sum.exact ? "1" : "0") + " " + int128_text(c.sum.units) + " " +
-           std::to_string(c.sum.scale) + " " + hex_of(c.sum.approx) + " " + hex_of(c.sum.compensation) + "\n";
+    // What passes the units follows them, once there is any.
+    out += "sum " + std::string(c.sum.units_alone ? "1" : "0") + " " + int128_text(c.sum.units) + " " +
+           std::to_string(c.sum.scale);
+    if (!c.sum.units_alone) {
+        mpz_class spilled, binary;
+        beyond_parts(c.sum, spilled, binary);
+        out += " " + spilled.get_str() + " " + binary.get_str();
+    }
+    out += "\n";
     out += "ext " + decimal_words(c.smallest) + " " + decimal_words(c.biggest) + "\n";
     out += "kf " + hex_of(c.first_k) + " " + std::to_string(c.first_k64) + "\n";
 }
@@ -200,11 +225,14 @@ bool read_totals(collector_reading& r, data_collector& c)
     c.outside = w.integer<std::uint64_t>();
     if (!words_done(r, w, "n") || !line_of(r, "sum", w, r.where.sum))
         return false;
-    c.sum.exact = w.flag();
+    c.sum.units_alone = w.flag();
     c.sum.units = w.wide();
     c.sum.scale = w.integer<int>();
-    c.sum.approx = w.long_real();
-    c.sum.compensation = w.long_real();
+    if (!c.sum.units_alone) {
+        const mpz_class spilled = w.whole();
+        const mpz_class binary = w.whole();
+        w.ok = w.ok && set_beyond_parts(c.sum, spilled, binary);
+    }
     if (!words_done(r, w, "sum") || !line_of(r, "ext", w, r.where.ext))
         return false;
     c.smallest = w.number();

@@ -15,7 +15,7 @@
 namespace groupstat {
 
 inline constexpr const char* partial_format = "groupstat-partial";
-inline constexpr int partial_version = 2;
+inline constexpr int partial_version = 3;
 
 // What the reading of a part said, so that a merge can say it as one reading would: the
 // messages on values skipped (the first few), how many more there were, and the counts of
@@ -74,8 +74,8 @@ std::string joined_words(const std::vector<std::string>& words);
 outcome<std::vector<std::string>> shaping_of(std::string_view text, const std::string& name);
 
 // `from`, which came after `into` in the input, merged into it: its groups' collectors into
-// those with the same keys, its new groups after. False where sums could not stay exact or
-// counts would pass what a table takes.
+// those with the same keys, its new groups after. False where a table's count would pass
+// what a table takes.
 bool merge_state(partial_state& into, partial_state& from);
 
 }  // namespace groupstat

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/limits.h"
+#include "data/classes/class_layout.h"
 #include "data/collecting/fast_collect.h"
 #include "data/collecting/table_figures.h"
 #include "data/reading/number_text.h"
@@ -51,7 +52,7 @@ bool numeric_column(const table_gathering& g, std::size_t j)
 {
     return std::all_of(g.groups.begin(), g.groups.end(), [j](const gathered_group& group) {
         const std::string& k = group.keys[j];
-        return k.empty() || parse_decimal(k, false).has_value();
+        return k.empty() || parse_for_order(k).has_value();
     });
 }
 
@@ -62,7 +63,7 @@ int compare_key(const std::string& a, const std::string& b, bool numeric)
     if (ma || mb)
         return ma == mb ? 0 : ma ? 1 : -1;
     if (numeric)
-        if (const int c = compare(*parse_decimal(a, false), *parse_decimal(b, false)); c != 0)
+        if (const int c = compare(*parse_for_order(a), *parse_for_order(b)); c != 0)
             return c;
     return a.compare(b);
 }
@@ -92,8 +93,8 @@ outcome<data_table> whole_field(const table_gathering& g, std::size_t f)
     data_collector whole = make_collector(g.plan);
     for (const gathered_group& group : g.groups) {
         data_collector part = group.by_field[f];
-        part.sum = {};  // only the classes are wanted of the whole, and no sum can fail to merge
-        (void)merge_into(whole, part);
+        part.sum = {};  // only the classes are wanted of the whole
+        merge_into(whole, part);
     }
     return finish_collecting(whole);
 }
@@ -143,11 +144,12 @@ std::optional<run_error> order_field(table_source& src, std::size_t f, const std
             continue;
         }
         // Classes of their own that do not fit are the run's error, found before any table.
-        if (!src.shared[f] && c.plan.kind == plan_kind::width && c.too_many) {
+        if (!src.shared[f] && ((c.plan.kind == plan_kind::width && c.too_many) || near_double_reach(c))) {
             data_collector copy = c;
             if (copy.plan.unit_decimals < 0)
                 copy.max_scale = std::max(copy.max_scale, src.field_scale[f]);
-            return finish_collecting(copy).error();
+            if (outcome<data_table> t = finish_collecting(copy); !t.ok())
+                return t.error();
         }
         src.order.emplace_back(k, f);
     }
@@ -272,23 +274,18 @@ void index_groups(table_gathering& g)
 
 namespace {
 
-// Whether every sum of `from` adds exactly to that of the same group and field in `into`,
-// and every count within what a table takes.
-bool sums_merge(table_gathering& into, const table_gathering& from)
+// Whether every count of `from` added to that of the same group and field in `into` stays
+// within what a table takes.
+bool counts_merge(table_gathering& into, const table_gathering& from)
 {
     for (const gathered_group& group : from.groups) {
         const std::vector<std::string_view> keys(group.keys.begin(), group.keys.end());
         const auto found = into.index.find(joined_keys(into, keys));
-        for (std::size_t f = 0; f < group.by_field.size(); ++f) {
-            if (group.by_field[f].n == 0)
-                continue;
-            const data_collector* both = found == into.index.end() ? nullptr : &into.groups[found->second].by_field[f];
-            exact_sum sum = both == nullptr ? exact_sum{} : both->sum;
-            // Counts past what a table takes are left to the reading that reports them.
-            const std::uint64_t n = both == nullptr ? 0 : both->n;
-            if (!add_sums(sum, group.by_field[f].sum) || n > limits::weighted_total - group.by_field[f].n)
+        if (found == into.index.end())
+            continue;
+        for (std::size_t f = 0; f < group.by_field.size(); ++f)
+            if (into.groups[found->second].by_field[f].n > limits::weighted_total - group.by_field[f].n)
                 return false;
-        }
     }
     return true;
 }
@@ -299,7 +296,7 @@ bool merge_gathering(table_gathering& into, table_gathering& from)
 {
     flush_gathering(into);
     flush_gathering(from);
-    if (!sums_merge(into, from))
+    if (!counts_merge(into, from))
         return false;
     if (into.fields == 0 && into.groups.empty()) {
         into.fields = from.fields;
@@ -316,19 +313,19 @@ bool merge_gathering(table_gathering& into, table_gathering& from)
         for (std::size_t f = 0; f < target.by_field.size(); ++f) {
             target.missing[f] += group.missing[f];
             target.bad[f] += group.bad[f];
-            (void)merge_into(target.by_field[f], group.by_field[f]);
+            merge_into(target.by_field[f], group.by_field[f]);
         }
     }
     return true;
 }
 
-bool add_collected(table_gathering& g, std::span<const std::string_view> keys, data_collector& c, std::uint64_t missing,
+void add_collected(table_gathering& g, std::span<const std::string_view> keys, data_collector& c, std::uint64_t missing,
                    std::uint64_t bad)
 {
     gathered_group& group = group_of(g, keys);
     group.missing[0] += missing;
     group.bad[0] += bad;
-    return merge_into(group.by_field[0], c);
+    merge_into(group.by_field[0], c);
 }
 
 void add_skipped(table_gathering& g, std::span<const std::string_view> keys, std::uint64_t missing, std::uint64_t bad)

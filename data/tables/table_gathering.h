@@ -52,7 +52,7 @@ void flush_gathering(table_gathering& g);
 
 // What `from` gathered from the records after those of `into`, merged into it: its groups'
 // collectors into those of the same keys, its new groups after. False, with nothing merged,
-// where a sum could not stay exact.
+// where a table's count would pass what a table takes (limits::weighted_total).
 bool merge_gathering(table_gathering& into, table_gathering& from);
 
 // The place of the group `keys` names, made when it is new.
@@ -61,9 +61,8 @@ std::size_t group_index(table_gathering& g, std::span<const std::string_view> ke
 // The index of the groups from their keys, as gathering them would have made it.
 void index_groups(table_gathering& g);
 
-// What a collector of the first field gathered, into the group `keys` names; false where
-// the sums could not stay exact.
-bool add_collected(table_gathering& g, std::span<const std::string_view> keys, data_collector& c, std::uint64_t missing,
+// What a collector of the first field gathered, into the group `keys` names.
+void add_collected(table_gathering& g, std::span<const std::string_view> keys, data_collector& c, std::uint64_t missing,
                    std::uint64_t bad);
 
 // Values of the first field that the reading skipped, told to the group `keys` names.

@@ -45,6 +45,10 @@ for k in range(20):
 bad = open(f"{d}/shard00.csv").read().split("\n")
 bad[7] = "abc,1,north"
 open(f"{d}/bad00.csv", "w").write("\n".join(bad))
+# A bad value far into a file of its own, for ranges: its line in the file.
+late = ["x,y,g"] + [f"{k % 50}.5,{k % 7},east" for k in range(3000)]
+late[2600] = "oops,2,east"
+open(f"{d}/late.csv", "w").write("\n".join(late) + "\n")
 PY
 csv=("$tmp"/shard*.csv)
 plain=("$tmp"/plain*.txt)
@@ -96,8 +100,23 @@ check "plain ranges, tsv" "-k sturges" --tsv 300 - "${plain[@]}"
 check "plain files, json" "-k sturges" --json - - "${plain[@]}"
 repeat=yes check "pairs ranges: first line's delimiter, # records, shaping repeated" \
     "-f 2 --width 10" --tsv 60 - "${pairs[@]}"
-check "bad value in the first shard" "$groups" --tsv - -H "${bad[@]}"
-[ -s "$tmp/want.err" ] || { echo "FAIL: the bad value drew no message"; fail=1; }
+# A part that fails is named by its file, at the line in that file, by whole files and by
+# byte ranges: what one run over that file says.
+for split in - 2000; do
+    for files in "bad00.csv shard01.csv" "shard01.csv late.csv"; do
+        read -r -a names <<<"$files"
+        bad_one=${names[0]}
+        [ "$bad_one" = shard01.csv ] && bad_one=${names[1]}
+        (cd "$tmp" && "$bin" $groups --tsv "$bad_one") >/dev/null 2>"$tmp/want.err"
+        split_option=()
+        [ "$split" != - ] && split_option=(--split "$split")
+        (cd "$tmp" && timeout 120 "$py" "$driver" --workers 4 --groupstat "$bin" "${split_option[@]}" \
+            --partial-options "$groups" --merge-options --tsv "${names[@]}") >"$tmp/got.out" 2>"$tmp/got.err"
+        status=$?
+        [ $status = 1 ] && [ ! -s "$tmp/got.out" ] && [ -s "$tmp/want.err" ] && cmp -s "$tmp/want.err" "$tmp/got.err" ||
+            { echo "FAIL: a failed part, $files, split $split: status $status"; diff "$tmp/want.err" "$tmp/got.err"; fail=1; }
+    done
+done
 
 # A file the merge is to write that is one of the inputs, by any name or link: refused
 # before the cluster starts (the merge, reading its states from a pipe, cannot know them),

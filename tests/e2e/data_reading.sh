@@ -36,12 +36,20 @@ done <<'TABLE'
 -k 3|1 2.5 -3e1 +4\n|0|4 -22.5|groupstat: CU is not meaningful for a mean below 0
 -k 3|1 2\n\n3\t\r\n4|0|4 10|
 -k 3|\xef\xbb\xbf5 6\n|0|2 11|
+-k 3|1 2\r3\r# a comment\rabc\r|1||groupstat: %:4: 'abc' is not a number
+-H -f x -k 3|x\r1\r2\r\r|0|2 3|groupstat: 1 blank line skipped
+-f 1 -k 3|1\r2\r3|0|3 6|
+-f 1 -k 3 --skip-bad|1\n2,5\n3,5\n4\n|0|2 5|groupstat: %:2: field 1: '2,5' is not a number, skipped^groupstat: the fields were split at blanks; -d , splits them at commas^groupstat: %:3: field 1: '3,5' is not a number, skipped^groupstat: 2 bad values skipped
+-k 3|1\r\n2\r3\n|0|3 6|
 -k 3|# a comment 7\n  # another\n1 2 # not a comment here\n|1||groupstat: %:3: '#' is not a number
 -k 3|1 NA n/a NaN null Null 2\n|0|2 3|groupstat: 5 missing values skipped
 -k 3|1 inf 2\n|1||groupstat: %:1: 'inf' is infinite
 -k 3|1 -INFINITY 2\n|1||groupstat: %:1: '-INFINITY' is infinite
 -k 3|1\n2\n0x10\n|1||groupstat: %:3: '0x10' is not a number
--k 2|1234567890123456789012345 1\n|0|2 1.2345678901234568e+24|
+-k 2|1234567890123456789012345 1\n|1||groupstat: %:1: '1234567890123456789012345' has too many digits
+-k 2|1.2345678901234567e24 1\n|0|2 1.2345678901234568e+24|
+-w 1|1\n1152921504606846976\n|1||groupstat: %:2: '1152921504606846976' has too many digits
+-k 2 --skip-bad|1 1152921504606846977 2\n|0|2 3|groupstat: %:1: '1152921504606846977' has too many digits, skipped^groupstat: 1 bad value skipped
 -k 2|0.000000000000000000001 -0.5\n|0|2 -0.5|groupstat: CU is not meaningful for a mean below 0
 -k 3|1 1e999\n|1||groupstat: %:1: '1e999' is out of range
 -k 3|1 1e-999\n|1||groupstat: %:1: '1e-999' is out of range
@@ -60,7 +68,8 @@ done <<'TABLE'
 -d ; -f 2|"a;b";"1,5"\n"c""d";2\n|1||groupstat: %:1: field 2: '1,5' is not a number
 -d ; -f 2 --decimal-comma|"a;b";"1,5"\n"c""d";2\n|0|2 3.5|
 -d , -f 2|"multi\nline",4\nx,5\n|0|2 9|
--d , -f 2|"open,4\n|1||groupstat: %:1: a quoted field is not closed
+-d , -f 2|"open,4\n|1||groupstat: %:1: field 1: its quote is never closed
+-H -f a|a,b\n1,2\n3,"4\n5\n|1||groupstat: %:3: field 2: its quote is never closed
 -d tab -f 2|a\t1\nb\t\t2\n|0|1 1|groupstat: 1 missing value skipped^groupstat: S2, S and CU are undefined for a single observation
 -d tab -f 2|"a"\t"1"\n"b\tc"\t"2"\n|0|2 3|
 -H -d , -f h|# first\nname,h\nann,1.5\nbob,2\n|0|2 3.5|groupstat: 1 comment line skipped

@@ -118,8 +118,10 @@ CASES = [
     ("--breaks with decimals", ["--breaks", "0,2.5,5"], b"1.25 3.5 2 4.75 9\n",
      {"count": 2, "width": None, "breaks": [0, D("2.5"), 5], "unit": D("0.01"), "text": "--breaks 0,2.5,5"}),
     ("one observation: S2, S and CU undefined", ["--width", "1"], b"5\n", {"count": 1, "width": 1}),
-    ("a width past what a double holds", ["-k", "3"], b"1.7e308\n-1.7e308\n",
-     {"count": 2, "width": None, "asked.count": 3, "text": "2 classes of width inf; 3 asked"}),
+    # The nice width nearest K whose classes a double holds; each class reaches the next one's
+    # lower limit, so widths told in units differ by one.
+    ("values that span what a double holds", ["-k", "3"], b"1.7e308\n-1.7e308\n",
+     {"count": 14, "width": None, "asked.count": 3, "text": "14 classes of width 2.5e+307; 3 asked"}),
 ]
 
 REGIONS = "g,x,y,w\nnorth,1.5,10,1\nsouth,2,20,3\nnorth,7.25,35,2\neast,4,,1\nsouth,9,15,0\n,3,12,1\n"

@@ -108,7 +108,53 @@ done <<'CASES'
 field past the held bytes|a,b\n|,5\n|-H -f b|2: field 2 ends past the first 8 MiB of its line
 the header past them|a,|,b\n1,2\n|-H -f b|1: the line is longer than 8 MiB, more than a header is read
 a key past them|1,|,x\n|-d , -f 1 -g 2|1: field 2 ends past the first 8 MiB of its line
+a quote left open|a,b\n1,"|\n2,3\n|-H -f b|2: field 2: its quote is not closed within 8 MiB
+a quote left open, not read|a,b\n1,"|\n2,3\n|-H -f a|2: field 2: its quote is never closed
 CASES
+
+# A token past 8 MiB (20 MB of NULs, no blank in them) stops the run with its line and the
+# cap, in 256 MB of address space, however the observations are read: from a pipe or a
+# file, alone or by helpers, compressed, as one FILE of many, or read again for a rule. The
+# same in a comment (40 MB, read a piece at a time) is skipped: the figures of the lines
+# around it. A token of 8 MiB exactly is read whole, and is no number.
+if [ "$sanitized" != ON ]; then
+    { printf '1 2\n3 '; head -c 20000000 /dev/zero; printf '\n4\n'; } >"$tmp/long.txt"
+    { printf '1 2\n#'; head -c 40000000 /dev/zero; printf '\n4\n'; } >"$tmp/comment.txt"
+    { printf '5\n'; head -c 500000000 /dev/zero; } | gzip -1 >"$tmp/zeros.gz"
+    printf '1 2\n4\n' | "$bin" -w 1 --table summary >"$tmp/want" 2>/dev/null
+    for threads in 1 4; do
+        while IFS='|' read -r name line args; do
+            # shellcheck disable=SC2086
+            (cd "$tmp" && cat long.txt | GROUPSTAT_THREADS=$threads prlimit --as=268435456 "$bin" $args \
+                >"$tmp/out" 2>"$tmp/err")
+            status=$?
+            [ $status = 1 ] && [ ! -s "$tmp/out" ] && grep -qx "groupstat: $line: a token is longer than 8 MiB" "$tmp/err" ||
+                { echo "FAIL: a long token, $name, $threads threads: status $status, $(head -c 200 "$tmp/err")"; fail=1; }
+        done <<'CASES'
+a pipe|standard input:2|-w 1
+a file|long.txt:2|-w 1 long.txt
+a rule over a file|long.txt:2|-k sturges long.txt
+FILEs of tables|long.txt:2|-w 1 comment.txt long.txt
+gzip of 500 MB|zeros.gz:2|-w 1 zeros.gz
+CASES
+        # On the first line, which the reading looks at before its tokens, from a pipe and a file.
+        { head -c 20000000 /dev/zero; printf '\n4\n'; } >"$tmp/first.txt"
+        for where in "standard input:1|" "first.txt:1|first.txt"; do
+            # shellcheck disable=SC2086
+            (cd "$tmp" && GROUPSTAT_THREADS=$threads "$bin" -w 1 ${where#*|} <first.txt >"$tmp/out" 2>"$tmp/err")
+            status=$?
+            [ $status = 1 ] && [ ! -s "$tmp/out" ] && grep -qx "groupstat: ${where%|*}: a token is longer than 8 MiB" "$tmp/err" ||
+                { echo "FAIL: a long first token, ${where%|*}, $threads threads: status $status, $(head -c 200 "$tmp/err")"; fail=1; }
+        done
+        { printf '1\n'; head -c 8388608 /dev/zero; printf '\n'; } | GROUPSTAT_THREADS=$threads "$bin" -w 1 \
+            >/dev/null 2>"$tmp/err"
+        grep -q "^groupstat: standard input:2: '.*' is not a number$" "$tmp/err" ||
+            { echo "FAIL: a token of 8 MiB, $threads threads: $(head -c 200 "$tmp/err")"; fail=1; }
+        GROUPSTAT_THREADS=$threads prlimit --as=268435456 "$bin" -w 1 --table summary "$tmp/comment.txt" \
+            >"$tmp/out" 2>/dev/null
+        cmp -s "$tmp/out" "$tmp/want" || { echo "FAIL: a long token in a comment, $threads threads"; fail=1; }
+    done
+fi
 
 [ $fail = 0 ] && echo "limits: all checks passed"
 exit $fail

@@ -470,6 +470,39 @@ def counts_past_a_table(tmp):
           runs[0].stderr == runs[1].stderr and b":150002: the counts add up" in runs[0].stderr,
           [r.stderr for r in runs])
 
+    # One count up to the 2^62 a table takes is read exactly, however many digits it has, on
+    # a block the helpers read and on one read the ordinary way; past it, it is refused as such.
+    plain = "".join(f"{i % 7},0\n" for i in range(100000))  # counting for nothing, read all the same
+    for count, status, message in [
+        ("4611686018427387903", 0, ""),
+        ("4611686018427387904", 0, ""),
+        ("+4611686018427387903", 0, ""),
+        ("4611686018427387905", 1, ":2: field 2: count '4611686018427387905' is over 2^62"),
+        ("99999999999999999999999", 1, ":2: field 2: count '99999999999999999999999' is over 2^62"),
+        ("1e30", 1, ":2: field 2: count '1e30' is over 2^62"),
+        ("2.5", 1, ":2: field 2: count '2.5' is not a whole number from 0"),
+    ]:
+        for where, text in (("first", f"x,c\n5,{count}\n" + plain), ("last", "x,c\n" + plain + f"5,{count}\n")):
+            line = 2 if where == "first" else 100002
+            path = write(tmp, "big_count.csv", text)
+            runs = [subprocess.run([BIN, "-H", "-f", "x", "--count", "c", "-k", "3", "--json", path], capture_output=True,
+                                   env={**os.environ, "GROUPSTAT_THREADS": t}) for t in ("1", "4")]
+            want = message.replace(":2:", f":{line}:")
+            for r in runs:
+                err = r.stderr.decode()
+                if status == 0:
+                    n = json.loads(r.stdout)["tables"][0]["figures"]["n"] if r.returncode == 0 else None
+                    check(f"count {count} {where}", r.returncode == 0 and n == int(count), (r.returncode, n, err[:200]))
+                else:
+                    check(f"count {count} {where}", r.returncode == status and want in err, (r.returncode, err[:200]))
+            check(f"count {count} {where}: helpers as one", runs[0].stdout == runs[1].stdout and
+                  runs[0].stderr == runs[1].stderr)
+    # 2^62 and more than a table takes besides: the total, named as such.
+    path = write(tmp, "total.csv", "x,c\n1,4611686018427387904\n2,1\n")
+    status, _, err = run(["-H", "-f", "x", "--count", "c", "-k", "3", "--tsv", path])
+    check("a count of 2^62 and one more", status == 1 and "total.csv:3: the counts add up to more observations" in err,
+          err)
+
 
 def main():
     rng = random.Random(26)

@@ -37,6 +37,11 @@ open(f"{d}/whole.txt", "w").write("\n".join(whole) + "\n")
 mixed = [rng.choice(["-", ""]) + v for v in values(300000, 0)] + values(100000, 2)
 rng.shuffle(mixed)
 open(f"{d}/mixed.txt", "w").write(" ".join(mixed[:1000]) + "\n" + "\n".join(mixed[1000:]) + "\n")
+# Plain blocks between values from 1e-300 to 1e300: sums of parts past any fixed scale.
+far = list(lines)
+for k in range(3000, len(far), 9000):
+    far[k] = f"{rng.choice(['', '-'])}{rng.uniform(1, 9.99):.3f}e{rng.randint(-300, 299)}"
+open(f"{d}/far.txt", "w").write("\n".join(far) + "\n")
 PY
 
 # same_as_one_reader NAME ARGS...: 2, 3, 8 and the machine's count of threads give what
@@ -79,6 +84,9 @@ unit 1 broken late|whole.txt|--unit 1 --width 5 --tsv
 mixed decimals and signs|mixed.txt|--width 25 --tsv
 mixed, scott|mixed.txt|--classes scott --tsv
 mixed, too narrow|mixed.txt|--width 0.01 --tsv
+from 1e-300 to 1e300|far.txt|--classes 7 --json
+from 1e-300 to 1e300, a rule|far.txt|--classes sturges --json
+from 1e-300 to 1e300, fields|far.txt|-f 1 --breaks -1e300,0,1e300 --json
 TABLE
 
 # From a pipe too, and the messages name the right lines.
@@ -140,6 +148,40 @@ for value in x 0 65 '3 ' ''; do
     [ $status = 2 ] && [ ! -s "$tmp/out" ] &&
         [ "$(cat "$tmp/err")" = "groupstat: GROUPSTAT_THREADS wants a whole number from 1 to 64, not '$value'" ] ||
         { echo "FAIL: GROUPSTAT_THREADS='$value': status $status, $(cat "$tmp/err")"; fail=1; }
+done
+
+# An empty GROUPSTAT_THREADS is refused as any other, however the input is to be read.
+while IFS='|' read -r name args; do
+    read -r -a argv <<<"$args"
+    (cd "$tmp" && GROUPSTAT_THREADS= "$bin" "${argv[@]}" plain.txt) >"$tmp/out" 2>"$tmp/err"
+    status=$?
+    [ $status = 2 ] && [ ! -s "$tmp/out" ] &&
+        [ "$(cat "$tmp/err")" = "groupstat: GROUPSTAT_THREADS wants a whole number from 1 to 64, not ''" ] ||
+        { echo "FAIL: an empty GROUPSTAT_THREADS, $name: status $status, $(cat "$tmp/err")"; fail=1; }
+done <<'TABLE'
+fields|-f 1 --width 5 --tsv
+a rule read again|--classes sturges --tsv
+groups|-f 1 -g 1 --width 5 --tsv
+FILEs|--width 5 --tsv messy.txt
+a state|--partial --width 5
+TABLE
+
+# Lines that end in CR alone read as the same lines ending in LF: the same tables and
+# messages with the same line numbers, from a FILE or a pipe, alone or by helpers.
+for file in messy bad skip mixed; do
+    tr '\r\n' '\n\n' <"$tmp/$file.txt" | tr -s '\n' | tr '\n' '\r' >"$tmp/cr.txt"
+    tr '\r' '\n' <"$tmp/cr.txt" >"$tmp/lf.txt"
+    for args in "--width 10 --tsv --skip-bad" "-f 1 --classes doane --json --skip-bad"; do
+        read -r -a argv <<<"$args"
+        GROUPSTAT_THREADS=1 "$bin" "${argv[@]}" --name data "$tmp/lf.txt" >"$tmp/out1" 2>"$tmp/err1"
+        for threads in 1 4; do
+            GROUPSTAT_THREADS=$threads "$bin" "${argv[@]}" --name data "$tmp/cr.txt" >"$tmp/outn" 2>"$tmp/errn"
+            GROUPSTAT_THREADS=$threads "$bin" "${argv[@]}" --name data <"$tmp/cr.txt" >"$tmp/outp" 2>"$tmp/errp"
+            cmp -s "$tmp/outn" "$tmp/out1" && cmp -s "$tmp/errn" "$tmp/err1" && cmp -s "$tmp/outp" "$tmp/out1" &&
+                cmp -s "$tmp/errp" "$tmp/err1" ||
+                { echo "FAIL: CR line ends, $file $args, $threads threads"; diff "$tmp/errn" "$tmp/err1" | head -3; fail=1; }
+        done
+    done
 done
 
 # Where the system starts fewer threads than asked (a small address space), reading goes

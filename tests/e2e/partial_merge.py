@@ -40,13 +40,28 @@ CASES = [
     ("groups rule", ["-H", "-f", "x", "-g", "g", "-k", "scott"], "csv", True),
     ("weights", ["-H", "-f", "x", "--count", "n", "-k", "5"], "csv", True),
     ("own classes", ["-H", "-f", "y", "-g", "g", "--own-classes", "-k", "4"], "csv", True),
+    # Values from 1e-300 to 1e300 beside exact decimals: sums past any fixed scale, which
+    # the parts add up to exactly as one run does.
+    ("extremes", ["-k", "5"], "extreme", False),
+    ("extremes by a rule", ["-k", "doane"], "extreme", False),
+    ("extremes in groups", ["-H", "-f", "x", "-g", "g", "--count", "n", "-k", "scott"], "extreme csv", True),
 ]
 
 OUTPUTS = [["--tsv"], ["--csv", "--digits", "6"], ["--json"], ["--sheet"], [], ["--layout", "rows"],
            ["--table", "summary"]]
 
 
+def extreme(rng):
+    if rng.random() < 0.3:
+        return f"{rng.uniform(-50, 50):.2f}"
+    return f"{rng.choice(['', '-'])}{rng.uniform(1, 9.99):.3f}e{rng.randint(-300, 299)}"
+
+
 def records(rng, kind, count):
+    if kind == "extreme":
+        return [" ".join(extreme(rng) for _ in range(rng.randint(1, 3))) + "\n" for _ in range(count)]
+    if kind == "extreme csv":
+        return [f"{rng.choice('ab')},{extreme(rng)},0,{rng.choice([0, 1, 2, 5])}\n" for _ in range(count)]
     if kind == "plain":
         return [" ".join(f"{rng.uniform(-5, 45):.{rng.choice([0, 1, 2])}f}" for _ in range(rng.randint(1, 3))) + "\n"
                 for _ in range(count)]
@@ -137,7 +152,11 @@ def refusals(tmp):
     damages = {
         "a count that is no number": ("skipped", "skipped abc 0"),
         "the extremes the wrong way round": ("ext", "ext 1 60 0 0x1.ep+5 1 1 0 0x1p+0"),
-        "a scale past the exact ones": ("sum", "sum 1 53 400 0x0p+0 0x0p+0"),
+        "a scale past the exact ones": ("sum", "sum 1 53 400"),
+        "a sum beyond its units without them": ("sum", "sum 0 53 1"),
+        "an approximate sum, as version 2 kept it": ("sum", "sum 0 53 1 0x1.8p+3 0x0p+0"),
+        "a sum beyond what is kept": ("sum", "sum 0 53 1 0 " + "9" * 700),
+        "a sum's part not as written": ("sum", "sum 0 53 0 0 07"),
         "counts that do not add up to n": ("n", lines[at["n"]].replace("n 3 ", "n 4 ")),
         "notes that do not read": ("reading", "reading 0 x 0"),
         "a group with a key where there are no group fields": ("group", "group north"),
@@ -150,7 +169,7 @@ def refusals(tmp):
         # The line changed, or the line that contradicts it, naming it.
         named = f"standard input:{at[key] + 1}: ".encode() in p.stderr or f"(line {at[key] + 1})".encode() in p.stderr
         check(f"a damaged state: {what}", p.returncode == 1 and named, (p.returncode, p.stderr))
-    p = run(["--merge", "--tsv", "-"], a.stdout.replace(b"groupstat-partial 2", b"groupstat-partial 9"))
+    p = run(["--merge", "--tsv", "-"], a.stdout.replace(b"groupstat-partial 3", b"groupstat-partial 9"))
     check("a state of another version refused", p.returncode == 2 and b"version 9" in p.stderr, p.stderr)
     # What the readings of the parts said, said again: the part and its own line, the counts.
     parts = [b"1\nx\n2\n\n", b"y\n" * 25 + b"3\n"]
@@ -164,6 +183,22 @@ def refusals(tmp):
     check("notes of the parts: as many", len(got) == len(ref) == 22, (len(got), len(ref)))
     check("notes of the parts: the first names its part and line", got[:1] == ["groupstat: part0:2: 'x' is not a number, skipped"], got[:2])
     check("notes of the parts: the counts", got[-2:] == ref[-2:], (got[-2:], ref[-2:]))
+    # Counts that add up past what a table takes only when merged: refused, naming the state.
+    big = []
+    for k in range(2):
+        big.append(os.path.join(tmp, f"big{k}"))
+        with open(big[-1], "wb") as f:
+            f.write(run(["--partial", "-d", ",", "-f", "1", "--count", "2", "-w", "1"], b"5,4611686018427387904\n").stdout)
+    p = run(["--merge", "--tsv", *big])
+    check("counts past a table when merged", p.returncode == 1 and p.stderr.decode() ==
+          f"groupstat: {big[1]}: its counts and those before it pass the 2^62 a table takes\n", p.stderr)
+    # Parts whose values are taken as doubles, a zero of many decimals or values that cancel
+    # out among them, merge as one run reads them.
+    for data in (b"0.00000000000000000000 5\n", b"1e300 -1e300 2\n", b"0e-30 4 1e-30\n"):
+        one = run(["--tsv", "-k", "3"], data)
+        merged = run(["--merge", "--tsv", "-"], run(["--partial", "-k", "3"], data).stdout)
+        check(f"a merge of {data!r}", merged.returncode == 0 and (merged.stdout, merged.stderr) == (one.stdout, one.stderr),
+              (merged.returncode, merged.stderr, one.stderr))
     p = run(["--partial", "--tsv", "--width", "1"], b"1\n")
     check("--partial takes no output option", p.returncode == 2, p.stderr)
     p = run(["--width", "1", "--name", "heights", "--sheet"], b"1\n2\n")

@@ -37,8 +37,8 @@ STATES = {
     "width": state(["--width", "5"], b"3 5 12 5 18 30\n"),
     "breaks": state(["--breaks", "0,10,20"], b"-3 4 15 25 -7\n"),
     "tally": state(["-k", "3"], b"1\n2\n2\n50\n"),
-    # A value of many digits is kept as itself, untallied, and makes the sum approximate.
-    "values": state(["-H", "-f", "x", "-k", "3"], b"x\n1\n2.00000000000000000000001\n7\n"),
+    # A value finer than 10^-18 is kept as its double, untallied, and its sum past the units.
+    "values": state(["-H", "-f", "x", "-k", "3"], b"x\n1\n2e-30\n7\n"),
     "missing": state(["-H", "-f", "x", "-g", "g", "--width", "5"], b"g,x\na,1\nb,\n"),
     "groups": state(["-H", "-f", "x", "-g", "g", "--count", "n", "--skip-bad", "--width", "10"],
                     b"g,x,n\na,1,2\nb,15,1\na,x,1\nb,3,y\n"),
@@ -58,7 +58,7 @@ def signed_cases():
     cases = [
         # Fields out of their domain.
         ("an exact flag of 2", "width", replaced("width", b"ext", b"ext 2 3 0 0x1.8p+1 1 30 0 0x1.ep+4"), b"ext", "ext"),
-        ("a sum's exact flag of 2", "width", replaced("width", b"sum", b"sum 2 73 0 0x0p+0 0x0p+0"), b"sum", "sum"),
+        ("a sum's exact flag of 2", "width", replaced("width", b"sum", b"sum 2 73 0"), b"sum", "sum"),
         ("too many classes of 2", "width", replaced("width", b"n", b"n 6 0 2 1 0"), b"n", "'n'"),
         ("settled of 2", "width", replaced("width", b"settled", b"settled 2"), b"settled", "settled"),
         ("n that is no number", "width", replaced("width", b"n", b"n six 0 0 1 0"), b"n", "'n'"),
@@ -70,7 +70,7 @@ def signed_cases():
         ("an exact scale past 18", "width", replaced("width", b"ext", b"ext 1 3 19 0x1.8p+1 1 30 0 0x1.ep+4"), b"ext",
          "ext"),
         ("a sum past what 128 bits hold", "width",
-         replaced("width", b"sum", b"sum 1 " + b"9" * 45 + b" 0 0x0p+0 0x0p+0"), b"sum", "sum"),
+         replaced("width", b"sum", b"sum 1 " + b"9" * 45 + b" 0"), b"sum", "sum"),
         ("decimals past 1000", "width", replaced("width", b"n", b"n 6 1001 0 1 0"), b"n", "scale"),
         ("a real not written as written", "width", replaced("width", b"l", b"l 0x3p+0"), b"l", "'l'"),
         ("a real that is not a number", "width", replaced("width", b"l", b"l nan"), b"l", "'l'"),
@@ -97,9 +97,9 @@ def signed_cases():
          b"counts", "line 13"),
         ("an extreme whose double is another", "width",
          replaced("width", b"ext", b"ext 1 3 0 0x1.8p+1 1 30 0 0x1.f8p+4"), b"ext", "double"),
-        ("a sum that n times the extremes do not hold", "width", replaced("width", b"sum", b"sum 1 190 0 0x0p+0 0x0p+0"),
+        ("a sum that n times the extremes do not hold", "width", replaced("width", b"sum", b"sum 1 190 0"),
          b"ext", "sum"),
-        ("a sum's scale finer than its values'", "width", replaced("width", b"sum", b"sum 1 730 1 0x0p+0 0x0p+0"), b"sum",
+        ("a sum's scale finer than its values'", "width", replaced("width", b"sum", b"sum 1 730 1"), b"sum",
          "scale"),
         ("a largest value outside its class", "width", replaced("width", b"l", b"l 0x1.2p+4", 0), b"l", "class"),
         ("fewer largest values than the class counts", "width", replaced("width", b"l", b"l 0x1.4p+2", 1), (b"l", 1),
@@ -125,10 +125,12 @@ def signed_cases():
         ("an end line that miscounts", "width", replaced("width", b"end", b"end 25"), b"end", "end"),
         ("too many classes that the extremes do not make", "width", replaced("width", b"n", b"n 6 0 1 1 0"), b"counts",
          "too many"),
+        ("a sum past its units of a table of no observations", "missing",
+         replaced("missing", b"sum", b"sum 0 0 0 0 0", 1), (b"sum", 1), "no observations"),
         ("extremes of a table of no observations", "missing",
          replaced("missing", b"ext", b"ext 1 5 0 0x1.4p+2 1 5 0 0x1.4p+2", 1), (b"ext", 1), "no observations"),
         ("extremes in other classes than the first and last counted", "breaks",
-         replaced("breaks", b"ext", b"ext 1 4 0 0x1p+2 1 9 0 0x1.2p+3")[:11] + [b"sum 1 13 0 0x0p+0 0x0p+0"] +
+         replaced("breaks", b"ext", b"ext 1 4 0 0x1p+2 1 9 0 0x1.2p+3")[:11] + [b"sum 1 13 0"] +
          replaced("breaks", b"ext", b"ext 1 4 0 0x1p+2 1 9 0 0x1.2p+3")[12:], b"counts", "classes counted"),
         ("values kept that do not reach the biggest", "values",
          replaced("values", b"values", b"values 0x1p+0 0x1p+1 0x1.8p+2"), b"values", "biggest"),
@@ -186,8 +188,8 @@ def unsigned_damage():
     expect_refusal("a state cut within a line", w[: len(w) - 20], w[: len(w) - 20].count(b"\n") + 1, "cut")
     expect_refusal("a state cut between lines", b"\n".join(lines[:20]) + b"\n", 21, "end line")
     expect_refusal("a state without its last line end", w[:-1], len(lines), "cut")
-    expect_refusal("a state of another version", w.replace(b"groupstat-partial 2", b"groupstat-partial 3"), 1,
-                   "version 3", 2)
+    expect_refusal("a state of another version", w.replace(b"groupstat-partial 3", b"groupstat-partial 2"), 1,
+                   "version 2", 2)
     expect_refusal("no state", b"hello\n", 1, "not a state")
     # In a FILE of states one after another, the line of the FILE.
     second = bytearray(STATES["breaks"])

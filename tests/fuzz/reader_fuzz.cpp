@@ -129,8 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const reading_options options = options_from(data[0]);
     const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
     seen s{.refuse_after = data[1] < 32 ? data[1] + 1U : 0};
+    // Lines as the reader counts them: where the first line end is a CR alone, every CR ends one.
+    const std::size_t first_end = text.find_first_of("\r\n");
+    const bool cr_ends = first_end != std::string::npos && text[first_end] == '\r' && first_end + 1 < text.size() &&
+                         text[first_end + 1] != '\n';
     for (const char c : text)
-        s.lines += c == '\n';
+        s.lines += c == '\n' || (cr_ends && c == '\r');
     const reading_sinks sinks{[&s](std::span<const observation> xs) { return take(s, xs); },
                               [&s](std::string_view message) { note(s, message); }};
     std::istringstream in(text);

@@ -111,8 +111,7 @@ TEST(CollectMerge, PiecesMergedInOrderGiveWhatOneCollectorGives)
                 for (std::size_t i = at; i < at + piece; ++i)
                     xs.push_back({values[i], i + 1});
                 collect_all(part, xs);
-                if (!merge_into(merged, part))
-                    collect_all(merged, xs);  // as the reader does with a block it cannot merge
+                merge_into(merged, part);
                 at += piece;
             }
             EXPECT_EQ(table_of(merged), table_of(whole))
@@ -136,7 +135,7 @@ TEST(CollectMerge, ClassesThatFitOnlyApartAreTooMany)
         collect(into, number("0"));
         collect(into, number("1"));
         collect(from, number(second));
-        ASSERT_TRUE(merge_into(into, from));
+        merge_into(into, from);
         EXPECT_EQ(into.too_many, !fits) << second;
     }
 }
@@ -220,7 +219,7 @@ TEST(CollectMerge, TheValuesOutsideTheBreaksNotedDoNotDependOnTheirOrder)
                     std::reverse(parts.begin(), parts.end());
                 data_collector merged = make_collector(plan);
                 for (data_collector& part : parts)
-                    ASSERT_TRUE(merge_into(merged, part));
+                    merge_into(merged, part);
                 const data_table t = finish_collecting(merged).value();
                 const std::string what =
                     std::to_string(count) + " by " + std::to_string(piece) + (backwards ? " backwards" : "");

@@ -46,9 +46,7 @@ data_collector kept(const class_plan& plan, const std::vector<decimal>& xs, std:
         const std::size_t end = std::min(xs.size(), at + piece);
         for (std::size_t i = at; i < end; ++i)
             collect(part, xs[i]);
-        if (!merge_into(all, part))
-            for (std::size_t i = at; i < end; ++i)
-                collect(all, xs[i]);
+        merge_into(all, part);
     }
     if (as_doubles) {
         std::vector<double> doubles;
@@ -111,7 +109,7 @@ const struct {
     {"finer scales later", {"100", "0.5", "2.75", "0.125", "-3", "1e-4"}, 0},
     {"past 2^31 units apart", {"0", "3000000000", "1.5", "-2"}, 1},
     {"past 2^31 units after a rescale", {"300000000", "0", "0.01"}, 1},
-    {"not exact decimals", {"1.5", "0.12345678901234567890123", "2"}, 1},
+    {"not exact decimals", {"1.5", "0.1234567890123456e-5", "2"}, 1},
     {"past 2^53 units", {"9007199254740993", "1"}, 1},
     {"past 2^53 units at a finer scale", {"9007199254740993", "9007199254740993.5"}, 1},
     {"minus zero as read", {"1", "-0", "0", "-0.0"}, 1},

@@ -110,8 +110,7 @@ TEST_P(FastBreaks, CountWhatOneValueAtATimeCounts)
             data_collector part = make_collector(plan);
             const std::span<const observation> block(xs.data() + at, piece);
             collect_all(part, block);
-            if (!merge_into(merged, part))
-                collect_all(merged, block);  // as the reader does with a block it cannot merge
+            merge_into(merged, part);
             at += piece;
         }
         EXPECT_EQ(held(merged), held(slow)) << "round " << round;

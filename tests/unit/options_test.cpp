@@ -235,8 +235,14 @@ struct refused_case {
 void PrintTo(const refused_case& c, std::ostream* os) { *os << c.args; }
 
 const refused_case refused_cases[] = {
-    {"field beyond the largest", "--field 1000001",
-     "--field wants fields by number from 1, range (2-4) or name, not '1000001'"},
+    {"field beyond the largest", "--field 1000001", "--field takes field numbers from 1 to 1000000, not '1000001'"},
+    {"a range's end beyond it", "--field 2,5-01000001",
+     "--field takes field numbers from 1 to 1000000, not '2,5-01000001'"},
+    {"a group field beyond it", "--group-by 99999999999999999999999",
+     "--group-by takes field numbers from 1 to 1000000, not '99999999999999999999999'"},
+    {"a count field beyond it", "--count 1000001", "--count takes a field number from 1 to 1000000, not '1000001'"},
+    {"the largest field with leading zeros, then one past it", "--field 0001000000,1000001",
+     "--field takes field numbers from 1 to 1000000, not '0001000000,1000001'"},
     {"unit finer than 64 bits hold", "--unit 1e-19", "--unit wants a power of ten such as 1, 0.1 or 0.01, not '1e-19'"},
     {"svg to standard output", "--svg -", "--svg wants a file name, not '-'"},
     {"svg without a name", "--svg=", "--svg wants a file name, not ''"},

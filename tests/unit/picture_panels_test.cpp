@@ -34,6 +34,8 @@ data_table table_of(double from, double width, const std::vector<std::uint64_t>&
         k.to = from + width - 1;
         k.lower = k.from - 0.5;
         k.upper = k.to + 0.5;
+        k.lower_units = k.from;
+        k.upper_units = k.to;
         k.xi = (k.from + k.to) / 2;
         k.fi = fi;
         t.n += fi;

@@ -205,9 +205,17 @@ const reader_case reader_cases[] = {
      {.observations = "1@1", .error = "in:1: '1.5.2' is not a number", .status = 1}},
     {"sixteen digits, the general way", "1234567890123456 1\n", tokens, {.observations = "1234567890123456@1 1@1"}},
     {"too many digits to be exact",
-     "1234567890123456789012345 1\n",
+     "1 1234567890123456789012345\n",
+     tokens,
+     {.observations = "1@1", .error = "in:1: '1234567890123456789012345' has too many digits", .status = 1}},
+    {"too large to be exact, taken as its double",
+     "1.2345678901234567e24 1\n",
      tokens,
      {.observations = "~1.2345678901234568e+24@1 1@1"}},
+    {"digits past what is kept, in a field",
+     "a,1152921504606846977\n",
+     csv_field2,
+     {.error = "in:1: field 2: '1152921504606846977' has too many digits", .status = 1}},
     {"beyond a double",
      "1 1e999\n",
      tokens,
@@ -350,7 +358,7 @@ const reader_case reader_cases[] = {
     {"a quote left open",
      "a,1\n\"b,2\nc,3\n",
      csv_field2,
-     {.error = "in:2: a quoted field is not closed", .status = 1}},
+     {.error = "in:2: field 1: its quote is never closed", .status = 1}},
 
     // Headers.
     {"a header line is not read", "5\n6\n", csv_header, {.observations = "6@2"}},
@@ -382,10 +390,14 @@ const reader_case reader_cases[] = {
      tabs2,
      {.observations = "4@1 5@2"}},
     {"a line break within quotes with a tab", "\"a\nb\"\t5\n6\t7\n", tabs2, {.observations = "5@1 7@3"}},
+    {"a quote left open on a later line of its record",
+     "1,\"a\nb\",\"c\n2,3\n",
+     {.field = 1, .delimiter = ','},
+     {.error = "in:2: field 3: its quote is never closed", .status = 1}},
     {"a quote left open with a tab",
      "a\t1\n\"b\t2\n",
      tabs2,
-     {.error = "in:2: a quoted field is not closed", .status = 1}},
+     {.error = "in:2: field 1: its quote is never closed", .status = 1}},
 
     // Blank and comment lines, reading fields: a comment only before the header or the
     // first record, every other line a record.
@@ -637,6 +649,23 @@ TEST_P(Reader, GivesTheObservationsOrTheError)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Reader, testing::ValuesIn(reader_cases), case_name());
 
+// A token past 8 MiB stops the reading with its line and the cap, what came before it
+// taken; of 8 MiB it is read whole (and is no number); in a comment, however long, it is
+// skipped.
+TEST(Reader, ATokenPastEightMiBStopsTheReading)
+{
+    const reading_options tokens{};
+    const std::size_t cap = std::size_t{8} << 20;
+    const read_result past = read_text("1 2\n3 " + std::string(cap + 1, 'x') + " 4\n", tokens);
+    EXPECT_EQ(past.error, "in:2: a token is longer than 8 MiB");
+    EXPECT_EQ(past.observations, "1@1 2@1 3@2");
+    const read_result whole = read_text("1\n" + std::string(cap, 'x') + "\n", tokens);
+    EXPECT_TRUE(whole.error.ends_with("' is not a number")) << whole.error;
+    const read_result comment = read_text("1\n# " + std::string(3 * cap, 'x') + "\n2\n", tokens);
+    EXPECT_EQ(comment.error, "");
+    EXPECT_EQ(comment.observations, "1@1 2@3");
+}
+
 // A header far too wide to list: the message names the closest few of its names, case
 // aside, the earlier of two as close, and how many columns there are.
 TEST(Reader, AnUnknownColumnNamesTheClosestOfAWideHeader)
@@ -646,9 +675,40 @@ TEST(Reader, AnUnknownColumnNamesTheClosestOfAWideHeader)
         header += "column" + std::to_string(k) + ",";
     header += "weight,Height,height,heights\n";
     const read_result r = read_text(header + "1,2\n", csv_column("heigth"));
-    EXPECT_EQ(r.error, "in:1: no column 'heigth'; the closest of its 8004 columns are 'Height', 'height', 'heights'");
+    // The third, 'heights', would take the message past 80 columns.
+    EXPECT_EQ(r.error, "in:1: no column 'heigth'; the closest are 'Height', 'height'");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(fits_but_for_quotes(r.error));
+}
+
+// Of a header of more than three, the columns named are those close by spelling (a slip
+// for every three characters, two neighbours swapped, an abbreviation), as many as keep
+// the message within 80 columns; never the first few for want of close ones.
+TEST(Reader, AnUnknownColumnNamesOnlyColumnsCloseBySpelling)
+{
+    const std::string header = "c1,c2,c3,c4,price,prices,quantity,unit_price_in_euros_before_taxes_and_fees\n1,2\n";
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"prcie", "in:1: no column 'prcie'; the closest is 'price'"},
+        {"pric", "in:1: no column 'pric'; the closest are 'price', 'prices'"},
+        {"qty", "in:1: no column 'qty'; the closest is 'quantity'"},
+        {"PRICES", "in:1: no column 'PRICES'; the closest are 'prices', 'price'"},
+        {"x", "in:1: no column 'x'; none of its 8 columns is close to it"},
+        {"zzzzzz", "in:1: no column 'zzzzzz'; none of its 8 columns is close to it"},
+        {"unit_price_in_euros_before_taxes_and_fee",
+         "in:1: no column 'unit_price_in_euros_before_taxes_and_fee'; the closest is "
+         "'unit_price_in_euros_before_taxes_and_fee...'"},
+    };
+    for (const auto& c : cases) {
+        const read_result r = read_text(header, csv_column(c.name));
+        EXPECT_EQ(r.error, c.message) << c.name;
+        EXPECT_EQ(r.status, 1) << c.name;
+    }
+    // The names that fit within 80 columns, with a long name before them.
+    const read_result r = read_text(header, csv_column("prices_in_the_shops_of_the_city"));
+    EXPECT_EQ(r.error, "in:1: no column 'prices_in_the_shops_of_the_city'; the closest is 'prices'");
 }
 
 TEST(Reader, NamesStandardInputUnlessTold)
@@ -757,7 +817,7 @@ const refusal_case refusal_cases[] = {
     {"a quote left open comes first",
      "a,2.5\n\"b,3\n",
      csv_field2,
-     {.error = "in:2: a quoted field is not closed", .status = 1}},
+     {.error = "in:2: field 1: its quote is never closed", .status = 1}},
 };
 
 void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
@@ -848,7 +908,13 @@ const number_case number_cases[] = {
     {"0.000000000000000000001", false, "~9.9999999999999991e-22"},
     {"123456789012345678", false, "123456789012345678"},
     {"-123456789012345678", false, "-123456789012345678"},
-    {"1234567890123456789", false, "~1.2345678901234568e+18"},
+    {"1234567890123456789", false, ""},
+    {"1152921504606846976", false, ""},
+    {"1152921504606846970", false, ""},
+    {"1.23456789012345678e300", false, ""},
+    {"1.2345678901234567e300", false, "~1.2345678901234567e+300"},
+    {"1.50000000000000000000", false, "~1.5"},
+    {"0.1000000000000000055511151231257827", false, ""},
     {"0000000000000000000000001.5", false, "1.5"},
     {"1,5", true, "1.5"},
     {"-1,5e1", true, "-15"},
@@ -891,12 +957,15 @@ TEST(ParseDecimal, RoundsBeyondFifteenDigitsOnceFromTheText)
 {
     // 2^53 + 1 is no double: the text gives the even neighbour, as from_chars does.
     EXPECT_EQ(parse_decimal("9007199254740993", false)->value, 9007199254740992.0);
-    EXPECT_EQ(parse_decimal("0.1000000000000000055511151231257827", false)->value, 0.1);
-    EXPECT_EQ(parse_decimal("1,0000000000000000000001", true)->value, 1.0);
+    EXPECT_EQ(parse_decimal("1.0000000000000001e-20", false)->value, std::strtod("1.0000000000000001e-20", nullptr));
+    EXPECT_EQ(parse_decimal("1,0000000000000001e-20", true)->value, std::strtod("1.0000000000000001e-20", nullptr));
+    // Past the digits kept, a text is refused, but for ordering, which rounds it.
+    EXPECT_FALSE(parse_decimal("1,0000000000000000000001", true));
+    EXPECT_EQ(parse_for_order("1.0000000000000000000001")->value, 1.0);
 }
 
 // Why a text is no number, for its message.
-TEST(RefusalOf, TellsInfinitiesAndNumbersOutOfRangeFromTheRest)
+TEST(RefusalOf, TellsInfinitiesNumbersOutOfRangeAndDigitsPastWhatIsKeptFromTheRest)
 {
     const struct {
         const char* text;
@@ -912,6 +981,8 @@ TEST(RefusalOf, TellsInfinitiesAndNumbersOutOfRangeFromTheRest)
         {"1e-400", false, number_refusal::out_of_range},
         {"1,5e999", true, number_refusal::out_of_range},
         {"1e99999999999", false, number_refusal::out_of_range},
+        {"1152921504606846977", false, number_refusal::too_many_digits},
+        {"-1,23456789012345678e30", true, number_refusal::too_many_digits},
         {"infinite", false, number_refusal::not_a_number},
         {"inf1", false, number_refusal::not_a_number},
         {"--inf", false, number_refusal::not_a_number},

@@ -232,6 +232,10 @@ const number_case number_cases[] = {
     {"negative", -25, 3, "-25k"},
     {"billions", 25, 8, "2.5G"},
     {"past the last suffix", 1, 16, "10000T"},
+    {"from 10^18 with its power of ten", 1, 18, "1e18"},
+    {"near the largest double", -25, 306, "-2.5e307"},
+    {"to 10^-10 with its power of ten", 5, -11, "5e-11"},
+    {"a small decimal short of that", 1, -9, "0.000000001"},
     {"a small decimal", 5, -4, "0.0005"},
     {"a decimal of two and a half", -25, -1, "-2.5"},
     {"trailing zeros dropped", 1250, -3, "1.25"},
@@ -465,12 +469,15 @@ class DataPictureColumn : public testing::TestWithParam<column_case> {};
 TEST_P(DataPictureColumn, IsNamed)
 {
     data_table t;
+    t.decimals = 1;  // classes of 100 units of 0.1, as their boundaries are 10 apart
     for (const double lower : {0.0, 10.0}) {
         data_class k;
         k.fi = lower == 0 ? 3 : 2;
         k.gi = lower == 0 ? 3 : 5;
         k.lower = lower;
         k.upper = lower + 10;
+        k.lower_units = static_cast<long double>(lower) * 10 + 1;
+        k.upper_units = k.lower_units + 99;
         k.xi = lower + 5;
         t.classes.push_back(k);
     }

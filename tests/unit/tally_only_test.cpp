@@ -32,9 +32,9 @@ TEST(TallyOnly, KeepsNothingOnceTheCountPerValueNoLongerFits)
         EXPECT_EQ(spread.n, 100000U);
 
         data_collector more_few = few;
-        ASSERT_TRUE(merge_into(spread, more_few));
+        merge_into(spread, more_few);
         EXPECT_EQ(spread.values.empty(), tally_only) << "a count per value merged in";
-        ASSERT_TRUE(merge_into(few, spread));
+        merge_into(few, spread);
         EXPECT_FALSE(few.tallied);
         EXPECT_EQ(few.values.empty(), tally_only) << "merged into a count per value";
         EXPECT_EQ(few.n, 102000U);
