@@ -493,6 +493,60 @@ TEST_P(DataPictureColumn, IsNamed)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataPictureColumn, testing::ValuesIn(column_cases), case_name());
 
+// Two classes 0-9 and 10-19 with the grouped and the observations' own figures apart, so a
+// mark or a caption's figure taken from the wrong set shows.
+data_table two_sets(bool raw_known)
+{
+    data_table t;
+    for (const double lower : {-0.5, 9.5}) {
+        data_class k;
+        k.fi = lower < 0 ? 3 : 2;
+        k.gi = lower < 0 ? 3 : 5;
+        k.lower = lower;
+        k.upper = lower + 10;
+        k.xi = lower + 5;
+        k.lower_units = lower + 0.5L;
+        k.upper_units = lower + 9.5L;
+        t.classes.push_back(k);
+    }
+    t.n = 5;
+    t.smallest = 1;
+    t.biggest = 17;
+    t.xbar = 7.2;
+    t.r = 16;
+    t.xg = 8;
+    t.q1 = 3.5, t.median = 7.25, t.q3 = 12.75, t.s2 = 30.5, t.s = 5.52, t.d = 4.8, t.cu = 0.69;
+    t.raw = {raw_known, 6, 2, 12, 40.7, 6.38, 5.04, 0.89};
+    return t;
+}
+
+// The observations' own box plot where their figures are known, else the grouped one; the
+// caption's observations on a line of their own, the grouped figures from the next.
+TEST(Picture, BoxAndCaptionFromBothSets)
+{
+    const std::string known = data_picture_svg(two_sets(true), "'f.txt'").value();
+    const drawn box = elements(known, "rect", "box").at(0);
+    const drawn median = elements(known, "line", "median").at(0);
+    const drawn bar = elements(known, "rect", "bar").at(0);
+    const double per = bar["width"] / 10;  // units across per value
+    const auto x = [&](double v) { return bar["x"] + (v - -0.5) * per; };
+    EXPECT_NEAR(box["x"], x(2), 0.01);
+    EXPECT_NEAR(box["x"] + box["width"], x(12), 0.01);
+    EXPECT_NEAR(median["x1"], x(6), 0.01);
+    EXPECT_NE(known.find("<g class=\"box-strip observations\">"), std::string::npos);
+    EXPECT_EQ(texts(known, "caption"),
+              (std::vector<std::string>{"observations: n=5   Xbar=7.20   Me=6.00   Q1=2.00   Q3=12.00   D=5.04   "
+                                        "S2=40.70   S=6.38   CU=0.89   R=16.00",
+                                        "grouped: Xg=8.00   Mo=0   Me=7.25   Q1=3.50   Q3=12.75   D=4.80   "
+                                        "S2=30.50   S=5.52   CU=0.69"}));
+
+    const std::string unknown = data_picture_svg(two_sets(false), "'f.txt'").value();
+    EXPECT_NEAR(elements(unknown, "rect", "box").at(0)["x"], x(3.5), 0.01);
+    EXPECT_NE(unknown.find("<g class=\"box-strip grouped\">"), std::string::npos);
+    EXPECT_EQ(texts(unknown, "caption").at(0), "observations: n=5   Xbar=7.20   R=16.00");
+    EXPECT_EQ(texts(unknown, "caption").at(1).rfind("grouped: Xg=8.00   Mo=", 0), 0U);
+}
+
 struct chart_case {
     const char* name;
     chart c;
