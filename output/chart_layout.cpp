@@ -32,8 +32,8 @@ constexpr double legend_gap = 22;  // between one entry's words and the next mar
 const std::string caption_gap_text = "   ";
 
 // The bars' heights, and the values across the plot: half a class beyond each end, where
-// the polygon closes; for classes of unequal widths the outer boundaries themselves, as
-// half a class of a wide last class would stretch the axis far past the data.
+// the polygon closes; for classes of unequal widths of the data modes the outer boundaries
+// themselves, as half a class of a wide last class would stretch the axis far past the data.
 void place_values(const chart& c, chart_layout& l)
 {
     const std::vector<chart_class>& k = c.classes;
@@ -44,8 +44,8 @@ void place_values(const chart& c, chart_layout& l)
         most = std::max(most, l.heights.back());
     }
     l.frequency = value_axis_for(most, !l.density);
-    l.low = plot_low(k);
-    l.high = plot_high(k);
+    l.low = plot_low(k, c.outer_ends);
+    l.high = plot_high(k, c.outer_ends);
     l.mean = c.mean && *c.mean >= l.low && *c.mean <= l.high;
 }
 
@@ -114,17 +114,17 @@ bool classes_equally_wide(const std::vector<chart_class>& classes)
     });
 }
 
-double plot_low(const std::vector<chart_class>& classes)
+double plot_low(const std::vector<chart_class>& classes, bool outer_ends)
 {
     const chart_class& k = classes.front();
-    const double half = classes_equally_wide(classes) ? k.upper / 2 - k.lower / 2 : 0;
+    const double half = !outer_ends || classes_equally_wide(classes) ? k.upper / 2 - k.lower / 2 : 0;
     return std::max(k.lower - half, std::numeric_limits<double>::lowest());
 }
 
-double plot_high(const std::vector<chart_class>& classes)
+double plot_high(const std::vector<chart_class>& classes, bool outer_ends)
 {
     const chart_class& k = classes.back();
-    const double half = classes_equally_wide(classes) ? k.upper / 2 - k.lower / 2 : 0;
+    const double half = !outer_ends || classes_equally_wide(classes) ? k.upper / 2 - k.lower / 2 : 0;
     return std::min(k.upper + half, std::numeric_limits<double>::max());
 }
 

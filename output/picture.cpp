@@ -86,6 +86,7 @@ outcome<chart> dialogue_chart(const tesu_type& x, const dialogue_figures* figure
 {
     chart c;
     c.title = input_name;
+    c.outer_ends = false;
     c.n = x.alldata;
     if (std::optional<run_error> error = dialogue_classes(x, c))
         return *error;

@@ -40,6 +40,9 @@ struct chart {
     std::optional<double> mean;
     std::optional<std::size_t> modal;  // the modal class's index
     std::optional<chart_box> box;
+    // Classes of unequal widths: the plot ends at their outer boundaries (the data modes),
+    // else half a class beyond, as the dialogue's picture has always drawn them.
+    bool outer_ends = true;
 };
 
 // Above this many classes the bars are one path, so the document stays small.

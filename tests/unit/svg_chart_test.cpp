@@ -447,6 +447,29 @@ TEST(Picture, DialogueMarksAsItsFiguresHaveThem)
     }
 }
 
+// Unequal widths end the data modes' plot at the outer boundaries; the dialogue's picture of
+// baze of unequal widths is drawn as it always was, half a class beyond.
+TEST(Picture, UnequalWidthsEndAtTheBoundariesInTheDataModesOnly)
+{
+    chart data = unequal_widths;
+    chart dialogue = unequal_widths;
+    dialogue.outer_ends = false;
+    for (const auto& [c, beyond] : {std::pair{&data, 0.0}, std::pair{&dialogue, 0.5}}) {
+        const std::string svg = svg_text(*c);
+        const std::vector<drawn> bars = elements(svg, "rect", "bar");
+        const auto polygon = points(elements(svg, "polyline", "polygon").at(0));
+        const double per = bars.at(0)["width"] / 10;  // the first class is 10 wide, the last 30
+        EXPECT_NEAR(polygon.front().first, bars.front()["x"] - beyond * 10 * per, 0.02) << beyond;
+        EXPECT_NEAR(polygon.back().first, bars.back()["x"] + bars.back()["width"] + beyond * 30 * per, 0.02) << beyond;
+    }
+    run_with("4\n2\n0\n9\n10\n39\n3 5 12 30\n");
+    const std::string path = testing::TempDir() + "dialogue_unequal.svg";
+    const std::string svg = picture_text(draw_dialogue_picture(x, path, "standard input"), path);
+    const drawn first = elements(svg, "rect", "bar").at(0);
+    EXPECT_NEAR(points(elements(svg, "polyline", "polygon").at(0)).front().first, first["x"] - first["width"] / 2,
+                0.02);
+}
+
 struct column_case {
     const char* name;
     std::string field_name;
