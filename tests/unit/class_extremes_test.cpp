@@ -9,7 +9,7 @@
 namespace groupstat {
 namespace {
 
-decimal number(const std::string& text) { return *parse_decimal(text, false); }
+decimal number(const std::string& text) { return parse_decimal(text, false).value(); }
 
 outcome<data_table> by_width(const std::string& width, int most, const std::vector<const char*>& values)
 {

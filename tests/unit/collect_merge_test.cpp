@@ -16,7 +16,7 @@
 namespace groupstat {
 namespace {
 
-decimal number(const std::string& text) { return *parse_decimal(text, false); }
+decimal number(const std::string& text) { return parse_decimal(text, false).value(); }
 
 // Everything finish_collecting gives that an output reads.
 std::string table_of(data_collector c)

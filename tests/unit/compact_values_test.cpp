@@ -18,7 +18,7 @@
 namespace groupstat {
 namespace {
 
-decimal number(const std::string& text) { return *parse_decimal(text, false); }
+decimal number(const std::string& text) { return parse_decimal(text, false).value(); }
 
 std::vector<std::uint64_t> bits_of(const compact_values& v)
 {

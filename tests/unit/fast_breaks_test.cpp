@@ -14,7 +14,7 @@
 namespace groupstat {
 namespace {
 
-decimal number(const std::string& text) { return *parse_decimal(text, false); }
+decimal number(const std::string& text) { return parse_decimal(text, false).value(); }
 
 // The text of mantissa / 10^decimals.
 std::string text_of(long long mantissa, int decimals)
@@ -56,7 +56,7 @@ std::vector<observation> values_for(const std::vector<decimal>& breaks, int deci
     const int128 low = floor_units(breaks.front(), decimals);
     const int128 high = floor_units(breaks.back(), decimals) + 1;
     const int128 margin = (high - low) / 4 + 3;
-    const long long most = 9000000000000000000;
+    const long long most = 999999999999999999;  // the most digits a value may have
     std::uniform_int_distribution<long long> anywhere(static_cast<long long>(std::max<int128>(low - margin, -most)),
                                                       static_cast<long long>(std::min<int128>(high + margin, most)));
     std::vector<std::string> texts;

@@ -8,7 +8,7 @@
 namespace groupstat {
 namespace {
 
-decimal number(const std::string& text) { return *parse_decimal(text, false); }
+decimal number(const std::string& text) { return parse_decimal(text, false).value(); }
 
 // A rule's collector for a file read again keeps a count per value while it fits, as one
 // keeping the values does, and nothing once it no longer fits, merged or not.

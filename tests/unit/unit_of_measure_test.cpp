@@ -12,7 +12,7 @@
 namespace groupstat {
 namespace {
 
-decimal number(const std::string& text) { return *parse_decimal(text, false); }
+decimal number(const std::string& text) { return parse_decimal(text, false).value(); }
 
 // --unit finer than the data's own: the table is at that unit, the limits of its first
 // class of width 1 in those units.
