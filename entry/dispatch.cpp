@@ -10,8 +10,10 @@
 #include "dialogue/arith.h"
 #include "dialogue/notes.h"
 #include "dialogue/prompts.h"
+#include "entry/class_keys.h"
 #include "entry/picture_after.h"
 #include "entry/table_forms.h"
+#include "entry/table_viewer.h"
 #include "output/dialogue_export.h"
 #include "output/dialogue_rows.h"
 #include "output/dialogue_screen.h"
@@ -110,6 +112,36 @@ void write_dialogue_notes(console& con, const run_options& options, const run_re
     note_screen_losses(con, fi);
 }
 
+// What was written: whether standard output took the form, and at the terminal the last
+// screen the keys chose.
+struct written_form {
+    bool written = false;
+    std::optional<viewed_tables> viewed;
+};
+
+// The form, then the picture and the report. At the terminal the tables take keys: the
+// picture and the report are written once the first screen shows, so a signal at the keys
+// loses neither, and again on leaving where the keys changed the tables.
+written_form write_form(console& con, const run_options& options, const run_result& r, beside_files& files)
+{
+    if (r.kind == convention::dialogue)
+        return {write_dialogue_form(con, options, r, files), std::nullopt};
+    if (!viewed_with_keys(con, options, r))
+        return {write_tables_form(con, options, r, files), std::nullopt};
+    bool first_written = true;
+    viewed_tables viewed = view_tables(con, options, r, [&] { first_written = tables_files(con, options, r, files); });
+    const bool changed = command_line_of(viewed.options) != command_line_of(options);
+    const bool written = first_written && (!changed || tables_files(con, viewed.options, viewed.result, files));
+    return {written, std::move(viewed)};
+}
+
+// The notes of the tables last shown at the keys, then the command line that gives them.
+void write_shown_notes(console& con, const viewed_tables& viewed)
+{
+    write_tables_notes(con, viewed.options, viewed.result);
+    report(con, "the last table shown: " + command_line_of(viewed.options));
+}
+
 }  // namespace
 
 int dispatch(console& con, const run_options& options, const run_result& r)
@@ -131,10 +163,9 @@ int dispatch(console& con, const run_options& options, const run_result& r)
         return 3;
     }
     beside_files files;
-    const bool written =
-        dialogue ? write_dialogue_form(con, options, r, files) : write_tables_form(con, options, r, files);
+    const written_form form = write_form(con, options, r, files);
     output_flush(con);
-    if (!written || !output_ok(con)) {
+    if (!form.written || !output_ok(con)) {
         report(con, "could not write to standard output");
         return 1;
     }
@@ -144,6 +175,8 @@ int dispatch(console& con, const run_options& options, const run_result& r)
         report(con, files.report->message);
     if (dialogue)
         write_dialogue_notes(con, options, r);
+    else if (form.viewed)
+        write_shown_notes(con, *form.viewed);
     else
         write_tables_notes(con, options, r);
     if (r.figures.first_fault != nullptr) {

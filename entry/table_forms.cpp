@@ -29,8 +29,6 @@ bool rows_layout(const run_options& options, const data_table& t)
     return options.layout == screen_layout::rows || (options.layout == screen_layout::automatic && !columns_fit(t));
 }
 
-namespace {
-
 void draw_table(console& con, const run_options& options, const data_table& t)
 {
     if (rows_layout(options, t))
@@ -38,6 +36,8 @@ void draw_table(console& con, const run_options& options, const data_table& t)
     else
         print_data_result(con, t);
 }
+
+namespace {
 
 // The worked sheet: a section per table, its heading naming the table's keys.
 std::string sheet_sections(const run_result& r)
@@ -121,11 +121,15 @@ std::optional<run_error> write_report(const run_options& options, const run_resu
     return write_html_report(data_report(made, single, r.input_name, words), options.html_file);
 }
 
+}  // namespace
+
 bool tables_files(console& con, const run_options& options, const run_result& r, beside_files& files)
 {
     return files_after_output(
         con, files, [&] { return draw_picture(options, r); }, [&] { return write_report(options, r); });
 }
+
+namespace {
 
 // One table's screen; the key is awaited once the picture and the report are written, so a
 // signal that ends the wait loses neither.

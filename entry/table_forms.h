@@ -21,6 +21,13 @@ bool single_table(const run_result& r);
 // columns would not.
 bool rows_layout(const run_options& options, const data_table& t);
 
+// Fills the console's screen with the table in the layout the options give it.
+void draw_table(console& con, const run_options& options, const data_table& t);
+
+// The picture and the report, once standard output has taken what was written; false when
+// it has not.
+bool tables_files(console& con, const run_options& options, const run_result& r, beside_files& files);
+
 // The form, then the picture and the report (at a terminal, once the first page shows);
 // false when standard output did not take the form.
 bool write_tables_form(console& con, const run_options& options, const run_result& r, beside_files& files);

@@ -2,9 +2,11 @@
 // output, whichever convention made it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/tables/kept_tables.h"
 #include "stats/data_table.h"
 #include "stats/dialogue_table.h"
 #include "stats/table_set.h"
@@ -28,6 +30,8 @@ struct run_result {
     table_set set;
     std::vector<std::string> set_notes;
     std::string partial_text;  // --partial: the state, written instead of the tables
+    // At the terminal, what the tables are made again from in other classes; none elsewhere.
+    std::shared_ptr<kept_tables> kept;
 };
 
 }  // namespace groupstat

@@ -39,6 +39,8 @@ struct many_reading {
     bool settled = false;
     std::vector<std::string> unsettled;  // FILEs of a table each that held no record before any settled the fields
     std::optional<keyed_table> one;      // the table of a run without keys, read the fast way
+    std::shared_ptr<kept_tables> kept;   // at the terminal, what the classes are made again from
+    class_plan asked{};                  // the plan the tables are first made with, where values are kept
 };
 
 // An input as a message that fails to read it names it.
@@ -212,7 +214,7 @@ reading_way way_of(const many_reading& m, std::istream& in)
     const run_options& options = m.options;
     if (many_tables(options))
         return reads_fields(options) ? reading_way::records : reading_way::observations;
-    if (reads_again(m.plan) && !console_input_is_terminal(m.con) && origin_of(in))
+    if (reads_again(m.plan) && !m.plan.from_kept && !console_input_is_terminal(m.con) && origin_of(in))
         return reading_way::again;
     return reading_way::observations;
 }
@@ -230,7 +232,13 @@ outcome<record_counts> read_one_table(many_reading& m, std::istream& in, reading
             return counts.error();
         if (collector.n == 0)
             return no_observations(input_label(m.options), collector.outside, counts.value().missing);
+        if (m.kept)
+            plan_again(collector, m.asked);
         table = with_counts(finish_collecting(collector), counts.value());
+        if (m.kept) {
+            m.kept->one = std::move(collector);
+            m.kept->counts = counts.value();
+        }
     }
     if (!table.ok())
         return table.error();
@@ -367,6 +375,16 @@ outcome<run_result> tables_run(const run_options& options, table_gathering& gath
 
 namespace {
 
+// At the terminal, the values kept whatever the plan, to make the classes again at each key.
+void keep_values_if_shown(many_reading& m)
+{
+    if (!keeps_values(m.con, m.options))
+        return;
+    m.kept = std::make_shared<kept_tables>();
+    m.asked = m.plan;
+    m.plan = keeping_plan(m.plan);
+}
+
 // The state behind the tables, for --partial.
 run_result partial_run(const many_reading& m, std::uint64_t bad_counts)
 {
@@ -385,6 +403,18 @@ run_result partial_run(const many_reading& m, std::uint64_t bad_counts)
     return r;
 }
 
+// The tables of what was gathered keeping the values, which the run then keeps.
+outcome<run_result> kept_tables_run(many_reading& m, std::uint64_t bad_counts)
+{
+    m.kept->many = std::move(m.gathering);
+    m.kept->first = m.first;
+    m.kept->bad_counts = bad_counts;
+    outcome<run_result> r = tables_again(*m.kept, m.options);
+    if (r.ok())
+        r.value().kept = m.kept;
+    return r;
+}
+
 }  // namespace
 
 outcome<run_result> read_tables_run(console& con, const run_options& options, std::istream& first_input)
@@ -400,7 +430,8 @@ outcome<run_result> read_tables_run(console& con, const run_options& options, st
     }
     if (console_input_is_terminal(con))
         report(con, "type the observations, then Ctrl-D at the start of a line to end them");
-    many_reading m{options, con, plan.value(), {}, {}, {}, false, {}, std::nullopt};
+    many_reading m{options, con, plan.value(), {}, {}, {}, false, {}, std::nullopt, nullptr, {}};
+    keep_values_if_shown(m);
     std::uint64_t bad_counts = 0;
     // No FILE named is standard input.
     const std::vector<std::string> files = options.files.empty() ? std::vector<std::string>{"-"} : options.files;
@@ -418,9 +449,49 @@ outcome<run_result> read_tables_run(console& con, const run_options& options, st
         r.kind = convention::data;
         r.input_name = input_label(options);
         r.set = one_table_set(std::move(*m.one));
+        r.kept = m.kept;
         return r;
     }
+    if (m.kept)
+        return kept_tables_run(m, bad_counts);
     return tables_run(options, m.gathering, m.first, bad_counts);
+}
+
+bool keeps_values(const console& con, const run_options& options)
+{
+    return console_draws(con) && options.output == table_format::screen && !options.partial && !options.merge &&
+           options.plan.kind != plan_kind::breaks;
+}
+
+outcome<run_result> tables_again(kept_tables& kept, const run_options& options)
+{
+    const outcome<class_plan> plan = plan_for(options);
+    if (!plan.ok())
+        return plan.error();
+    if (kept.one) {
+        // The collector keeps its values through a finish: it is laid out again in place.
+        plan_again(*kept.one, plan.value());
+        outcome<data_table> table = with_counts(finish_collecting(*kept.one), kept.counts);
+        if (!table.ok())
+            return table.error();
+        compute_data_figures(table.value());
+        keyed_table t{{}, std::move(table.value()), {}, 0};
+        t.classes_made = classes_made(t.table, options.plan, classes_taken(options));
+        run_result r;
+        r.kind = convention::data;
+        r.input_name = input_label(options);
+        r.set = one_table_set(std::move(t));
+        return r;
+    }
+    if (!kept.many)
+        return run_error{"no values were kept to make the classes again", 1};
+    table_gathering g = *kept.many;
+    g.plan = plan.value();
+    g.plan.from_kept = true;
+    for (gathered_group& group : g.groups)
+        for (data_collector& c : group.by_field)
+            plan_again(c, plan.value());
+    return tables_run(options, g, kept.first, kept.bad_counts);
 }
 
 }  // namespace groupstat

@@ -21,4 +21,12 @@ outcome<run_result> read_tables_run(console& con, const run_options& options, st
 outcome<run_result> tables_run(const run_options& options, table_gathering& gathering, const resolved_layout& first,
                                std::uint64_t bad_counts);
 
+// Whether the run keeps its values to make its classes again at each key: one drawn at the
+// terminal, whose classes are not fixed by breaks, nor read from states.
+bool keeps_values(const console& con, const run_options& options);
+
+// The run's tables made again from what its reading kept, in the classes of `options.plan`
+// (the run's options otherwise): no input is read again.
+outcome<run_result> tables_again(kept_tables& kept, const run_options& options);
+
 }  // namespace groupstat

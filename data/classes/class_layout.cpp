@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/limits.h"
+#include "data/classes/too_many_classes.h"
 #include "data/classes/unit_of_measure.h"
 #include "data/collecting/largest_values.h"
 
@@ -211,6 +212,62 @@ nice_classes choose_closed_classes(long double smallest_units, long double bigge
     nice_classes nice = choose_nice_classes(smallest_units - 1, biggest_units - 1, k, most, most_reach - 1);
     nice.start_units += 1;
     return nice;
+}
+
+long double nice_width_next(long double width_units, bool wider)
+{
+    long double below = 0;
+    long double power = 1;
+    for (int q = 0; q < 4940; ++q) {
+        for (const long double m : {1.0L, 2.0L, 2.5L, 5.0L}) {
+            if (m == 2.5L && power < 10)
+                continue;
+            const long double width = m * power;
+            if (width > width_units)
+                return wider ? width : below;
+            if (width < width_units)
+                below = width;
+        }
+        if (!std::isfinite(power * 10))
+            break;
+        power *= 10;
+    }
+    return wider ? 0 : below;
+}
+
+nice_classes classes_of_width(const data_collector& c, int decimals)
+{
+    // Classes that end on the width's multiples hold what those from them hold one unit lower.
+    const ext shift = c.plan.closed_right ? 1 : 0;
+    const ext width = units_of(c.plan.width, decimals);
+    const ext first = std::floor((units_of(c.smallest, decimals) - shift) / width);
+    const ext last = std::floor((units_of(c.biggest, decimals) - shift) / width);
+    return {width, first * width + shift, static_cast<std::size_t>(last - first + 1)};
+}
+
+bool width_fits(const data_collector& c, int decimals)
+{
+    if (finer_than_finest_unit(c.plan.width))
+        return false;
+    const ext shift = c.plan.closed_right ? 1 : 0;
+    const ext width = units_of(c.plan.width, decimals);
+    const ext count = std::floor((units_of(c.biggest, decimals) - shift) / width) -
+                      std::floor((units_of(c.smallest, decimals) - shift) / width) + 1;
+    // Compared as they are: classes far apart are a huge number, not a number none.
+    return count <= static_cast<ext>(c.plan.most_classes);
+}
+
+bool lay_out_by_kept_width(data_collector& c, data_table& t)
+{
+    const nice_classes nice = classes_of_width(c, t.decimals);
+    const ext reach = double_reach(t.decimals);
+    if (std::fabs(nice.start_units - 0.5L) > reach ||
+        std::fabs(nice.start_units + static_cast<ext>(nice.count) * nice.width_units - 0.5L) > reach) {
+        keep_exact_totals(c, t);
+        return false;
+    }
+    lay_out_in(c, t, nice);
+    return true;
 }
 
 bool lay_out_by_count(data_collector& c, data_table& t, int k)

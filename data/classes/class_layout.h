@@ -35,6 +35,20 @@ nice_classes choose_closed_classes(long double smallest_units, long double bigge
                                    bool closed_right,
                                    long double most_reach = std::numeric_limits<long double>::infinity());
 
+// The classes of the plan's width from a multiple of it (ending on one with --closed right),
+// over the collector's smallest to biggest, as --width lays them out; and whether they are
+// few enough for the plan.
+nice_classes classes_of_width(const data_collector& c, int decimals);
+bool width_fits(const data_collector& c, int decimals);
+
+// The nice width next to `width_units` (1, 2, 5 times 10^q, and 2.5 times 10^q from q = 1,
+// in units): the least above it where `wider`, else the greatest below it; 0 where none is.
+long double nice_width_next(long double width_units, bool wider);
+
+// The classes of the plan's width laid out from the observations kept, as --width lays
+// them out; false where they would reach past what a double holds.
+bool lay_out_by_kept_width(data_collector& c, data_table& t);
+
 // The most units of 10^-decimals a double holds: how far a class boundary may reach.
 long double double_reach(int decimals);
 

@@ -90,7 +90,10 @@ void merge_into(data_collector& into, data_collector& from)
     into.max_scale = std::max(into.max_scale, from.max_scale);
     switch (into.plan.kind) {
     case plan_kind::width:
-        merge_width(into, from);
+        if (into.plan.from_kept)
+            merge_kept_values(into, from);
+        else
+            merge_width(into, from);
         break;
     case plan_kind::breaks:
         merge_breaks(into, from);

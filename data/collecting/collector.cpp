@@ -50,7 +50,7 @@ bool lay_out(data_collector& c, data_table& t)
 {
     switch (c.plan.kind) {
     case plan_kind::width:
-        return lay_out_by_width(c, t);
+        return c.plan.from_kept ? lay_out_by_kept_width(c, t) : lay_out_by_width(c, t);
     case plan_kind::breaks:
         lay_out_by_breaks(c, t);
         return true;
@@ -74,6 +74,24 @@ run_error past_doubles(const class_plan& plan)
 }
 
 }  // namespace
+
+class_plan keeping_plan(const class_plan& asked)
+{
+    class_plan plan = asked;
+    if (plan.kind == plan_kind::width)
+        plan.kind = plan_kind::count;
+    plan.count = std::max(plan.count, 1);
+    plan.tally_only = false;
+    plan.from_kept = true;
+    return plan;
+}
+
+void plan_again(data_collector& c, const class_plan& plan)
+{
+    c.plan = plan;
+    c.plan.from_kept = true;
+    c.plan.tally_only = false;
+}
 
 data_collector make_collector(const class_plan& plan)
 {
@@ -141,7 +159,7 @@ void align_classes(data_table& t, const data_table& shared)
 outcome<data_table> finish_collecting(data_collector& c)
 {
     data_table t = table_totals(c);
-    if (c.plan.kind == plan_kind::width && c.too_many)
+    if (c.plan.kind == plan_kind::width && (c.too_many || (c.plan.from_kept && !width_fits(c, t.decimals))))
         return too_many_classes(c, t.decimals);
     if (!lay_out(c, t))
         return past_doubles(c.plan);

@@ -32,6 +32,9 @@ struct class_plan {
     int most_classes = limits::data_classes;  // what the output form takes
     bool list_largest = true;                 // keep each class's largest values, for the screen
     bool tally_only = false;  // by a rule: a count per value while it fits, then nothing (read again instead)
+    // The values are kept whatever the kind (a run at the terminal makes its classes again
+    // from them): a width's classes are then laid out from the values kept.
+    bool from_kept = false;
 };
 
 struct data_collector {
@@ -82,6 +85,14 @@ struct data_collector {
 };
 
 data_collector make_collector(const class_plan& plan);
+
+// The plan a run that makes its classes again reads with: the values kept (a count per
+// value while it fits), whatever `asked` makes of them afterwards. Not for breaks.
+class_plan keeping_plan(const class_plan& asked);
+
+// What a collector read with the keeping plan makes of its values from here on: the
+// classes of `plan`, laid out again at each finish.
+void plan_again(data_collector& c, const class_plan& plan);
 
 // One observation.
 void collect(data_collector& c, const decimal& x);

@@ -7,6 +7,7 @@
 
 #include "base/limits.h"
 #include "data/classes/class_layout.h"
+#include "data/classes/unit_of_measure.h"
 #include "data/collecting/fast_collect.h"
 #include "data/collecting/table_figures.h"
 #include "data/reading/number_text.h"
@@ -144,7 +145,11 @@ std::optional<run_error> order_field(table_source& src, std::size_t f, const std
             continue;
         }
         // Classes of their own that do not fit are the run's error, found before any table.
-        if (!src.shared[f] && ((c.plan.kind == plan_kind::width && c.too_many) || near_double_reach(c))) {
+        // Of the values kept at a terminal, a width's classes are counted only when laid out.
+        const bool kept_too_many =
+            c.plan.kind == plan_kind::width && c.plan.from_kept && !width_fits(c, table_decimals(c));
+        if (!src.shared[f] &&
+            ((c.plan.kind == plan_kind::width && c.too_many) || kept_too_many || near_double_reach(c))) {
             data_collector copy = c;
             if (copy.plan.unit_decimals < 0)
                 copy.max_scale = std::max(copy.max_scale, src.field_scale[f]);

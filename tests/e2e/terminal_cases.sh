@@ -308,9 +308,10 @@ case_ctrl_d_after_number() {
         "$(pane | grep -cx 'groupstat: input ended before the number of baze was read')"
 }
 
-# Observations typed for --width: a line says how to end them, Ctrl-D does, the table follows.
+# Observations typed for --width: a line says how to end them, Ctrl-D does, the table follows;
+# at 80x26 the columns screen has the row below it for the status line.
 case_classes_typed() {
-    start_shell 80 25
+    start_shell 80 26
     type_line '$G --width 10'
     wait_for shows "Ctrl-D" || die "no line on how to end the observations"
     type_line "3 5 12 5 18 30"
