@@ -110,6 +110,24 @@ chosen width_choice(view_key key, const run_options& now, const data_table& show
     return {o, ""};
 }
 
+// Under --own-classes every table makes its classes over its own span: the step is asked of
+// each as the count the shown table's next nice width gives, so each takes the step among
+// its own nice widths and one command line still gives them all.
+chosen own_count_choice(view_key key, const run_options& now, const data_table& shown)
+{
+    const std::optional<shown_classes> s = classes_of(shown);
+    if (!s)
+        return {std::nullopt, "classes between breaks have no width to step"};
+    const long double w = stepped_width(key, *s);
+    if (w <= 0)
+        return {std::nullopt, key == view_key::fewer ? "no wider nice width gives another table"
+                                                     : "no finer nice width fits the screen"};
+    run_options o = now;
+    o.plan.kind = plan_kind::count;
+    o.plan.count = static_cast<int>(count_at(*s, w));
+    return {o, ""};
+}
+
 chosen rule_choice(const run_options& now)
 {
     run_options o = now;
@@ -164,6 +182,9 @@ chosen choice_after(view_key key, const run_options& asked, const run_options& n
     switch (key) {
     case view_key::more:
     case view_key::fewer:
+        if (now.own_classes)
+            return own_count_choice(key, now, shown);
+        return width_choice(key, now, shown);
     case view_key::wider:
     case view_key::narrower:
         return width_choice(key, now, shown);

@@ -228,6 +228,22 @@ TEST(ClassKeys, EachKeyFromFiveClassesOfTwenty)
     EXPECT_EQ(after(view_key::more, now, classes_table(0, 250, 4, 1)), "-w 20");
 }
 
+// Each table of its own classes takes one class more or fewer of its own nice width: a
+// count, which one command line gives them all.
+TEST(ClassKeys, OwnClassesStepByTheCount)
+{
+    run_options now;
+    now.own_classes = true;
+    now.plan.kind = plan_kind::rule;
+    const data_table five = classes_table(0, 20, 5, 0);  // 0 to 99: widths 10 and 25 next
+    EXPECT_EQ(after(view_key::more, now, five), "-k 10");
+    EXPECT_EQ(after(view_key::fewer, now, five), "-k 4");
+    EXPECT_EQ(after(view_key::wider, now, five), "-w 25");
+    EXPECT_EQ(after(view_key::fewer, now, classes_table(0, 100, 1, 0)),
+              "none: no wider nice width gives another table");
+    EXPECT_EQ(after(view_key::more, now, classes_table(0, 5, 20, 0)), "none: no finer nice width fits the screen");
+}
+
 TEST(ClassKeys, TheLimitsOfTheSteps)
 {
     run_options now;
