@@ -72,6 +72,10 @@ inline constexpr std::size_t read_block = std::size_t{1} << 20;
 inline constexpr std::size_t held_line = std::size_t{1} << 23;
 // What a helper thread counts at a time, and what one line hand-out gives at most.
 inline constexpr std::size_t parallel_block = std::size_t{256} * 1024;
+// What a helper reads of a regular file at a time once the reading is split by keys: each
+// block's records are held until every part has gathered them, about 4 bytes of them a
+// byte of the block.
+inline constexpr std::size_t split_block = std::size_t{64} * 1024;
 // What a helper reads of a regular file at a time, straight from the file; threads + 1 of
 // them are held. On 15 cores 1, 2 and 4 MB read within noise of each other (16 MB and
 // 256 KB slower), and 2 MB keeps a run within about 40 MB.

@@ -12,6 +12,7 @@
 #include "output/data_screen.h"
 #include "output/data_sheet.h"
 #include "output/html_data.h"
+#include "output/ordered_pieces.h"
 #include "output/picture.h"
 #include "output/picture_panels.h"
 #include "output/rows_screen.h"
@@ -164,30 +165,55 @@ bool write_tables_form(console& con, const run_options& options, const run_resul
     return written && output_ok(con);
 }
 
+namespace {
+
+// A table with its notes, made on one of the set's threads; how shared classes were made
+// holds for the field, told once at its first table, whose notes are made again with it.
+struct noted_table {
+    keyed_table t;
+    std::string prefix;
+    bool field_wide = false;  // the notes of how its classes were made are its field's
+    std::vector<data_note> notes;
+};
+
+noted_table noted(const run_options& options, const run_result& r, std::size_t i)
+{
+    noted_table n{table_at(r.set, i), {}, false, {}};
+    n.prefix = single_table(r) ? "" : table_heading(r.set, n.t) + ": ";
+    n.field_wide = !single_table(r) && r.set.shared_classes && n.t.field < r.set.fields.size();
+    n.notes =
+        data_notes(options, n.t.table, n.prefix, n.field_wide ? std::nullopt : std::optional<std::string>(n.prefix));
+    return n;
+}
+
+// The notes of the first tables that have any, in the tables' order; how many more have any.
+std::size_t tell_tables_notes(console& con, const run_options& options, const run_result& r)
+{
+    std::size_t told = 0, untold = 0;
+    std::vector<bool> field_told(r.set.fields.size() + 1, false);
+    const std::function<noted_table(std::size_t)> make = [&](std::size_t i) { return noted(options, r, i); };
+    const std::function<void(noted_table&)> tell = [&](noted_table& n) {
+        if (n.field_wide && !field_told[n.t.field]) {
+            field_told[n.t.field] = true;
+            n.notes = data_notes(options, n.t.table, n.prefix, "field=" + shown_text(r.set.fields[n.t.field]) + ": ");
+        }
+        if (n.notes.empty())
+            return;
+        if (told++ < limits::noted_tables)
+            report_notes(con, n.notes);
+        else
+            ++untold;
+    };
+    take_in_order(table_count(r.set), r.set.threads, make, tell);
+    return untold;
+}
+
+}  // namespace
+
 void write_tables_notes(console& con, const run_options& options, const run_result& r)
 {
     // The notes of the first tables that have any; of a great many, a count of the rest.
-    std::size_t told = 0, untold = 0;
-    std::vector<bool> field_told(r.set.fields.size() + 1, false);
-    for (std::size_t i = 0; i < table_count(r.set); ++i) {
-        const keyed_table t = table_at(r.set, i);
-        const std::string prefix = single_table(r) ? "" : table_heading(r.set, t) + ": ";
-        // How shared classes were made holds for the field: told once, at its first table.
-        std::optional<std::string> class_prefix = prefix;
-        if (!single_table(r) && r.set.shared_classes && t.field < r.set.fields.size()) {
-            class_prefix = field_told[t.field]
-                               ? std::nullopt
-                               : std::optional<std::string>("field=" + shown_text(r.set.fields[t.field]) + ": ");
-            field_told[t.field] = true;
-        }
-        const std::vector<data_note> notes = data_notes(options, t.table, prefix, class_prefix);
-        if (notes.empty())
-            continue;
-        if (told++ < limits::noted_tables)
-            report_notes(con, notes);
-        else
-            ++untold;
-    }
+    const std::size_t untold = tell_tables_notes(con, options, r);
     if (untold > 0)
         report(con, std::to_string(untold) + " more tables have notes; --json gives every table's counts and figures");
     for (const std::string& note : r.set_notes)

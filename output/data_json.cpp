@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/format.h"
+#include "output/ordered_pieces.h"
 
 namespace groupstat {
 
@@ -210,8 +211,9 @@ void write_tables_json(const table_set& s, const std::function<void(std::string_
 {
     out("{\"tables\":[\n");
     const std::size_t count = table_count(s);
-    for (std::size_t i = 0; i < count; ++i)
-        out(table_json(s, table_at(s, i)).append(i + 1 < count ? ",\n" : "\n"));
+    write_in_order(
+        count, s.threads,
+        [&](std::size_t i) { return table_json(s, table_at(s, i)).append(i + 1 < count ? ",\n" : "\n"); }, out);
     out("]}\n");
 }
 

@@ -1,6 +1,7 @@
 #include "output/tidy_export.h"
 
 #include "output/data_export.h"
+#include "output/ordered_pieces.h"
 
 namespace groupstat {
 
@@ -36,9 +37,9 @@ std::string block_rows(const table_set& s, const keyed_table& t, const export_st
 void write_block(const table_set& s, const export_style& style, bool classes,
                  const std::function<void(std::string_view)>& out)
 {
-    const std::size_t count = table_count(s);
-    for (std::size_t i = 0; i < count; ++i)
-        out(block_rows(s, table_at(s, i), style, classes, i == 0));
+    write_in_order(
+        table_count(s), s.threads, [&](std::size_t i) { return block_rows(s, table_at(s, i), style, classes, i == 0); },
+        out);
 }
 
 }  // namespace

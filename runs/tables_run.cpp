@@ -370,6 +370,8 @@ outcome<run_result> tables_run(const run_options& options, table_gathering& gath
         t.classes_made = classes_made(t.table, plan, most);
         return t;
     };
+    const outcome<unsigned> threads = reading_threads();
+    r.set.threads = threads.ok() ? threads.value() : 1;
     return r;
 }
 
@@ -386,7 +388,7 @@ void keep_values_if_shown(many_reading& m)
 }
 
 // The state behind the tables, for --partial.
-run_result partial_run(const many_reading& m, std::uint64_t bad_counts)
+run_result partial_run(many_reading& m, std::uint64_t bad_counts)
 {
     partial_state s;
     s.shaping = shaping_words(m.options);
@@ -396,7 +398,7 @@ run_result partial_run(const many_reading& m, std::uint64_t bad_counts)
     s.group_labels = m.first.group_labels;
     s.bad_counts = bad_counts;
     s.notes = m.notes;
-    s.gathering = m.gathering;
+    s.gathering = std::move(m.gathering);
     run_result r;
     r.kind = convention::data;
     r.partial_text = state_text(s);

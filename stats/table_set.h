@@ -38,6 +38,9 @@ struct table_set {
     // made by `make(i)`. Without `make`, the tables are those of `tables`.
     std::size_t count = 0;
     std::function<keyed_table(std::size_t)> make;
+    // How many threads may make and write the tables at once; `make` may be called from
+    // that many at a time.
+    unsigned threads = 1;
 };
 
 // The set of one table without keys.

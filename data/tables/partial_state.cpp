@@ -310,17 +310,20 @@ std::string state_text(const partial_state& s)
     append_words(out, "groups", s.group_labels);
     append_words(out, "bad_counts", {std::to_string(s.bad_counts)});
     write_notes(out, s.notes);
+    // Checked a group at a time, so that the text is held once.
+    checked_lines checked;
+    append_checked(checked, out);
     for (const gathered_group& group : s.gathering.groups) {
+        out.clear();
         append_words(out, "group", group.keys);
         for (std::size_t f = 0; f < group.by_field.size(); ++f) {
             out += "skipped " + std::to_string(group.missing[f]) + " " + std::to_string(group.bad[f]) + "\n";
             write_collector(out, group.by_field[f]);
         }
+        append_checked(checked, out);
     }
-    std::size_t lines = 1;  // the end line
-    for (const char ch : out)
-        lines += ch == '\n' ? 1 : 0;
-    return checked_text(out + "end " + std::to_string(lines) + "\n");
+    append_checked(checked, "end " + std::to_string(checked.lines + 1) + "\n");
+    return std::move(checked.text);
 }
 
 outcome<std::vector<partial_state>> read_states(std::string_view text, const std::string& name,

@@ -41,26 +41,34 @@ text_lines lines_of(std::string_view text)
     return out;
 }
 
-std::string checked_text(std::string_view body)
+void append_checked(checked_lines& out, std::string_view body)
 {
-    std::string out;
-    out.reserve(body.size() + body.size() / 8);
-    uLong crc = crc32(0, nullptr, 0);
+    uLong crc = out.started ? out.crc : crc32(0, nullptr, 0);
+    out.started = true;
     while (!body.empty()) {
         const std::size_t end = body.find('\n');
         const std::string_view line = body.substr(0, end);
-        out.append(line).append(" ");
+        out.text.append(line).append(" ");
         crc = crc_of(crc, line);
         crc = crc_of(crc, " ");
         const std::string check = check_word(crc);
-        out.append(check).append("\n");
+        out.text.append(check).append("\n");
         crc = crc_of(crc, check);
         crc = crc_of(crc, "\n");
+        ++out.lines;
         if (end == std::string_view::npos)
             break;
         body.remove_prefix(end + 1);
     }
-    return out;
+    out.crc = crc;
+}
+
+std::string checked_text(std::string_view body)
+{
+    checked_lines out;
+    out.text.reserve(body.size() + body.size() / 8);
+    append_checked(out, body);
+    return std::move(out.text);
 }
 
 std::optional<state_fault> check_lines(text_lines& text, std::size_t first, std::size_t& end)

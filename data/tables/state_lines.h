@@ -29,6 +29,15 @@ text_lines lines_of(std::string_view text);
 // `body`, lines each ending with a line end, with every line's check added before its end.
 std::string checked_text(std::string_view body);
 
+// The same a piece at a time, each of whole lines, checked on from those before it.
+struct checked_lines {
+    std::string text;       // the lines so far, checked
+    std::size_t lines = 0;  // how many
+    unsigned long crc = 0;  // the check of the last, to go on from; 0 before the first
+    bool started = false;
+};
+void append_checked(checked_lines& out, std::string_view body);
+
 // Checks the lines of the state from `first` on through its end line (the first line whose
 // keyword is `end`), taking each line's check off it; `end` gets the index past that line.
 std::optional<state_fault> check_lines(text_lines& text, std::size_t first, std::size_t& end);

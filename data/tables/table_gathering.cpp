@@ -11,21 +11,29 @@
 #include "data/collecting/fast_collect.h"
 #include "data/collecting/table_figures.h"
 #include "data/reading/number_text.h"
+#include "data/tables/partitioned_gathering.h"
 
 namespace groupstat {
 
+// A single key as it is, more each with its length first (in four bytes), so no key's
+// bytes can run into another's.
+std::string_view joined_keys(std::string& buffer, std::span<const std::string_view> keys)
+{
+    if (keys.size() == 1)
+        return keys.front();
+    buffer.clear();
+    for (const std::string_view k : keys) {
+        const auto size = static_cast<std::uint32_t>(k.size());
+        buffer.append(reinterpret_cast<const char*>(&size), sizeof size).append(k);
+    }
+    return buffer;
+}
+
 namespace {
 
-// The keys as one text: a single key as it is, more each with its length first, so no
-// key's bytes can run into another's.
-const std::string& joined_keys(table_gathering& g, std::span<const std::string_view> keys)
+std::string_view joined_of(table_gathering& g, std::span<const std::string_view> keys)
 {
-    g.joined.clear();
-    if (keys.size() == 1)
-        return g.joined.append(keys.front());
-    for (const std::string_view k : keys)
-        g.joined.append(std::to_string(k.size())).append(":").append(k);
-    return g.joined;
+    return joined_keys(g.joined, keys);
 }
 
 gathered_group& group_of(table_gathering& g, std::span<const std::string_view> keys)
@@ -33,10 +41,9 @@ gathered_group& group_of(table_gathering& g, std::span<const std::string_view> k
     // Without keys there is one group: no key to join or look up for every record.
     if (keys.empty() && g.groups.size() == 1)
         return g.groups.front();
-    const std::string& joined = joined_keys(g, keys);
-    if (const auto found = g.index.find(joined); found != g.index.end())
-        return g.groups[found->second];
-    const auto [at, added] = g.index.try_emplace(joined, g.groups.size());
+    const std::string_view joined = joined_of(g, keys);
+    bool added = false;
+    const std::size_t at = find_or_add(g.index, joined, key_hash(joined), added);
     if (added) {
         gathered_group group;
         group.keys.assign(keys.begin(), keys.end());
@@ -45,7 +52,7 @@ gathered_group& group_of(table_gathering& g, std::span<const std::string_view> k
         group.bad.assign(g.fields, 0);
         g.groups.push_back(std::move(group));
     }
-    return g.groups[at->second];
+    return g.groups[at];
 }
 
 // Whether every key of column j that is not missing reads as a number.
@@ -235,6 +242,10 @@ bool hold_record(table_gathering& g, std::size_t k, const record& r)
 
 bool gather(table_gathering& g, std::span<const std::string_view> keys, const record& r)
 {
+    if (g.routes != nullptr) {
+        route_record(*g.routes, keys, r);
+        return true;
+    }
     // Without keys there is one group, found here without a call for every record.
     const std::size_t k = keys.empty() && g.groups.size() == 1 ? 0 : group_index(g, keys);
     if (g.batching && k < held_groups && r.weight == 1)
@@ -270,10 +281,12 @@ std::size_t group_index(table_gathering& g, std::span<const std::string_view> ke
 
 void index_groups(table_gathering& g)
 {
-    g.index.clear();
+    g.index = group_lookup{};
     for (std::size_t k = 0; k < g.groups.size(); ++k) {
         const std::vector<std::string_view> keys(g.groups[k].keys.begin(), g.groups[k].keys.end());
-        g.index.try_emplace(joined_keys(g, keys), k);
+        const std::string_view joined = joined_of(g, keys);
+        bool added = false;
+        (void)find_or_add(g.index, joined, key_hash(joined), added);
     }
 }
 
@@ -285,11 +298,12 @@ bool counts_merge(table_gathering& into, const table_gathering& from)
 {
     for (const gathered_group& group : from.groups) {
         const std::vector<std::string_view> keys(group.keys.begin(), group.keys.end());
-        const auto found = into.index.find(joined_keys(into, keys));
-        if (found == into.index.end())
+        const std::string_view joined = joined_of(into, keys);
+        const std::size_t found = find_group(into.index, joined, key_hash(joined));
+        if (found == no_group)
             continue;
         for (std::size_t f = 0; f < group.by_field.size(); ++f)
-            if (into.groups[found->second].by_field[f].n > limits::weighted_total - group.by_field[f].n)
+            if (into.groups[found].by_field[f].n > limits::weighted_total - group.by_field[f].n)
                 return false;
     }
     return true;

@@ -7,15 +7,17 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/outcome.h"
 #include "data/collecting/collector.h"
 #include "data/reading/record_reader.h"
+#include "data/tables/group_lookup.h"
 #include "stats/table_set.h"
 
 namespace groupstat {
+
+struct routed_block;
 
 struct gathered_group {
     std::vector<std::string> keys;
@@ -27,7 +29,7 @@ struct table_gathering {
     class_plan plan;
     std::size_t fields = 0;
     // A group's keys, joined, to its place.
-    std::unordered_map<std::string, std::size_t> index;
+    group_lookup index;
     std::vector<gathered_group> groups;
     std::string joined;  // the keys of the record at hand, joined, in a buffer kept for every record
     // Where set (a helper's block), the values that count once of the first held_groups
@@ -39,7 +41,13 @@ struct table_gathering {
         std::size_t size = 0;
     };
     std::vector<held_values> held;  // group * fields + field
+    // Where set (a block of a reading split by keys), records are routed there rather than
+    // gathered here.
+    routed_block* routes = nullptr;
 };
+
+// The keys as one text, in `buffer` where there is more than one.
+std::string_view joined_keys(std::string& buffer, std::span<const std::string_view> keys);
 
 table_gathering start_gathering(const class_plan& plan, std::size_t fields);
 

@@ -460,6 +460,41 @@ def helpers_read_as_one(tmp, rng):
                       (alone.stderr[:300], helped.stderr[:300]))
 
 
+def many_groups_read_as_one(tmp, rng):
+    # Blocks of many groups, read split by keys, give what one reader gives at every thread
+    # count: from the file and a pipe, values in each group's input order (-k 4 keeps
+    # them), two group fields, messages at their lines, a quote that hands the rest to one
+    # reader, and the state --partial writes.
+    lines = ["g,h,x"]
+    for k in range(200000):
+        g = k if k < 100000 else rng.randrange(100000)
+        lines.append(f"k{g:05d},{g % 3},{rng.randrange(1000) / 10:.1f}")
+    lines[120000] = ""
+    lines[150000] = "k00007,1,oops"
+    lines[160000] = "k00008,,"
+    plain = write(tmp, "groups.csv", "\n".join(lines) + "\n")
+    lines[190000] = '"k00009",0,1.5'
+    quoted = write(tmp, "groupsq.csv", "\n".join(lines) + "\n")
+    runs = [(plain, ["-H", "-f", "x", "-g", "g", "--skip-bad", "--width", "5", "--tsv"], False),
+            (plain, ["-H", "-f", "x", "-g", "g,h", "--skip-bad", "-k", "4", "--json"], True),
+            (plain, ["-H", "-f", "x", "-g", "g", "--skip-bad", "--width", "5", "--partial"], False),
+            (quoted, ["-H", "-f", "x", "-g", "g,h", "--skip-bad", "-k", "4", "--json"], False)]
+    for path, args, piped in runs:
+        def one(threads):
+            env = {**os.environ, "GROUPSTAT_THREADS": threads}
+            with open(path, "rb") as f:
+                return subprocess.run([BIN, *args] + ([] if piped else [path]), stdin=f if piped else None,
+                                      capture_output=True, env=env)
+        alone = one("1")
+        for threads in ("2", "3", "8", str(min(os.cpu_count(), 64))):
+            helped = one(threads)
+            what = f"many groups, {threads} threads, {os.path.basename(path)} {'piped ' if piped else ''}{args[-3:]}"
+            check(what + ": output", alone.returncode == helped.returncode == 0 and alone.stdout == helped.stdout,
+                  helped.stderr[:200])
+            check(what + ": messages", alone.stderr == helped.stderr and b":150001: field 3: 'oops'" in alone.stderr,
+                  (alone.stderr[:300], helped.stderr[:300]))
+
+
 def counts_past_a_table(tmp):
     # Counts that add up past what a table takes stop the run at the same line with helpers.
     path = write(tmp, "w.csv", "x,c\n" + "".join(f"{i % 7},{1 << 60 if i % 50000 == 0 else 1}\n"
@@ -526,6 +561,7 @@ def main():
         fields_given_twice(tmp)
         pictures(tmp)
         helpers_read_as_one(tmp, rng)
+        many_groups_read_as_one(tmp, rng)
         counts_past_a_table(tmp)
     for f in failures:
         print("FAIL:", f)
