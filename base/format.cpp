@@ -115,7 +115,10 @@ std::string double_text(double value)
     return std::string(buf, result.ptr);
 }
 
-void append_row(std::string& text, char separator, std::initializer_list<std::string> fields)
+namespace {
+
+template <class Fields>
+void append_fields(std::string& text, char separator, const Fields& fields)
 {
     bool first = true;
     for (const std::string& field : fields) {
@@ -125,6 +128,18 @@ void append_row(std::string& text, char separator, std::initializer_list<std::st
         first = false;
     }
     text += '\n';
+}
+
+}  // namespace
+
+void append_row(std::string& text, char separator, std::initializer_list<std::string> fields)
+{
+    append_fields(text, separator, fields);
+}
+
+void append_row(std::string& text, char separator, const std::vector<std::string>& fields)
+{
+    append_fields(text, separator, fields);
 }
 
 bool number_before_noun(std::string_view word, std::string_view next)

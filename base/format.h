@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace groupstat {
 
@@ -16,6 +17,7 @@ std::string format_args(std::string_view fmt, std::initializer_list<format_arg> 
 
 // Appends one row of an export: the fields split by `separator`, then a line end.
 void append_row(std::string& text, char separator, std::initializer_list<std::string> fields);
+void append_row(std::string& text, char separator, const std::vector<std::string>& fields);
 
 // The shortest text that reads back as the same double, in plain digits where they are
 // not many (0.0005, not 5e-04); nan for not-a-number.

@@ -42,7 +42,8 @@ constexpr int merge_option = 12;
 constexpr int name_option = 13;
 constexpr int na_option = 14;
 constexpr int html_option = 15;
-constexpr int closed_option = 16;
+constexpr int no_raw_option = 16;
+constexpr int closed_option = 17;
 
 const option long_options[] = {
     {"tsv", no_argument, nullptr, 't' + long_flag},
@@ -56,6 +57,7 @@ const option long_options[] = {
     {"group-by", required_argument, nullptr, 'g' + long_flag},
     {"count", required_argument, nullptr, count_option + long_flag},
     {"own-classes", no_argument, nullptr, own_classes_option + long_flag},
+    {"no-raw", no_argument, nullptr, no_raw_option + long_flag},
     {"json", no_argument, nullptr, json_option + long_flag},
     {"partial", no_argument, nullptr, partial_option + long_flag},
     {"merge", no_argument, nullptr, merge_option + long_flag},
@@ -234,6 +236,9 @@ bool take_reading_option(int c, const char* value, run_options& options, std::st
     case skip_bad_option:
         options.reading.skip_bad = true;
         return true;
+    case no_raw_option:
+        options.no_raw = true;
+        return true;
     default:
         return true;
     }
@@ -356,6 +361,7 @@ bool take_option(int c, const char* value, command_line& cl, seen_options& seen,
     case 'H':
     case decimal_comma_option:
     case skip_bad_option:
+    case no_raw_option:
         seen.reading = true;
         return take_reading_option(c, value, cl.options, error);
     case 'g':

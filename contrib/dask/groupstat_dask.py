@@ -24,7 +24,7 @@ CHUNK = 1 << 20
 # the fields are read (getopt abbreviates and clusters as groupstat does).
 SHORT = "tck:w:b:u:f:g:d:HhV"
 LONG = ["tsv", "csv", "classes=", "width=", "breaks=", "unit=", "closed=", "field=", "group-by=", "count=",
-        "own-classes", "json", "delimiter=", "header", "decimal-comma", "skip-bad", "table=",
+        "own-classes", "no-raw", "json", "delimiter=", "header", "decimal-comma", "skip-bad", "table=",
         "layout=", "svg=", "sheet", "digits=", "help", "version", "partial", "merge", "name="]
 FIELD_OPTIONS = {"-f", "--field", "-g", "--group-by", "--count", "-d", "--delimiter", "-H", "--header"}
 SHAPING_OPTIONS = FIELD_OPTIONS | {"-k", "--classes", "-w", "--width", "-b", "--breaks", "-u", "--unit", "--closed",

@@ -80,6 +80,7 @@ void collect_weighted(data_collector& c, const decimal& x, std::uint64_t weight)
     }
     c.n += more;
     add_to_sum_times(c.sum, x, more);
+    raw_add(c.raw, x, more);
 }
 
 }  // namespace groupstat

@@ -137,6 +137,12 @@ def check_picture(name, args, text, dialogue=False):
             values = sorted(float(v) for v in text.split() if lower[0] <= float(v) <= upper[-1])
             quartiles = [float(summary[f]) for f in ("q1", "median", "q3")] if kind == "grouped" else \
                 [type7(values, p) for p in (0.25, 0.5, 0.75)]
+            check(f"{name}: the observations' box where the export has their figures, else the grouped one",
+                  kind == ("observations" if summary.get("raw_median") else "grouped"))
+            if kind == "observations":
+                check(f"{name}: the box's quartiles those the export gives",
+                      all(abs(q - float(summary[f])) < 1e-9 * max(1, abs(q))
+                          for q, f in zip(quartiles, ("raw_q1", "raw_median", "raw_q3"))))
             check(f"{name}: the box from Q1 to Q3",
                   abs(float(box.get("x")) - to_x(quartiles[0])) < 0.05 and
                   abs(float(box.get("x")) + float(box.get("width")) - to_x(quartiles[2])) < 0.05)
@@ -152,6 +158,18 @@ def check_picture(name, args, text, dialogue=False):
         if not dialogue:
             check(f"{name}: the caption names both sets: {caption}",
                   "observations: n=" in caption and "grouped: Xg=" in caption)
+            observed, grouped = caption.split("grouped: ")
+            shown = lambda text, f: f"{f}=" in text and abs(float(text.split(f"{f}=")[1].split()[0]) - float(summary[key])) \
+                <= 0.01 * max(1, abs(float(summary[key])))
+            for f, key in (("Xg", "xg"), ("Me", "median"), ("Q1", "q1"), ("Q3", "q3"), ("S2", "s2"), ("S", "s")):
+                check(f"{name}: the grouped {f} in the caption: {grouped}", shown(grouped, f))
+            if summary.get("raw_median"):
+                for f, key in (("Me", "raw_median"), ("Q1", "raw_q1"), ("Q3", "raw_q3"), ("D", "raw_d"),
+                               ("S2", "raw_s2"), ("S", "raw_s")):
+                    check(f"{name}: the observations' {f} in the caption: {observed}", shown(observed, f))
+            else:
+                check(f"{name}: of the observations only n, Xbar and R without their figures: {observed}",
+                      "Me=" not in observed and "Xbar=" in observed and "R=" in observed)
         if name == "sample":
             png = os.path.join(d, "chart.png")
             render = subprocess.run(["rsvg-convert", "-o", png, path], capture_output=True)
@@ -170,6 +188,10 @@ check_picture("sample", [], sample, dialogue=True)
 check_picture("width", ["-w", "10"], "3 5 12 5 18 30 44 51 63 70 72 80 99")
 check_picture("unequal breaks", ["--breaks", "0,10,15,40,100"], "3 5 12 5 18 30 44 51 63 70 72 80 99")
 check_picture("decimals", ["-w", "0.25"], "1.1 1.2 1.35 1.5 1.55 2.05")
+# Without the observations' own figures the strip is the grouped quartiles', labelled so.
+check_picture("no raw", ["-w", "10", "--no-raw"], "3 5 12 5 18 30 44 51 63 70 72 80 99")
+# Skewed: the observations' box far from the grouped one, in classes too wide for the data.
+check_picture("skewed", ["-k", "4"], " ".join(str(v) for v in [1, 2, 2, 3, 3, 3, 4, 4, 5, 6, 8, 11, 15, 40, 99, 400]))
 
 # The title names the input, the column read (field 1 where fields are split but none is
 # named) and, for classes from a count or a rule, how many of what width.

@@ -42,6 +42,15 @@ data_table two_classes()
     t.s2 = 5.25;
     t.s = 2.5;
     t.cu = inf;
+    t.xg = 15.75;
+    t.raw.known = true;
+    t.raw.median = 16;
+    t.raw.q1 = 14.5;
+    t.raw.q3 = 17.25;
+    t.raw.d = 2.25;
+    t.raw.s2 = 6;
+    t.raw.s = 2.5;
+    t.raw.cu = 0.25;
     t.missing = 1;
     t.bad = 2;
     return t;
@@ -69,7 +78,9 @@ TEST(TablesJson, OneLinePerClassAndTheFiguresOnTheTablesLast)
         "{\"baze\":0,\"from\":10,\"to\":14,\"lower\":9.5,\"upper\":14.5,\"xi\":12,\"fi\":3,\"gi\":3,\"si\":0.25},\n"
         "{\"baze\":1,\"from\":15,\"to\":19,\"lower\":14.5,\"upper\":19.5,\"xi\":17,\"fi\":9,\"gi\":12,\"si\":0.75}],\n"
         "\"figures\":{\"n\":12,\"sum\":190,\"smallest\":10,\"biggest\":19,\"r\":10,\"xbar\":15.833333333333334,"
-        "\"mod\":null,\"median\":16,\"q1\":14.5,\"q3\":18,\"d\":2,\"s2\":5.25,\"s\":2.5,\"cu\":null},"
+        "\"mod\":null,\"median\":16,\"q1\":14.5,\"q3\":18,\"d\":2,\"s2\":5.25,\"s\":2.5,\"cu\":null,"
+        "\"xg\":15.75,\"raw_median\":16,\"raw_q1\":14.5,\"raw_q3\":17.25,\"raw_d\":2.25,\"raw_s2\":6,"
+        "\"raw_s\":2.5,\"raw_cu\":0.25},"
         "\"missing\":1,\"bad\":2,\"outside\":0}\n"
         "]}\n");
 }
