@@ -101,10 +101,13 @@ std::vector<std::size_t> group_order(const table_gathering& g, bool sort_groups)
 // The classes of field f of the groups from `begin` to `end`, merged in their order.
 data_collector field_classes(const table_gathering& g, std::size_t f, std::size_t begin, std::size_t end)
 {
-    data_collector whole = make_collector(g.plan);
+    class_plan plan = g.plan;
+    plan.raw = false;  // only the classes are wanted of the whole
+    data_collector whole = make_collector(plan);
     for (std::size_t k = begin; k < end; ++k) {
         data_collector part = g.groups[k].by_field[f];
         part.sum = {};  // only the classes are wanted of the whole
+        part.raw = {};
         merge_into(whole, part);
     }
     return whole;
