@@ -248,6 +248,20 @@ TEST(ClassKeys, OwnClassesStepByTheCount)
     EXPECT_EQ(after(view_key::more, now, classes_table(0, 5, 20, 0)), "none: no finer nice width fits the screen");
 }
 
+// Classes that end on the multiples of their width count as they are closed: 1 to 100 in
+// classes of 20 is four of 25 closed right, five of them closed left.
+TEST(ClassKeys, RightClosedClassesCountedAsClosed)
+{
+    run_options now;
+    now.plan.kind = plan_kind::width;
+    now.plan.width = number("20");
+    now.plan.closed_right = true;
+    EXPECT_EQ(after(view_key::fewer, now, classes_table(1, 20, 5, 0)), "-w 25");
+    now.plan.closed_right = false;
+    EXPECT_EQ(after(view_key::fewer, now, classes_table(0, 20, 5, 0)), "-w 25");
+    EXPECT_EQ(after(view_key::fewer, now, classes_table(1, 20, 5, 0)), "-w 50");
+}
+
 TEST(ClassKeys, TheLimitsOfTheSteps)
 {
     run_options now;
