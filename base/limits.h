@@ -29,6 +29,12 @@ inline constexpr int data_classes = 1000;
 // The rows screen has a row for each class in 25 lines, with the heading and summary.
 inline constexpr int rows_classes = 20;
 // The data modes' columns screen and the class rules on a screen: what fits 25 rows.
+// The first groups of a gathering tally their values from a room of 2^16 counts, as one
+// table does; the rest from this small one, so that a run of many groups holds little for
+// each (values that repeat are tallied again as they grow). Not for a state, whose values
+// past the tally go to their sums for good.
+inline constexpr std::size_t groups_of_full_tally = 8;
+inline constexpr std::size_t group_tally_room = 64;
 inline constexpr int screen_classes = 20;
 // The columns screen lists an observation per row in rows 2 to 20.
 inline constexpr int listed_rows = 19;

@@ -15,23 +15,22 @@ namespace {
 
 constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
 
-// The tally takes no more room than the values would (8 bytes a count, 4 a value), beyond
-// a small start (each helper has one).
-constexpr std::size_t tally_room = std::size_t{1} << 16;
+// Values stored while the tally did not fit are tallied again once they repeat enough
+// (tried as their number doubles).
+constexpr std::uint64_t first_retally = std::uint64_t{1} << 12;
 
 // Copies of one value beyond this are not kept one by one (a weight of a billion).
 constexpr std::uint64_t most_copies = std::uint64_t{1} << 24;
 
-std::size_t tally_most(const raw_values& r) { return std::max<std::size_t>(tally_room, raw_count(r) / 2 + 1); }
+std::size_t tally_most(const raw_values& r) { return std::max<std::size_t>(r.tally_room, raw_count(r) / 2 + 1); }
 
 bool store_empty(const raw_store& s) { return s.narrow.empty() && s.wide.empty(); }
 
 void widen(raw_store& s)
 {
-    while (!s.narrow.empty()) {
-        s.wide.push_back(s.base + s.narrow.front());
-        s.narrow.pop_front();
-    }
+    s.wide.reserve(s.wide.size() + s.narrow.size());
+    for (const std::int32_t o : s.narrow)
+        s.wide.push_back(s.base + o);
     s.narrow = {};
     s.is_wide = true;
 }
@@ -53,6 +52,43 @@ bool store_add(raw_store& s, std::int64_t units, std::uint64_t copies)
     else
         s.narrow.insert(s.narrow.end(), copies, static_cast<std::int32_t>(offset));
     return true;
+}
+
+// Stored values tallied again where their counts now take less room than they do: tried
+// as their number doubles, so the work stays in proportion to the values.
+void maybe_retally(raw_values& r)
+{
+    const std::uint64_t n = raw_count(r);
+    if (r.tallied || r.dropped || n < first_retally || (n & (n - 1)) != 0)
+        return;
+    const raw_store& s = r.store;
+    std::int64_t low = 0, high = 0;
+    if (s.is_wide) {
+        const auto [a, b] = std::minmax_element(s.wide.begin(), s.wide.end());
+        low = *a;
+        high = *b;
+    } else {
+        const auto [a, b] = std::minmax_element(s.narrow.begin(), s.narrow.end());
+        low = s.base + *a;
+        high = s.base + *b;
+    }
+    std::int64_t span = 0;
+    if (__builtin_sub_overflow(high, low, &span) || static_cast<std::uint64_t>(span) >= n / 2)
+        return;
+    value_tally t;
+    t.scale = r.scale;
+    t.n = n;
+    t.counts.assign(static_cast<std::size_t>(span) + 1, 0);
+    if (s.is_wide)
+        for (const std::int64_t u : s.wide)
+            ++t.counts[static_cast<std::size_t>(u - low)];
+    else
+        for (const std::int32_t o : s.narrow)
+            ++t.counts[static_cast<std::size_t>(s.base + o - low)];
+    r.origin = low;
+    r.tally = std::move(t);
+    r.tallied = true;
+    r.store = {};
 }
 
 void give_up(raw_values& r)
@@ -416,6 +452,8 @@ void raw_add(raw_values& r, const decimal& x, std::uint64_t copies)
     }
     if (!store_add(r.store, units, copies))
         give_up(r);
+    else
+        maybe_retally(r);
 }
 
 void raw_add_all(raw_values& r, std::span<const observation> xs)
@@ -442,6 +480,7 @@ void raw_add_all(raw_values& r, std::span<const observation> xs)
                     offset >= std::numeric_limits<std::int32_t>::min() &&
                     offset <= std::numeric_limits<std::int32_t>::max()) {
                     r.store.narrow.push_back(static_cast<std::int32_t>(offset));
+                    maybe_retally(r);
                     continue;
                 }
             }
@@ -511,14 +550,13 @@ bool merge_stores(raw_values& into, raw_values& from)
     if (b.is_wide || b.narrow.empty()) {
         if (!a.is_wide && !b.wide.empty())
             widen(a);
-        for (; !b.wide.empty(); b.wide.pop_front())
-            a.wide.push_back(b.wide.front());
+        a.wide.insert(a.wide.end(), b.wide.begin(), b.wide.end());
     } else if (!a.is_wide && store_empty(a)) {
         a = std::move(b);
     } else {
         // The offsets of `from` moved to the base of `into`, where they stay narrow.
-        for (; !b.narrow.empty(); b.narrow.pop_front())
-            if (!store_add(a, b.base + b.narrow.front(), 1))
+        for (const std::int32_t o : b.narrow)
+            if (!store_add(a, b.base + o, 1))
                 return false;
     }
     from.store = {};
@@ -556,6 +594,51 @@ raw_figures sums_figures(const raw_values& r)
     for (double* at : {f.q1_at, f.median_at, f.q3_at})
         at[0] = at[1] = undefined;
     return f;
+}
+
+raw_values raw_for_state(const raw_values& r)
+{
+    if (!r.on || !r.exact || r.dropped)
+        return r;
+    raw_values out = r;
+    out.tally = {};
+    out.store = {};
+    out.tallied = true;
+    out.tally.scale = r.scale;
+    const std::uint64_t n = raw_count(r);
+    if (n == 0)
+        return out;
+    // Every unit held, with how many times.
+    std::vector<std::pair<std::int64_t, std::uint64_t>> held;
+    if (r.tallied) {
+        for (std::size_t i = 0; i < r.tally.counts.size(); ++i)
+            if (r.tally.counts[i] > 0)
+                held.emplace_back(r.origin + r.tally.first + static_cast<std::int64_t>(i), r.tally.counts[i]);
+    } else if (r.store.is_wide) {
+        for (const std::int64_t u : r.store.wide)
+            held.emplace_back(u, 1);
+    } else {
+        for (const std::int32_t o : r.store.narrow)
+            held.emplace_back(r.store.base + o, 1);
+    }
+    const auto [low, high] = std::minmax_element(held.begin(), held.end());
+    std::int64_t span = 0;
+    const std::size_t most = std::max<std::size_t>(std::size_t{1} << 16, n / 2 + 1);
+    if (!__builtin_sub_overflow(high->first, low->first, &span) && static_cast<std::uint64_t>(span) < most) {
+        out.origin = low->first;
+        out.tally.n = n;
+        out.tally.counts.assign(static_cast<std::size_t>(span) + 1, 0);
+        for (const auto& [u, k] : held)
+            out.tally.counts[static_cast<std::size_t>(u - low->first)] += k;
+        return out;
+    }
+    out.tallied = false;
+    out.dropped = true;
+    out.sums = {};
+    for (const auto& [u, k] : held)
+        sum_units(out.sums, u, k);
+    flush_squares(out.sums);
+    return out;
 }
 
 raw_figures raw_figures_of(raw_values& r)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <vector>
 
@@ -17,13 +16,13 @@
 namespace groupstat {
 
 // The values in units of 10^-scale, in no particular order (their figures need none):
-// `base + narrow[i]`, or `wide[i]` once a value lies too far from the base. In blocks of
-// a deque, which grow without copying and give back their room as a merge takes them.
+// `base + narrow[i]`, or `wide[i]` once a value lies too far from the base. Vectors, which
+// take no room while empty: a run of many groups holds one store per group.
 struct raw_store {
     bool is_wide = false;
     std::int64_t base = 0;
-    std::deque<std::int32_t> narrow;
-    std::deque<std::int64_t> wide;
+    std::vector<std::int32_t> narrow;
+    std::vector<std::int64_t> wide;
 };
 
 // Once the count per value outgrows its room where the values are not to be kept (a
@@ -45,6 +44,9 @@ struct raw_values {
     bool keep = true;         // keep the values once the tally outgrows its room
     bool dropped = false;     // not kept: the sums alone
     std::int64_t origin = 0;  // the tally counts units from this one, so that large units tally too
+    // The tally takes no more room than the values would (8 bytes a count, 4 a value),
+    // beyond this start; a run of many groups gives most of them a small one.
+    std::size_t tally_room = std::size_t{1} << 16;
     value_tally tally;
     raw_store store;
     raw_sums_only sums;
@@ -80,6 +82,11 @@ void raw_merge(raw_values& into, raw_values& from);
 
 // The number of observations kept.
 std::uint64_t raw_count(const raw_values& r);
+
+// What a state carries of them, the same however the values came (one reader or helpers,
+// any order): their count per value from the smallest, where it takes no more than 2^16
+// counts or half the values; else, of values held or let go, their sums alone.
+raw_values raw_for_state(const raw_values& r);
 
 // Their figures, each the double nearest its exact value (S and CU within one unit in the
 // last place); not known where none were asked or kept exactly; of values let go, S2, S and

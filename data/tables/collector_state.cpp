@@ -10,6 +10,7 @@
 
 #include "base/exact_ratio.h"
 #include "data/collecting/fast_collect.h"
+#include "data/collecting/raw_values.h"
 #include "data/tables/collector_checks.h"
 
 namespace groupstat {
@@ -301,7 +302,7 @@ bool read_kept(collector_reading& r, data_collector& c)
 // SUM SQUARES"), or nothing ("raw 0": asked for none, or values past what is kept exactly).
 void write_raw(std::string& out, const data_collector& c)
 {
-    const raw_values& r = c.raw;
+    const raw_values r = raw_for_state(c.raw);
     constexpr int128 most = int128{1} << 122;  // what a state's whole numbers take
     if (r.on && r.exact && r.tallied) {
         out += "raw 1 " + std::to_string(r.scale) + " " + std::to_string(r.origin) + " " +

@@ -51,6 +51,9 @@ gathered_group& group_of(table_gathering& g, std::span<const std::string_view> k
         gathered_group group;
         group.keys.assign(keys.begin(), keys.end());
         group.by_field.assign(g.fields, make_collector(g.plan));
+        if (g.groups.size() >= limits::groups_of_full_tally && !g.plan.raw_read_again)
+            for (data_collector& c : group.by_field)
+                c.raw.tally_room = limits::group_tally_room;
         group.missing.assign(g.fields, 0);
         group.bad.assign(g.fields, 0);
         g.groups.push_back(std::move(group));

@@ -76,6 +76,22 @@ if [ "$sanitized" != ON ] && [ -x /usr/bin/time ]; then
         grep -q '"raw_median":1.625,' "$tmp/out" || { echo "FAIL: a 200 MB line from a FILE: no raw median"; fail=1; }
     done
     rm -f "$tmp/line.txt"
+    # 2*10^5 records in 2*10^3 groups, values spread over 5*10^4 units: the raw figures keep
+    # each group's hundred values in a few bytes each, not a count for every unit between.
+    awk 'BEGIN { srand(3); print "g,x"; for (i = 0; i < 200000; i++) printf "g%d,%d\n", i % 2000, int(rand() * 50000) }' \
+        >"$tmp/groups.csv"
+    for threads in 1 4; do
+        GROUPSTAT_THREADS=$threads /usr/bin/time -o "$tmp/flat" -f %M \
+            "$bin" -H -f x -g g -w 5000 --no-raw --tsv "$tmp/groups.csv" >/dev/null 2>&1
+        GROUPSTAT_THREADS=$threads /usr/bin/time -o "$tmp/rss" -f %M \
+            "$bin" -H -f x -g g -w 5000 --json "$tmp/groups.csv" >"$tmp/out" 2>/dev/null
+        rss=$(tail -n 1 "$tmp/rss")
+        flat=$(tail -n 1 "$tmp/flat")
+        [ "$rss" -le $((flat + 40960)) ] ||
+            { echo "FAIL: 2*10^3 groups, $threads threads: $rss KB resident, $flat under --no-raw"; fail=1; }
+        [ "$(grep -c '"raw_median":null' "$tmp/out")" = 0 ] || { echo "FAIL: 2*10^3 groups: a raw median left out"; fail=1; }
+    done
+    rm -f "$tmp/groups.csv"
 else
     echo "SKIP: the long line: sanitized, or no /usr/bin/time"
 fi
