@@ -50,17 +50,19 @@ void take_block(any_order_queue& q, unsigned w, std::uint64_t k)
     m.state.notify_one();
 }
 
-// Claims block after block until none is left or the reading has stopped.
+// Claims block after block until none is left or the reading has stopped; then gives its
+// buffer back, while the others still work.
 void help(any_order_queue& q, unsigned w)
 {
     for (;;) {
         if (q.over.load(std::memory_order_relaxed))
-            return;
+            break;
         const std::uint64_t k = q.next.fetch_add(1, std::memory_order_relaxed);
         if (k >= q.count)
-            return;
+            break;
         take_block(q, w, k);
     }
+    q.buffers[w] = std::string();
 }
 
 void* run_helper(void* queue)

@@ -192,6 +192,8 @@ std::optional<run_error> work_file_any_order(any_order_plan& plan, block_plan& r
     if (std::optional<run_error> fault = file_fault(end, input_name))
         return fault;
     file_rest rest(f.fd, end.rest);
+    if (rest.sgetc() == std::char_traits<char>::eof())
+        return std::nullopt;  // the file has not grown: no helpers to start for nothing
     line_reader lines = make_rest_reader(&rest);
     lines.started = true;
     work_lines(rest_plan, lines, false, session);
@@ -222,7 +224,7 @@ std::optional<run_error> read_blocks(std::istream& in, line_reader& lines, readi
     }
     if (!in_line)
         if (const std::optional<file_blocks> f = rest_of_file(in, lines, limits::file_block))
-            return ways.any_order != nullptr
+            return ways.any_order != nullptr && session.first_lines_read()
                        ? work_file_any_order(*ways.any_order, ways.in_order, *f, session, input_name)
                        : work_file(ways.in_order, *f, session, input_name);
     work_lines(ways.in_order, lines, in_line, session);
