@@ -44,6 +44,7 @@ struct run_options {
     std::vector<field_ref> groups;
     std::optional<field_ref> count;
     bool own_classes = false;
+    bool no_raw = false;             // without the observations' own figures, in the room and time of the classes alone
     std::vector<std::string> files;  // the FILEs, "-" for standard input; one when none is given
     // Past one machine: the state behind the tables written instead of them (--partial);
     // FILEs that are such states, merged (--merge); and whether the command line gave any

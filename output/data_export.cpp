@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
+#include <vector>
 
 #include "base/format.h"
 
@@ -33,6 +35,14 @@ std::string real_text(double value, const export_style& style)
 
 }  // namespace
 
+std::vector<named_figure> set_figures(const data_table& t)
+{
+    const raw_figures& r = t.raw;
+    const auto raw = [&r](double v) { return r.known ? v : std::numeric_limits<double>::quiet_NaN(); };
+    return {{"xg", t.xg},        {"raw_median", raw(r.median)}, {"raw_q1", raw(r.q1)}, {"raw_q3", raw(r.q3)},
+            {"raw_d", raw(r.d)}, {"raw_s2", raw(r.s2)},         {"raw_s", raw(r.s)},   {"raw_cu", raw(r.cu)}};
+}
+
 std::string data_table_text(const data_table& t, const export_style& style, bool classes, bool summary)
 {
     const auto real = [&style](double v) { return real_text(v, style); };
@@ -50,12 +60,21 @@ std::string data_table_text(const data_table& t, const export_style& style, bool
     if (classes && summary)
         text += '\n';
     if (summary) {
-        append_row(text, s,
-                   {"n", "sum", "smallest", "biggest", "r", "xbar", "mod", "median", "q1", "q3", "d", "s2", "s", "cu"});
-        append_row(text, s,
-                   {count_text(t.n), real(static_cast<double>(t.sum)), real(t.smallest), real(t.biggest), real(t.r),
-                    real(t.xbar), real(t.mod), real(t.median), real(t.q1), real(t.q3), real(t.d), real(t.s2), real(t.s),
-                    real(t.cu)});
+        std::vector<std::string> names{"n",      "sum", "smallest", "biggest", "r",  "xbar", "mod",
+                                       "median", "q1",  "q3",       "d",       "s2", "s",    "cu"};
+        std::vector<std::string> row{count_text(t.n),  real(static_cast<double>(t.sum)),
+                                     real(t.smallest), real(t.biggest),
+                                     real(t.r),        real(t.xbar),
+                                     real(t.mod),      real(t.median),
+                                     real(t.q1),       real(t.q3),
+                                     real(t.d),        real(t.s2),
+                                     real(t.s),        real(t.cu)};
+        for (const named_figure& f : set_figures(t)) {
+            names.emplace_back(f.name);
+            row.push_back(real(f.value));
+        }
+        append_row(text, s, names);
+        append_row(text, s, row);
     }
     return text;
 }

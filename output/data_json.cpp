@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/format.h"
+#include "output/data_export.h"
 #include "output/ordered_pieces.h"
 
 namespace groupstat {
@@ -108,13 +109,16 @@ std::string json_real(double value) { return std::isfinite(value) ? double_text(
 std::string json_count(std::uint64_t value) { return std::to_string(value); }
 
 // An object of members whose values are already JSON.
-std::string json_object(std::initializer_list<member> members)
+template <class Members>
+std::string json_object_of(const Members& members)
 {
     std::string out = "{";
     for (const member& m : members)
         out.append(out.size() > 1 ? "," : "").append(json_string(m.first)).append(":").append(m.second);
     return out + '}';
 }
+
+std::string json_object(std::initializer_list<member> members) { return json_object_of(members); }
 
 // The key columns' names to the table's keys, in order.
 std::string keys_json(const table_set& s, const keyed_table& t)
@@ -143,20 +147,23 @@ std::string class_json(std::size_t baze, const data_class& c)
 
 std::string figures_json(const data_table& t)
 {
-    return json_object({{"n", json_count(t.n)},
-                        {"sum", json_real(static_cast<double>(t.sum))},
-                        {"smallest", json_real(t.smallest)},
-                        {"biggest", json_real(t.biggest)},
-                        {"r", json_real(t.r)},
-                        {"xbar", json_real(t.xbar)},
-                        {"mod", json_real(t.mod)},
-                        {"median", json_real(t.median)},
-                        {"q1", json_real(t.q1)},
-                        {"q3", json_real(t.q3)},
-                        {"d", json_real(t.d)},
-                        {"s2", json_real(t.s2)},
-                        {"s", json_real(t.s)},
-                        {"cu", json_real(t.cu)}});
+    std::vector<member> members{{"n", json_count(t.n)},
+                                {"sum", json_real(static_cast<double>(t.sum))},
+                                {"smallest", json_real(t.smallest)},
+                                {"biggest", json_real(t.biggest)},
+                                {"r", json_real(t.r)},
+                                {"xbar", json_real(t.xbar)},
+                                {"mod", json_real(t.mod)},
+                                {"median", json_real(t.median)},
+                                {"q1", json_real(t.q1)},
+                                {"q3", json_real(t.q3)},
+                                {"d", json_real(t.d)},
+                                {"s2", json_real(t.s2)},
+                                {"s", json_real(t.s)},
+                                {"cu", json_real(t.cu)}};
+    for (const named_figure& f : set_figures(t))
+        members.emplace_back(f.name, json_real(f.value));
+    return json_object_of(members);
 }
 
 // A text, or null where it is empty.
@@ -185,6 +192,7 @@ std::string classes_made_json(const made_classes& m)
                         {"width", json_number_or_null(m.width)},
                         {"breaks", breaks},
                         {"unit", m.unit},
+                        {"closed", json_string(m.closed)},
                         {"asked", asked},
                         {"capped", m.capped ? "true" : "false"},
                         {"text", json_string(m.text)}});

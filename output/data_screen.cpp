@@ -33,14 +33,22 @@ std::string limits_text(const data_table& t, const data_class& c)
 std::vector<std::string> summary_lines(const data_table& t)
 {
     std::vector<std::string> lines(1);
-    for (const rows_figure& f : data_summary(t)) {
-        const std::string item =
-            std::string(f.name) + "=" +
-            (f.whole ? std::to_string(static_cast<unsigned long long>(f.value)) : format("%3.2f", f.value));
-        if (!lines.back().empty() && lines.back().size() + 4 + item.size() >= static_cast<std::size_t>(screen_cols))
+    const auto add = [&lines](const rows_figure& f, std::size_t gap) {
+        const std::string item = std::string(f.name) + "=" +
+                                 (f.whole ? std::to_string(static_cast<unsigned long long>(f.value))
+                                          : readable_figure(f.value, format("%3.2f", f.value)));
+        if (!lines.back().empty() && lines.back().size() + gap + item.size() >= static_cast<std::size_t>(screen_cols))
             lines.emplace_back();
-        lines.back() += (lines.back().empty() ? "" : "    ") + item;
-    }
+        lines.back() += (lines.back().empty() ? "" : std::string(gap, ' ')) + item;
+    };
+    for (const rows_figure& f : data_summary(t))
+        add(f, 4);
+    // The observations' own figures on a line of their own, after the grouped ones.
+    const std::vector<rows_figure> raw = raw_summary(t);
+    if (!raw.empty())
+        lines.emplace_back("raw:");
+    for (const rows_figure& f : raw)
+        add(f, 3);
     return lines;
 }
 
@@ -118,13 +126,24 @@ void print_data_rows(console& con, const data_table& t, bool blocks)
         rows.classes.push_back({fixed_text(c.from, t.decimals), fixed_text(c.to, t.decimals),
                                 midpoint_text(c, t.decimals), c.fi, c.gi, c.si});
     rows.summary = data_summary(t);
+    rows.raw = raw_summary(t);
+    rows.readable = true;
     print_rows(con, rows, blocks);
+}
+
+std::vector<rows_figure> raw_summary(const data_table& t)
+{
+    if (!t.raw.known)
+        return {};
+    const raw_figures& r = t.raw;
+    return {{"Me", r.median}, {"Q1", r.q1}, {"Q3", r.q3}, {"D", r.d}, {"S2", r.s2}, {"S", r.s}, {"CU", r.cu}};
 }
 
 std::vector<rows_figure> data_summary(const data_table& t)
 {
     return {{"n", static_cast<double>(t.n), true},
             {"Xbar", t.xbar},
+            {"Xg", t.xg},
             {"Mo", t.mod},
             {"Me", t.median},
             {"Q1", t.q1},

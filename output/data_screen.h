@@ -19,8 +19,12 @@ bool columns_fit(const data_table& t);
 // the unit when it needs it.
 std::string midpoint_text(const data_class& c, int decimals);
 
-// The summary figures in the order the rows layout and the picture show them.
+// The summary figures in the order the rows layout and the picture show them: the grouped
+// set, Xbar the observations' mean.
 std::vector<rows_figure> data_summary(const data_table& t);
+
+// The observations' own median, quartiles, D, S2, S and CU; none where they are not known.
+std::vector<rows_figure> raw_summary(const data_table& t);
 
 // The table in the rows layout.
 void print_data_rows(console& con, const data_table& t, bool blocks);

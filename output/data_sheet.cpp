@@ -70,7 +70,7 @@ class_products products(const data_class& c, int decimals)
 
 struct data_sums {
     exact_value fx{int128{0}, 0, 0}, fx2{int128{0}, 0, 0};
-    ext absolute = 0;  // Σ fi·abs(xi − Xbar)
+    ext absolute = 0;  // Σ fi·abs(xi − Xg)
     std::vector<ext> deviations;
 };
 
@@ -81,13 +81,16 @@ data_sums table_sums(const data_table& t)
     s.fx2.scale = 2 * t.decimals + 2;
     const ext unit = 1 / power_of_ten(t.decimals);
     const ext n = static_cast<ext>(t.n);
-    // From the exact origin, as the figures are computed.
-    const ext shifted_xbar = t.shifted_sum_units / n;
+    // About the grouped mean Xg, from the exact origin, as the figures are computed.
+    ext shifted_xg = 0;
+    for (const data_class& c : t.classes)
+        shifted_xg += static_cast<ext>(c.fi) * ((c.lower_units + c.upper_units) / 2 - t.origin_units);
+    shifted_xg /= n;
     for (const data_class& c : t.classes) {
         const class_products p = products(c, t.decimals);
         add(s.fx, p.fx);
         add(s.fx2, p.fx2);
-        const ext deviation = std::fabs((c.lower_units + c.upper_units) / 2 - t.origin_units - shifted_xbar) * unit;
+        const ext deviation = std::fabs((c.lower_units + c.upper_units) / 2 - t.origin_units - shifted_xg) * unit;
         s.deviations.push_back(deviation);
         s.absolute += static_cast<ext>(c.fi) * deviation;
     }
@@ -202,11 +205,11 @@ void mean_lines(const data_table& t, const data_sums& s, std::vector<sheet_figur
     const int d = t.decimals;
     const std::string n = std::to_string(t.n);
     lines.push_back({"Xbar", "sum / n", sheet_number(t.sum, d, true) + " / " + n, figure_result(t.xbar, d),
-                     "; the raw mean, which D and CU use"});
+                     "; the observations' mean, which their own D and CU use"});
     const std::string grouped_mean = figure_result(s.fx.approx / static_cast<ext>(t.n), d);
     lines.push_back({"Xg", "\u03a3 fi\u00b7xi / n",
                      value_text(s.fx, 0, number_decimals(s.fx.approx, grouped_mean), true) + " / " + n, grouped_mean,
-                     "; the grouped mean, which S2 and S use"});
+                     "; the grouped mean, which the grouped D, S2, S and CU use"});
 }
 
 // S2, S and CU, each undefined where what it comes from is.
@@ -221,18 +224,65 @@ void spread_lines(const data_table& t, const data_sums& s, std::vector<sheet_fig
     if (std::isnan(t.s2)) {
         lines.push_back({"S2", s2_formula, s2_numbers, "", ": undefined, a division by n \u2212 1 = 0"});
         lines.push_back({"S", "sqrt(S2)", "", "", ": undefined, as S2 is"});
-        lines.push_back({"CU", "S / Xbar", "", "", ": undefined, as S is"});
+        lines.push_back({"CU", "S / Xg", "", "", ": undefined, as S is"});
         return;
     }
     lines.push_back({"S2", s2_formula, s2_numbers, s2, ""});
     const std::string sd = figure_result(t.s, d);
     lines.push_back({"S", "sqrt(S2)", "sqrt(" + number(t.s2, sd) + ")", sd, ""});
     const std::string cu = std::isnan(t.cu) ? sd : figure_result(t.cu, d);
-    const std::string cu_numbers = number(t.s, cu, true) + " / " + number(t.xbar, cu);
+    const std::string cu_numbers = number(t.s, cu, true) + " / " + number(t.xg, cu);
     if (std::isnan(t.cu))
-        lines.push_back({"CU", "S / Xbar", cu_numbers, "", ": undefined, a division by Xbar = 0"});
+        lines.push_back({"CU", "S / Xg", cu_numbers, "", ": undefined, a division by Xg = 0"});
     else
-        lines.push_back({"CU", "S / Xbar", cu_numbers, cu, ""});
+        lines.push_back({"CU", "S / Xg", cu_numbers, cu, ""});
+}
+
+// A quantile of the observations (type 7): between the sorted values at the places
+// (n - 1) p + 1 lies between, counted from 1.
+sheet_figure raw_quantile_line(const data_table& t, const char* name, int quarters, const double (&at)[2], double value)
+{
+    const std::uint64_t h4 = (t.n - 1) * static_cast<std::uint64_t>(quarters);
+    const std::uint64_t k = h4 / 4 + 1;
+    const std::string fraction = exact_text(static_cast<int128>(h4 % 4) * 25, 2);
+    const std::string result = figure_result(value, t.decimals);
+    const std::string p = quarters == 2 ? "1/2" : quarters == 1 ? "1/4" : "3/4";
+    const std::string formula = "x(k) + h\u00b7(x(k+1) \u2212 x(k)), k + h at (n \u2212 1)\u00b7" + p + " + 1";
+    const std::string numbers = number(at[0], result, true) + " + " + fraction + "\u00b7(" + number(at[1], result) +
+                                " \u2212 " + number(at[0], result) + ")";
+    return {name, formula, numbers, result,
+            "; x(" + std::to_string(k) + ") and x(" + std::to_string(std::min(k + 1, t.n)) +
+                ") of the sorted observations, h = " + fraction};
+}
+
+// The observations' own figures, each set whole: about their own mean Xbar.
+void raw_lines(const data_table& t, std::vector<sheet_figure>& lines)
+{
+    const raw_figures& r = t.raw;
+    if (!r.known || t.n == 0)
+        return;
+    const int d = t.decimals;
+    const std::string n = std::to_string(t.n);
+    lines.push_back(raw_quantile_line(t, "raw Me", 2, r.median_at, r.median));
+    lines.push_back(raw_quantile_line(t, "raw Q1", 1, r.q1_at, r.q1));
+    lines.push_back(raw_quantile_line(t, "raw Q3", 3, r.q3_at, r.q3));
+    const std::string dev = figure_result(r.d, d);
+    lines.push_back({"raw D", "\u03a3 abs(x \u2212 Xbar) / n", number(r.deviations, dev, true) + " / " + n, dev, ""});
+    if (std::isnan(r.s2))
+        return;
+    const std::string s2 = figure_result(r.s2, d);
+    lines.push_back({"raw S2", "(\u03a3 x\u00b2 \u2212 (\u03a3 x)\u00b2 / n) / (n \u2212 1)",
+                     "(" + number(r.squares, s2, true) + " \u2212 " + number(t.sum, s2) + "\u00b2 / " + n + ") / " +
+                         std::to_string(t.n - 1),
+                     s2, ""});
+    const std::string sd = figure_result(r.s, d);
+    lines.push_back({"raw S", "sqrt(raw S2)", "sqrt(" + number(r.s2, sd) + ")", sd, ""});
+    if (std::isnan(r.cu))
+        lines.push_back({"raw CU", "raw S / Xbar", "", "", ": undefined, a division by Xbar = 0"});
+    else
+        lines.push_back({"raw CU", "raw S / Xbar",
+                         number(r.s, figure_result(r.cu, d), true) + " / " + number(t.xbar, figure_result(r.cu, d)),
+                         figure_result(r.cu, d), ""});
 }
 
 std::vector<sheet_figure> figure_lines(const data_table& t, const data_sums& s)
@@ -247,12 +297,13 @@ std::vector<sheet_figure> figure_lines(const data_table& t, const data_sums& s)
     mean_lines(t, s, lines);
     lines.push_back(mo_line(t));
     const std::string mean_deviation = figure_result(t.d, d);
-    lines.push_back({"D", "\u03a3 fi\u00b7abs(xi \u2212 Xbar) / n",
-                     number(s.absolute, mean_deviation, true) + " / " + n, mean_deviation, ""});
+    lines.push_back({"D", "\u03a3 fi\u00b7abs(xi \u2212 Xg) / n", number(s.absolute, mean_deviation, true) + " / " + n,
+                     mean_deviation, ""});
     spread_lines(t, s, lines);
     lines.push_back(quantile_line(t, "Me", "L + (n/2 \u2212 F) / f \u00b7 W", 50, t.median, t.median_class));
     lines.push_back(quantile_line(t, "Q1", "L + (n/4 \u2212 F) / f \u00b7 W", 25, t.q1, t.q1_class));
     lines.push_back(quantile_line(t, "Q3", "L + (3n/4 \u2212 F) / f \u00b7 W", 75, t.q3, t.q3_class));
+    raw_lines(t, lines);
     return lines;
 }
 

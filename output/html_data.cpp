@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/format.h"
 #include "base/powers_of_ten.h"
@@ -78,7 +79,22 @@ std::vector<html_figure> figures_of(const data_table& t)
             {"d", "D", "mean absolute deviation", figure_cell(t.d)},
             {"s2", "S2", "variance", figure_cell(t.s2)},
             {"s", "S", "standard deviation", figure_cell(t.s)},
-            {"cu", "CU", "coefficient of variation", figure_cell(t.cu)}};
+            {"cu", "CU", "coefficient of variation", figure_cell(t.cu)},
+            {"xg", "Xg", "grouped mean, which D and CU are about", figure_cell(t.xg)}};
+}
+
+// The observations' own figures, undefined where they are not known (--no-raw, a merge).
+std::vector<html_figure> raw_figures_of(const data_table& t)
+{
+    const raw_figures& r = t.raw;
+    const auto raw = [&r](double v) { return figure_cell(r.known ? v : std::nan("")); };
+    return {{"raw_median", "raw Me", "median of the observations", raw(r.median)},
+            {"raw_q1", "raw Q1", "first quartile of the observations (type 7)", raw(r.q1)},
+            {"raw_q3", "raw Q3", "third quartile of the observations (type 7)", raw(r.q3)},
+            {"raw_d", "raw D", "mean absolute deviation of the observations about Xbar", raw(r.d)},
+            {"raw_s2", "raw S2", "variance of the observations", raw(r.s2)},
+            {"raw_s", "raw S", "standard deviation of the observations", raw(r.s)},
+            {"raw_cu", "raw CU", "coefficient of variation of the observations, S / Xbar", raw(r.cu)}};
 }
 
 bool equally_wide(const data_table& t)
@@ -100,18 +116,21 @@ std::string picture_description(const data_table& t, bool panel)
                          : "each bar as high as its frequency density fi / width, as the widths differ") +
         ", and the frequency polygon through the midpoints";
     if (panel)
-        return text + "; n = " + std::to_string(t.n) + ".";
-    text += ", with the ogive of the cumulative frequency gi as a percentage of n = " + std::to_string(t.n);
+        text += "; n = " + std::to_string(t.n);
+    else
+        text += ", with the ogive of the cumulative frequency gi as a percentage of n = " + std::to_string(t.n);
     if (std::isfinite(t.xbar))
         text += "; a line at the mean Xbar = " + figure_text(t.xbar);
     const data_class& modal = t.classes[t.mode.index];
-    text += "; the modal class " + fixed_text(modal.from, t.decimals) + "-" + fixed_text(modal.to, t.decimals) +
-            " outlined";
-    if (std::isfinite(t.q1) && std::isfinite(t.median) && std::isfinite(t.q3))
-        text += "; under the bars a box from Q1 = " + figure_text(t.q1) + " to Q3 = " + figure_text(t.q3) +
-                " split at the median Me = " + figure_text(t.median) +
-                ", its whiskers reaching the smallest and "
-                "the biggest observation";
+    if (!panel)
+        text += "; the modal class " + fixed_text(modal.from, t.decimals) + "-" + fixed_text(modal.to, t.decimals) +
+                " outlined";
+    if (const std::optional<chart_box> box = box_of(t))
+        text += std::string("; under the bars ") +
+                (box->observed ? "the observations' box plot" : "the grouped quartiles' box") +
+                " from Q1 = " + figure_text(box->q1) + " to Q3 = " + figure_text(box->q3) +
+                " split at the median Me = " + figure_text(box->median) +
+                ", its whiskers reaching the smallest and the biggest observation";
     return text + ".";
 }
 
@@ -128,6 +147,8 @@ html_table table_of(const table_set& s, std::size_t i, bool single, const std::s
     for (std::size_t c = 0; c < t.classes.size(); ++c)
         h.rows.push_back(class_row(t, c));
     h.figures = figures_of(t);
+    for (html_figure& f : raw_figures_of(t))
+        h.figures.push_back(std::move(f));
     h.picture.description = picture_description(t, !single);
     h.worked = data_sheet(t, k.classes_made.text, single ? input_name : input_name + ", " + h.heading);
     return h;

@@ -67,15 +67,21 @@ void append_classes(std::string& out, const html_table& t, const std::string& id
     out += "</tbody>\n</table>\n";
 }
 
-void append_figures(std::string& out, const html_table& t, const std::string& id)
+void append_figure_rows(std::string& out, const std::vector<html_figure>& figures, const std::string& id,
+                        const std::string& caption)
 {
-    out += "<table class=\"figures\"" + attribute("id", id + "-figures") +
-           ">\n<caption>The figures of the table</caption>\n<thead><tr><th scope=\"col\">symbol</th>"
+    out += "<table class=\"figures\"" + attribute("id", id) + ">\n<caption>" + html_escaped(caption) +
+           "</caption>\n<thead><tr><th scope=\"col\">symbol</th>"
            "<th scope=\"col\">figure</th><th scope=\"col\">value</th></tr></thead>\n<tbody>\n";
-    for (const html_figure& f : t.figures)
+    for (const html_figure& f : figures)
         out += "<tr" + attribute("data-name", f.name) + "><th scope=\"row\">" + html_escaped(f.symbol) +
                "</th><td class=\"text\">" + html_escaped(f.spelled) + "</td>" + cell("td", f.cell) + "</tr>\n";
     out += "</tbody>\n</table>\n";
+}
+
+void append_figures(std::string& out, const html_table& t, const std::string& id)
+{
+    append_figure_rows(out, t.figures, id + "-figures", "The figures of the table");
 }
 
 void append_picture(std::string& out, const html_picture& p, const std::string& id)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <langinfo.h>
 
+#include "base/format.h"
 #include "console/console.h"
 
 namespace groupstat {
@@ -48,13 +49,22 @@ std::string bar(std::uint64_t fi, std::uint64_t most, int columns, bool blocks)
 std::vector<std::string> summary_lines(const rows_table& t)
 {
     std::vector<std::string> lines(1);
-    for (const rows_figure& f : t.summary) {
-        const std::string item =
-            std::string(f.name) + "=" + (f.whole ? std::to_string(std::llround(f.value)) : figure_text(f.value));
-        if (!lines.back().empty() && lines.back().size() + 4 + item.size() >= static_cast<std::size_t>(screen_cols))
+    const auto add = [&lines, &t](const rows_figure& f, std::size_t gap) {
+        const std::string figure = figure_text(f.value);
+        const std::string item = std::string(f.name) + "=" +
+                                 (f.whole      ? std::to_string(std::llround(f.value))
+                                  : t.readable ? readable_figure(f.value, figure)
+                                               : figure);
+        if (!lines.back().empty() && lines.back().size() + gap + item.size() >= static_cast<std::size_t>(screen_cols))
             lines.emplace_back();
-        lines.back() += (lines.back().empty() ? "" : "    ") + item;
-    }
+        lines.back() += (lines.back().empty() ? "" : std::string(gap, ' ')) + item;
+    };
+    for (const rows_figure& f : t.summary)
+        add(f, 4);
+    if (!t.raw.empty())
+        lines.emplace_back("raw:");
+    for (const rows_figure& f : t.raw)
+        add(f, 3);
     return lines;
 }
 

@@ -27,6 +27,9 @@ outcome<class_plan> plan_for(const run_options& options)
     if (options.output == table_format::screen)
         plan.most_classes = limits::screen_classes;
     plan.list_largest = options.output == table_format::screen;
+    // A state carries the count per value while it holds them, their sums after that.
+    plan.raw = !options.no_raw;
+    plan.raw_read_again = options.partial || options.merge;
     if (plan.unit_decimals < 0)
         return plan;
     int finest = plan.kind == plan_kind::width ? plan.width.scale : 0;

@@ -21,4 +21,10 @@ namespace groupstat {
 outcome<data_table> read_again_and_again(console& con, const run_options& options, std::istream& in,
                                          const file_origin& origin, const class_plan& plan);
 
+// The observations' own figures of a FILE whose values `first` read and let go (its plan's
+// raw_read_again): their places in order by readings between breaks, D by one more
+// reading in input order; not known where their units do not allow that.
+outcome<raw_figures> raw_figures_read_again(console& con, const run_options& options, const file_origin& origin,
+                                            const data_collector& first);
+
 }  // namespace groupstat

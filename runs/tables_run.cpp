@@ -226,7 +226,13 @@ outcome<record_counts> read_one_table(many_reading& m, std::istream& in, reading
     if (way == reading_way::again) {
         table = read_again_and_again(m.con, m.options, in, *origin_of(in), m.plan);
     } else {
-        data_collector collector = make_collector(m.plan);
+        // Classes of a width over a regular file: the raw figures read it again rather than
+        // keep its values, once a count per value outgrows its room.
+        class_plan plan = m.plan;
+        const std::optional<file_origin> origin = origin_of(in);
+        // Kept for classes made again at the terminal, the values stay with the collector.
+        plan.raw_read_again = plan.kind == plan_kind::width && origin && !console_input_is_terminal(m.con) && !m.kept;
+        data_collector collector = make_collector(plan);
         const outcome<reading_counts> counts = collect_input(m.con, m.options, in, collector);
         if (!counts.ok())
             return counts.error();
@@ -235,6 +241,12 @@ outcome<record_counts> read_one_table(many_reading& m, std::istream& in, reading
         if (m.kept)
             plan_again(collector, m.asked);
         table = with_counts(finish_collecting(collector), counts.value());
+        if (table.ok() && raw_dropped(collector.raw)) {
+            const outcome<raw_figures> raw = raw_figures_read_again(m.con, m.options, *origin, collector);
+            if (!raw.ok())
+                return raw.error();
+            table.value().raw = raw.value();
+        }
         if (m.kept) {
             m.kept->one = std::move(collector);
             m.kept->counts = counts.value();

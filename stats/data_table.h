@@ -34,6 +34,11 @@ struct data_class {
 struct raw_figures {
     bool known = false;
     double median = 0, q1 = 0, q3 = 0, s2 = 0, s = 0, d = 0, cu = 0;
+    // What the worked sheet shows them from: the sorted values at the places each quantile
+    // lies between (from 0: floor((n - 1) p) and the next), the sum of the squares of the
+    // observations and the sum of their absolute deviations about the mean.
+    double q1_at[2] = {0, 0}, median_at[2] = {0, 0}, q3_at[2] = {0, 0};
+    long double squares = 0, deviations = 0;
 };
 
 // How the classes were made, for messages and headings.

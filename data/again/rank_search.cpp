@@ -60,6 +60,7 @@ class_plan rank_reading_plan(const rank_search& s, const class_plan& base)
     class_plan plan = base;
     plan.kind = plan_kind::breaks;
     plan.list_largest = false;
+    plan.raw = false;
     plan.breaks.clear();
     std::int64_t last = 0;
     for (const ranked_stretch& r : open_stretches(s)) {
@@ -97,6 +98,14 @@ void narrow_ranks(rank_search& s, const class_plan& reading, const data_table& c
             below += in;
         }
     }
+}
+
+std::int64_t ranked_units(const rank_search& s, std::uint64_t rank)
+{
+    for (const ranked_stretch& r : s.sought)
+        if (r.rank == rank)
+            return r.low;
+    return 0;
 }
 
 double ranked_value(const rank_search& s, std::uint64_t rank)

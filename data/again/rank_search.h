@@ -39,4 +39,7 @@ void narrow_ranks(rank_search& s, const class_plan& reading, const data_table& c
 // The value found for `rank`, as the double it was read as.
 double ranked_value(const rank_search& s, std::uint64_t rank);
 
+// The same in units of 10^-decimals.
+std::int64_t ranked_units(const rank_search& s, std::uint64_t rank);
+
 }  // namespace groupstat

@@ -109,6 +109,7 @@ void merge_into(data_collector& into, data_collector& from)
         merge_kept_values(into, from);
         break;
     }
+    raw_merge(into.raw, from.raw);
     prepare_fast(into);
 }
 

@@ -97,6 +97,8 @@ data_collector make_collector(const class_plan& plan)
 {
     data_collector c;
     c.plan = plan;
+    c.raw.on = plan.raw;
+    c.raw.keep = !plan.raw_read_again;
     if (plan.kind == plan_kind::breaks) {
         c.counts.assign(plan.breaks.size() - 1, 0);
         if (plan.list_largest)
@@ -105,12 +107,12 @@ data_collector make_collector(const class_plan& plan)
     return c;
 }
 
-void collect(data_collector& c, const decimal& x)
+bool collect_in_classes(data_collector& c, const decimal& x)
 {
     c.max_scale = std::max(c.max_scale, x.scale);
     if (c.plan.kind == plan_kind::breaks) {
         if (!count_between_breaks(c, x))
-            return;
+            return false;
     } else if (c.plan.kind == plan_kind::width) {
         count_by_width(c, x);
     } else {
@@ -122,6 +124,13 @@ void collect(data_collector& c, const decimal& x)
         c.biggest = x;
     ++c.n;
     add_to_sum(c.sum, x);
+    return true;
+}
+
+void collect(data_collector& c, const decimal& x)
+{
+    if (collect_in_classes(c, x))
+        raw_add(c.raw, x);
 }
 
 namespace {
@@ -164,6 +173,7 @@ outcome<data_table> finish_collecting(data_collector& c)
     if (!lay_out(c, t))
         return past_doubles(c.plan);
     set_origin(c, t);
+    t.raw = raw_figures_of(c.raw);
     return t;
 }
 
@@ -180,6 +190,7 @@ data_table finish_in_classes(data_collector& c, const data_table& shared)
         lay_out_in(c, t, {shared.class_width_units, shared.classes.front().lower_units, shared.classes.size()});
     }
     set_origin(c, t);
+    t.raw = raw_figures_of(c.raw);
     return t;
 }
 

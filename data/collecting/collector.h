@@ -13,6 +13,7 @@
 #include "base/outcome.h"
 #include "data/collecting/compact_values.h"
 #include "data/collecting/exact_sum.h"
+#include "data/collecting/raw_values.h"
 #include "stats/data_table.h"
 #include "stats/value_tally.h"
 
@@ -28,9 +29,12 @@ struct class_plan {
     class_rule rule = class_rule::sturges;
     std::vector<decimal> breaks;
     int unit_decimals = -1;                   // fixed by --unit; -1: from the data
+    bool closed_right = false;                // --closed right: classes of a width end on its multiples
     int most_classes = limits::data_classes;  // what the output form takes
     bool list_largest = true;                 // keep each class's largest values, for the screen
-    bool tally_only = false;  // by a rule: a count per value while it fits, then nothing (read again instead)
+    bool tally_only = false;      // by a rule: a count per value while it fits, then nothing (read again instead)
+    bool raw = false;             // keep the observations for their own figures (not under --no-raw)
+    bool raw_read_again = false;  // past the count per value, their sums alone: a regular FILE read again
     // The values are kept whatever the kind (a run at the terminal makes its classes again
     // from them): a width's classes are then laid out from the values kept.
     bool from_kept = false;
@@ -57,6 +61,8 @@ struct data_collector {
     bool tallied = true;
     value_tally tally;
     compact_values values;
+    // The observations in the classes, for their own figures, where the plan asks.
+    raw_values raw;
     // The common case in 64-bit integers: an exact value of at most `fast_scale` decimals,
     // the scale of the sum so far, as `units` of that scale; by width, in the class
     // floor(units * fast_times / fast_over) when that one is counted already.
@@ -96,6 +102,10 @@ void plan_again(data_collector& c, const class_plan& plan);
 // One observation.
 void collect(data_collector& c, const decimal& x);
 
+// One observation counted in its class and the totals, not kept for the raw figures;
+// false where it lies outside the breaks.
+bool collect_in_classes(data_collector& c, const decimal& x);
+
 // One observation that counts `weight` times, as that many observations of it would; none
 // at all for a weight of 0.
 void collect_weighted(data_collector& c, const decimal& x, std::uint64_t weight);
@@ -113,8 +123,8 @@ void merge_into(data_collector& into, data_collector& from);
 bool merges_in_any_order(const class_plan& plan);
 
 // The classes at the data's unit with their counts and the raw n, sum, smallest and
-// biggest; or, for more classes of the width than the plan allows, the error (status 2)
-// that names the narrowest width that fits.
+// biggest, and the observations' own figures where they were kept; or, for more classes of the width than the plan
+// allows, the error (status 2) that names the narrowest width that fits.
 outcome<data_table> finish_collecting(data_collector& c);
 
 // The table of what `c` collected in the classes of `shared` (the table of everything its

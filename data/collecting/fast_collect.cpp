@@ -334,7 +334,8 @@ void prepare_fast(data_collector& c)
         !units_at(c.biggest, scale, c.biggest_units))
         return;
     c.fast_scale = scale;
-    if (c.plan.kind == plan_kind::width && !prepare_fast_width(c, scale))
+    // Classes that end on the width's multiples are counted the ordinary way.
+    if (c.plan.kind == plan_kind::width && (c.plan.closed_right || !prepare_fast_width(c, scale)))
         return;
     if (c.plan.kind == plan_kind::breaks && !prepare_fast_breaks(c, scale))
         return;
@@ -346,11 +347,20 @@ void prepare_fast(data_collector& c)
 
 void collect_all(data_collector& c, std::span<const observation> xs)
 {
+    // Between breaks only those inside them are the table's; they are kept one by one.
+    const bool raw_one_by_one = c.raw.on && c.plan.kind == plan_kind::breaks;
+    if (c.raw.on && !raw_one_by_one)
+        raw_add_all(c.raw, xs);
+    if (raw_one_by_one) {
+        for (const observation& o : xs)
+            if (class_between_breaks(c.plan.breaks, o.value) >= 0)
+                raw_add(c.raw, o.value);
+    }
     prepare_class_table(c);
     const observation* at = xs.data();
     const observation* const end = at + xs.size();
     while ((at = collect_run(c, at, end)) != end) {
-        collect(c, at->value);
+        collect_in_classes(c, at->value);
         ++at;
         prepare_fast(c);
         prepare_class_table(c);

@@ -92,28 +92,38 @@ double range(const data_table& t)
     return nearest_double(units, power_of_ten128(scale));
 }
 
-// D = sum fi |xi - Xbar| / n with the raw mean, over the one denominator 2 u' sum_q n^2
-// (u' the units per 1).
-double mean_deviation(const data_table& t, const exact_totals& e)
+// The sum of fi (L + U), twice the sum of fi xi in units: Xg = that / (2 u' n).
+mpz_class twice_grouped_sum(const data_table& t)
 {
-    const mpz_class mean_times = e.n * e.sum_q;
-    const mpz_class twice_sum = 2 * e.per_unit * e.sum_p;
+    mpz_class m;
+    mpz_class sum = 0;
+    for (const data_class& c : t.classes) {
+        twice_midpoint(m, c);
+        mpz_addmul_ui(sum.get_mpz_t(), m.get_mpz_t(), static_cast<unsigned long>(c.fi));
+    }
+    return sum;
+}
+
+// D = sum fi |xi - Xg| / n about the grouped mean: sum fi |n (L + U) - 2 sum fi xi| over
+// the one denominator 2 u' n^2.
+double mean_deviation(const data_table& t, const exact_totals& e, const mpz_class& twice_sum)
+{
     mpz_class m;
     mpz_class term;
     mpz_class total = 0;
     for (const data_class& c : t.classes) {
         twice_midpoint(m, c);
-        mpz_mul(term.get_mpz_t(), m.get_mpz_t(), mean_times.get_mpz_t());
+        mpz_mul(term.get_mpz_t(), m.get_mpz_t(), e.n.get_mpz_t());
         mpz_sub(term.get_mpz_t(), term.get_mpz_t(), twice_sum.get_mpz_t());
         mpz_abs(term.get_mpz_t(), term.get_mpz_t());
         mpz_addmul_ui(total.get_mpz_t(), term.get_mpz_t(), static_cast<unsigned long>(c.fi));
     }
-    return nearest_double(total, mpz_class(2 * e.per_unit * mean_times * e.n));
+    return nearest_double(total, mpz_class(2 * e.per_unit * e.n * e.n));
 }
 
-// S2 = (sum fi xi^2 - (sum fi xi)^2 / n) / (n - 1) as p / q; then S and CU from it in
-// extended precision.
-void dispersion(data_table& t, const exact_totals& e)
+// S2 = (sum fi xi^2 - (sum fi xi)^2 / n) / (n - 1) as p / q; then S and CU = S / Xg from
+// it in extended precision.
+void dispersion(data_table& t, const exact_totals& e, const mpz_class& sum)
 {
     if (t.n <= 1) {
         t.s2 = t.s = t.cu = undefined;
@@ -122,20 +132,17 @@ void dispersion(data_table& t, const exact_totals& e)
     mpz_class m;
     mpz_class term;
     mpz_class squares = 0;
-    mpz_class sum = 0;
     for (const data_class& c : t.classes) {
         twice_midpoint(m, c);
-        const auto f = static_cast<unsigned long>(c.fi);
-        mpz_addmul_ui(sum.get_mpz_t(), m.get_mpz_t(), f);
         mpz_mul(term.get_mpz_t(), m.get_mpz_t(), m.get_mpz_t());
-        mpz_addmul_ui(squares.get_mpz_t(), term.get_mpz_t(), f);
+        mpz_addmul_ui(squares.get_mpz_t(), term.get_mpz_t(), static_cast<unsigned long>(c.fi));
     }
     const mpz_class p = e.n * squares - sum * sum;
     const mpz_class q = 4 * e.per_unit * e.per_unit * e.n * (e.n - 1);
     t.s2 = nearest_double(p, q);
     const ext s = std::sqrt(nearest_long_double(p, q));
     t.s = static_cast<double>(s);
-    t.cu = sgn(e.sum_p) == 0 ? undefined : static_cast<double>(s / nearest_long_double(e.sum_p, e.sum_q * e.n));
+    t.cu = sgn(sum) == 0 ? undefined : static_cast<double>(s / nearest_long_double(sum, 2 * e.per_unit * e.n));
 }
 
 // Whether a cumulative frequency g reaches quarters / 4 of n.
@@ -234,15 +241,17 @@ void compute_data_figures(data_table& t)
 {
     compute_columns(t);
     if (t.n == 0 || t.classes.empty()) {
-        t.r = t.xbar = t.mod = t.median = t.q1 = t.q3 = t.d = t.s2 = t.s = t.cu = undefined;
+        t.r = t.xbar = t.xg = t.mod = t.median = t.q1 = t.q3 = t.d = t.s2 = t.s = t.cu = undefined;
         return;
     }
     const exact_totals e = totals_of(t);
     t.sum = nearest_long_double(e.sum_p, e.sum_q);
     t.r = range(t);
     t.xbar = nearest_double(e.sum_p, mpz_class(e.sum_q * e.n));
-    t.d = mean_deviation(t, e);
-    dispersion(t, e);
+    const mpz_class twice_sum = twice_grouped_sum(t);
+    t.xg = nearest_double(twice_sum, mpz_class(2 * e.per_unit * e.n));
+    t.d = mean_deviation(t, e, twice_sum);
+    dispersion(t, e, twice_sum);
     choose_classes(t);
     t.mod = mode(t, e.per_unit);
     t.median = quantile(t, 2, t.median_class, e.per_unit);

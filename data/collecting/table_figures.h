@@ -1,5 +1,6 @@
 // The textbook grouped figures of a data table: every class at its exact midpoint, the
-// mode and the quartiles interpolated between class boundaries.
+// mode and the quartiles interpolated between class boundaries, D and CU about the
+// grouped mean Xg.
 #pragma once
 
 #include "stats/data_table.h"

@@ -125,7 +125,7 @@ std::optional<state_fault> width_fault(const data_collector& c, const collector_
     const std::string n_line = " (" + line_named(at.n) + ")";
     if (c.too_many) {
         // Too many classes is what the extremes make of the width, past the most a state takes.
-        const ext span = floor_quotient(c.biggest, c.plan.width) - floor_quotient(c.smallest, c.plan.width) + 1;
+        const ext span = width_class(c.plan, c.biggest) - width_class(c.plan, c.smallest) + 1;
         if (c.n == 0 || counted > c.n ||
             !(span > static_cast<ext>(c.plan.most_classes) || finer_than_finest_unit(c.plan.width)))
             return state_fault{at.counts, "too many classes" + n_line + " that the extremes do not make"};
@@ -139,8 +139,8 @@ std::optional<state_fault> width_fault(const data_collector& c, const collector_
         return std::nullopt;
     if (c.counts.front() == 0 || c.counts.back() == 0)
         return state_fault{at.counts, "an empty class at an end of the counts"};
-    if (floor_quotient(c.smallest, c.plan.width) != c.first_k ||
-        floor_quotient(c.biggest, c.plan.width) != c.first_k + static_cast<ext>(c.counts.size() - 1))
+    if (width_class(c.plan, c.smallest) != c.first_k ||
+        width_class(c.plan, c.biggest) != c.first_k + static_cast<ext>(c.counts.size() - 1))
         return state_fault{at.counts, "the extremes (" + line_named(at.ext) +
                                           ") do not lie in the first and last classes of the width"};
     return std::nullopt;
@@ -284,6 +284,38 @@ std::optional<state_fault> values_fault(const data_collector& c, const collector
 
 }  // namespace
 
+// The observations' own line: as many as the table, a tally as tallying leaves it (from a
+// nonzero count to a nonzero count, within the units a double holds), sums that could be.
+std::optional<state_fault> raw_fault(const data_collector& c, const collector_lines& at)
+{
+    const raw_values& r = c.raw;
+    if (!r.exact)
+        return std::nullopt;
+    if (r.scale < 0 || r.scale > most_exact_scale)
+        return state_fault{at.raw, "the raw figures' scale out of range"};
+    if (raw_count(r) != c.n)
+        return state_fault{at.raw, "the raw figures do not count n (" + line_named(at.n) + ") observations"};
+    if (r.dropped) {
+        if (c.n > 0 && sgn(r.sums.squares) < 0)
+            return state_fault{at.raw, "a sum of squares below 0"};
+        return std::nullopt;
+    }
+    const value_tally& t = r.tally;
+    std::uint64_t counted = 0;
+    for (const std::uint64_t k : t.counts)
+        if (__builtin_add_overflow(counted, k, &counted))
+            return state_fault{at.raw, "the raw tally's counts add up past 64 bits"};
+    constexpr std::int64_t exact_units = std::int64_t{1} << 53;
+    if (counted != t.n)
+        return state_fault{at.raw, "the raw tally does not count its n"};
+    if (!t.counts.empty() && (t.counts.front() == 0 || t.counts.back() == 0))
+        return state_fault{at.raw, "an empty count at an end of the raw tally"};
+    if (!t.counts.empty() && (t.first <= -exact_units || t.first >= exact_units ||
+                              t.counts.size() > static_cast<std::size_t>(exact_units - t.first)))
+        return state_fault{at.raw, "a raw tally past the units a double holds"};
+    return std::nullopt;
+}
+
 std::optional<state_fault> collector_fault(const data_collector& c, const collector_lines& at)
 {
     for (const auto check : {totals_fault, extremes_fault, first_class_fault})
@@ -295,7 +327,7 @@ std::optional<state_fault> collector_fault(const data_collector& c, const collec
     if (c.plan.kind == plan_kind::breaks)
         if (std::optional<state_fault> fault = breaks_fault(c, at))
             return fault;
-    for (const auto check : {largest_fault, outside_fault, tally_fault, values_fault})
+    for (const auto check : {largest_fault, outside_fault, tally_fault, values_fault, raw_fault})
         if (std::optional<state_fault> fault = check(c, at))
             return fault;
     return std::nullopt;

@@ -15,7 +15,7 @@ namespace groupstat {
 // The line each part of a collector was read from.
 struct collector_lines {
     std::size_t n = 0, sum = 0, ext = 0, kf = 0, counts = 0, largest = 0, outside = 0, tally = 0, tallied = 0,
-                values = 0;
+                values = 0, raw = 0;
     std::vector<std::size_t> listed;  // the `l` line of each class, where it has one
 };
 

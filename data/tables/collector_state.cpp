@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/exact_ratio.h"
 #include "data/collecting/fast_collect.h"
 #include "data/tables/collector_checks.h"
 
@@ -295,6 +296,65 @@ bool read_kept(collector_reading& r, data_collector& c)
     return true;
 }
 
+// The observations' own figures as far as a state carries them: the count per value while
+// it held them ("raw 1 SCALE ORIGIN FIRST N COUNTS...", units ORIGIN + FIRST onwards), else their sums ("raw 2 SCALE N
+// SUM SQUARES"), or nothing ("raw 0": asked for none, or values past what is kept exactly).
+void write_raw(std::string& out, const data_collector& c)
+{
+    const raw_values& r = c.raw;
+    constexpr int128 most = int128{1} << 122;  // what a state's whole numbers take
+    if (r.on && r.exact && r.tallied) {
+        out += "raw 1 " + std::to_string(r.scale) + " " + std::to_string(r.origin) + " " +
+               std::to_string(r.tally.first) + " " + std::to_string(r.tally.n);
+        for (const std::uint64_t k : r.tally.counts)
+            out += " " + std::to_string(k);
+        out += "\n";
+        return;
+    }
+    if (r.on && r.exact && r.dropped && r.sums.sum < most && r.sums.sum > -most) {
+        raw_sums_only s = r.sums;
+        s.squares += exact_whole(static_cast<int128>(s.chunk));
+        out += "raw 2 " + std::to_string(r.scale) + " " + std::to_string(s.n) + " " + int128_text(s.sum) + " " +
+               s.squares.get_str() + "\n";
+        return;
+    }
+    out += "raw 0\n";
+}
+
+bool read_raw(collector_reading& r, data_collector& c)
+{
+    word_reader w;
+    if (!line_of(r, "raw", w, r.where.raw))
+        return false;
+    raw_values& raw = c.raw;
+    raw = {};
+    raw.on = true;
+    raw.keep = false;  // merged past the count per value, only the sums go on
+    const int kind = w.integer<int>();
+    if (kind == 0) {
+        raw.exact = false;
+    } else if (kind == 1) {
+        raw.scale = w.integer<int>();
+        raw.tally.scale = raw.scale;
+        raw.origin = w.integer<std::int64_t>();
+        raw.tally.first = w.integer<std::int64_t>();
+        raw.tally.n = w.integer<std::uint64_t>();
+        while (w.ok && w.at < w.words.size())
+            raw.tally.counts.push_back(w.integer<std::uint64_t>());
+    } else if (kind == 2) {
+        raw.tallied = false;
+        raw.dropped = true;
+        raw.scale = w.integer<int>();
+        raw.sums.n = w.integer<std::uint64_t>();
+        raw.sums.sum = w.wide();
+        const std::string squares(w.next());
+        w.ok = w.ok && raw.sums.squares.set_str(squares, 10) == 0 && raw.sums.squares.get_str() == squares;
+    } else {
+        w.ok = false;
+    }
+    return words_done(r, w, "raw");
+}
+
 bool read_largest(collector_reading& r, data_collector& c)
 {
     std::vector<std::uint64_t> rows;
@@ -415,6 +475,7 @@ void write_collector(std::string& out, const data_collector& c)
         append_list(out, "l", c.largest[i]);
     append_list(out, "outside", c.outside_noted);
     write_kept(out, c);
+    write_raw(out, c);
 }
 
 std::optional<state_fault> read_collector(const std::vector<std::string_view>& lines, std::size_t& at,
@@ -422,7 +483,7 @@ std::optional<state_fault> read_collector(const std::vector<std::string_view>& l
 {
     collector_reading r{lines, at, {}, std::nullopt};
     if (!read_totals(r, c) || !read_list(r, "counts", c.counts, r.where.counts) || !read_largest(r, c) ||
-        !read_list(r, "outside", c.outside_noted, r.where.outside) || !read_kept(r, c))
+        !read_list(r, "outside", c.outside_noted, r.where.outside) || !read_kept(r, c) || !read_raw(r, c))
         return r.fault ? *r.fault : state_fault{at, "the state ends within a table"};
     if (c.plan.kind == plan_kind::breaks && c.counts.size() + 1 != c.plan.breaks.size())
         return state_fault{r.where.counts, std::to_string(c.counts.size()) + " counts where the breaks make " +

@@ -98,10 +98,13 @@ std::vector<std::size_t> group_order(const table_gathering& g, bool sort_groups)
 // The table of everything field f collected, in every group: the classes its groups share.
 outcome<data_table> whole_field(const table_gathering& g, std::size_t f)
 {
-    data_collector whole = make_collector(g.plan);
+    class_plan plan = g.plan;
+    plan.raw = false;  // only the classes are wanted of the whole
+    data_collector whole = make_collector(plan);
     for (const gathered_group& group : g.groups) {
         data_collector part = group.by_field[f];
         part.sum = {};  // only the classes are wanted of the whole
+        part.raw = {};
         merge_into(whole, part);
     }
     return finish_collecting(whole);

@@ -134,6 +134,18 @@ def reading(out):
     return f"{len(tables)} {n} {total:g}"
 
 
+def without_raw_note(err):
+    """Standard error without the note that the classes mislead, over its lines: what the
+    columns read is checked here, not the classes they make."""
+    kept, inside = [], False
+    for line in err.split("\n"):
+        inside = ("the classes mislead" in line and not line.startswith("groupstat:   ")) or (
+            inside and line.startswith("groupstat:   "))
+        if not inside:
+            kept.append(line)
+    return "\n".join(kept)
+
+
 def check_case(tmp, name, args, text, status, counts, err, where):
     with open(os.path.join(tmp, name), "w") as f:
         f.write(text)
@@ -151,6 +163,10 @@ def check_case(tmp, name, args, text, status, counts, err, where):
             cat.wait()
             ways.append(("typed", "standard input", typed(argv, tmp, env, data)))
         for way, shown, (got, out, got_err) in ways:
+            for line in got_err.split("\n"):
+                if len(line) > 80:
+                    failures.append(f"groupstat {args} {name} ({way}): a line of {len(line)} columns: {line}")
+            got_err = without_raw_note(got_err)
             what = f"groupstat {args} {name} ({way}, {threads} thread{'s' if threads != '1' else ''})"
             want_err = err.replace("@", shown).replace("^", "\n")
             if got != status:
@@ -162,9 +178,6 @@ def check_case(tmp, name, args, text, status, counts, err, where):
             # The notes of a single observation, say, are no part of what is checked.
             if got_err.strip("\n") != want_err:
                 failures.append(f"{what}: standard error {got_err!r}, expected {want_err!r}")
-            for line in got_err.split("\n"):
-                if len(line) > 80:
-                    failures.append(f"{what}: a line of {len(line)} columns: {line}")
 
 
 def several_files(tmp):

@@ -97,8 +97,11 @@ done <<'TABLE'
 $'--x\e]0;pwned\a'|unknown option '--x\x1b]0;pwned\x07'
 $'--caf\xc3\xa9'|unknown option '--café'
 $'--w\xff'|unknown option '--w\xff'
---c|option '--c' is ambiguous; possibilities: '--classes' '--count' '--csv'
---c=3|option '--c' is ambiguous; possibilities: '--classes' '--count' '--csv'
+--c|option '--c' is ambiguous; possibilities: '--classes' '--closed' '--count' '--csv'
+--c=3|option '--c' is ambiguous; possibilities: '--classes' '--closed' '--count' '--csv'
+--closed up|--closed wants left or right, not 'up'
+--closed Right -w 5|--closed wants left or right, not 'Right'
+--closed right --breaks 0,5,10|--closed is for classes of a width, a count or a rule; --breaks gives each class its limits
 --wid 0|--width wants a number above 0, not '0'
 --width ' 5'|--width wants a number above 0, not ' 5'
 --width '5 '|--width wants a number above 0, not '5 '
@@ -143,7 +146,7 @@ done <<<"$ranges"
 grep -qE -- '--width W +classes W wide \(above 0\)' <<<"$help" || { echo "FAIL: --help states no range for --width"; fail=1; }
 printf '3 3.1' | "$bin" --width 0.001 --tsv >/dev/null 2>&1 || { echo "FAIL: --width 0.001, above 0, refused"; fail=1; }
 run_case "one class, the fewest" 0 "$(printf 'baze\tfrom\tto\tlower\tupper\txi\tfi\tgi\tsi\n0\t0\t49\t-0.5\t49.5\t24.5\t6\t6\t1')" "" \
-    bash -c 'printf "3 5 12 5 18 30" | "$0" -k 1 --tsv | head -n 2' "$bin"
+    bash -c 'printf "3 5 12 5 18 30" | "$0" -k 1 --no-raw --tsv | head -n 2' "$bin"
 run_case "width 1 at the unit 1" 0 "$(printf 'baze\tfrom\tto\tlower\tupper\txi\tfi\tgi\tsi\n0\t3\t3\t2.5\t3.5\t3\t1\t1\t0.3333333333333333')" "" \
     bash -c 'printf "3 5 4" | "$0" -w 1 --tsv | head -n 2' "$bin"
 

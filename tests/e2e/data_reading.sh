@@ -29,8 +29,10 @@ while IFS='|' read -r args input status counts err; do
     want_err=${err//@/"'$tmp/in'"}
     want_err=${want_err//%/"$tmp/in"}
     want_err=${want_err//^/$'\n'}
-    # The export's note on how a count's classes were made is not what these cases read for.
-    grep -v '^groupstat: .* classes\? of width .*; unit [0-9.]*$' "$tmp/err" >"$tmp/told"
+    # The export's note on how a count's classes were made, and those on the raw figures
+    # (where the classes mislead, over lines of their own), are not what these cases read for.
+    grep -v -e '^groupstat: .* classes\? of width .*; unit [0-9.]*$' -e '^groupstat: the classes mislead' \
+        -e '^groupstat:   ' -e '^groupstat: the raw figures are left empty' "$tmp/err" >"$tmp/told"
     [ "$(cat "$tmp/told")" = "$want_err" ] || { echo "FAIL: $what: standard error '$(cat "$tmp/told")', expected '$want_err'"; fail=1; }
 done <<'TABLE'
 -k 3|1 2.5 -3e1 +4\n|0|4 -22.5|groupstat: CU is not meaningful for a mean below 0
@@ -168,10 +170,10 @@ grep -q "try --width 23, --tsv or --svg$" "$tmp/err" || { echo "FAIL: -w 10 on 3
 seq 1 100000 >"$tmp/many"
 have=$("$bin" -w 1000 --table summary "$tmp/many" | sed -n 2p | cut -f1,2)
 [ "$have" = "100000	5000050000" ] || { echo "FAIL: 100000 observations: '$have'"; fail=1; }
-# The data modes' columns screen lists 18 observations of a class under its two summary
-# lines; a class of 19 goes to the rows layout.
-for listed in 18 19; do
-    want=$([ $listed = 18 ] && echo "1-1" || echo "baze")
+# The data modes' columns screen lists 17 observations of a class under its two summary
+# lines and the raw figures' line; a class of 18 goes to the rows layout.
+for listed in 17 18; do
+    want=$([ $listed = 17 ] && echo "1-1" || echo "baze")
     have=$({ yes 5 | head -n $listed; echo 1 2 3 4 6 7; } | LC_ALL=C "$bin" -w 1 2>/dev/null | awk 'NR == 1 {print $1}')
     [ "$have" = "$want" ] || { echo "FAIL: a class of $listed on the screen: '$have'"; fail=1; }
 done

@@ -23,7 +23,8 @@ import tempfile
 import pandas
 
 CLASS_FIELDS = ["baze", "from", "to", "lower", "upper", "xi", "fi", "gi", "si"]
-SUMMARY_FIELDS = ["n", "sum", "smallest", "biggest", "r", "xbar", "mod", "median", "q1", "q3", "d", "s2", "s", "cu"]
+SUMMARY_FIELDS = ["n", "sum", "smallest", "biggest", "r", "xbar", "mod", "median", "q1", "q3", "d", "s2", "s", "cu",
+                  "xg", "raw_median", "raw_q1", "raw_q3", "raw_d", "raw_s2", "raw_s", "raw_cu"]
 FORMS = [["--tsv"], ["--csv"], ["--tsv", "--table", "summary"], ["--csv", "--table", "summary"],
          ["--csv", "--table", "classes"]]
 

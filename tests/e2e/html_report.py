@@ -199,8 +199,17 @@ def figure_rows(section):
 
 
 def screen_figures(text):
-    """NAME=VALUE of a screen's summary lines."""
-    return dict(tok.split("=", 1) for line in text.splitlines() for tok in line.split() if "=" in tok)
+    """NAME=VALUE of a screen's summary lines; those of the line "raw:" (and the lines it
+    wraps onto) as "raw NAME"."""
+    out = {}
+    raw = False
+    for line in text.splitlines():
+        raw = line.startswith("raw:") or (raw and "=" in line and not line.startswith("n="))
+        for tok in line.split():
+            if "=" in tok:
+                name, value = tok.split("=", 1)
+                out[("raw " if raw else "") + name] = value
+    return out
 
 
 def same_as_screen(label, figures, screen):

@@ -49,17 +49,33 @@ if [ "$sanitized" != ON ]; then
 fi
 # One line of 200 MB of observations, read alone and by helpers: at most 64 MB resident
 # (the sanitizers' runtime takes more by itself), and the figures of the same numbers on
-# lines of their own.
+# lines of their own. From a pipe the raw figures keep the values, 4 bytes each: --no-raw
+# keeps nothing.
 long_line() { yes '12345.5 -7 3 # 0.25' | head -c 200000000 | tr "$1" "$2"; }
 if [ "$sanitized" != ON ] && [ -x /usr/bin/time ]; then
-    long_line x x | "$bin" -w 1000 --skip-bad --tsv >"$tmp/want" 2>/dev/null
+    long_line x x | "$bin" -w 1000 --skip-bad --no-raw --tsv >"$tmp/want" 2>/dev/null
     for threads in 1 4; do
         long_line '\n' ' ' | GROUPSTAT_THREADS=$threads /usr/bin/time -o "$tmp/rss" -f %M \
-            "$bin" -w 1000 --skip-bad --tsv >"$tmp/out" 2>/dev/null
+            "$bin" -w 1000 --skip-bad --no-raw --tsv >"$tmp/out" 2>/dev/null
         rss=$(tail -n 1 "$tmp/rss")
         [ "$rss" -le 65536 ] || { echo "FAIL: a 200 MB line, $threads threads: $rss KB resident"; fail=1; }
         cmp -s "$tmp/out" "$tmp/want" || { echo "FAIL: a 200 MB line, $threads threads: not the figures of lines"; fail=1; }
     done
+    # From a regular FILE the raw figures read it again instead of keeping its 40 million
+    # values (160 MB at 4 bytes each): within 40 MB of --no-raw.
+    long_line '\n' ' ' >"$tmp/line.txt"
+    for threads in 1 4; do
+        GROUPSTAT_THREADS=$threads /usr/bin/time -o "$tmp/flat" -f %M \
+            "$bin" -w 1000 --skip-bad --no-raw --json "$tmp/line.txt" >/dev/null 2>&1
+        GROUPSTAT_THREADS=$threads /usr/bin/time -o "$tmp/rss" -f %M \
+            "$bin" -w 1000 --skip-bad --json "$tmp/line.txt" >"$tmp/out" 2>/dev/null
+        rss=$(tail -n 1 "$tmp/rss")
+        flat=$(tail -n 1 "$tmp/flat")
+        [ "$rss" -le $((flat + 40960)) ] ||
+            { echo "FAIL: a 200 MB line from a FILE, $threads threads: $rss KB resident, $flat under --no-raw"; fail=1; }
+        grep -q '"raw_median":1.625,' "$tmp/out" || { echo "FAIL: a 200 MB line from a FILE: no raw median"; fail=1; }
+    done
+    rm -f "$tmp/line.txt"
 else
     echo "SKIP: the long line: sanitized, or no /usr/bin/time"
 fi

@@ -178,8 +178,8 @@ def refusals(tmp):
         paths.append(os.path.join(tmp, f"n{k}"))
         with open(paths[-1], "wb") as f:
             f.write(run(["--partial", "--skip-bad", "-k", "2", "--name", f"part{k}"], part).stdout)
-    got = run(["--merge", "--tsv", *paths]).stderr.decode().splitlines()
-    ref = run(["--skip-bad", "-k", "2", "--tsv"], b"".join(parts)).stderr.decode().splitlines()
+    got = without_raw_note(run(["--merge", "--tsv", *paths]).stderr.decode().splitlines())
+    ref = without_raw_note(run(["--skip-bad", "-k", "2", "--tsv"], b"".join(parts)).stderr.decode().splitlines())
     check("notes of the parts: as many", len(got) == len(ref) == 22, (len(got), len(ref)))
     check("notes of the parts: the first names its part and line", got[:1] == ["groupstat: part0:2: 'x' is not a number, skipped"], got[:2])
     check("notes of the parts: the counts", got[-2:] == ref[-2:], (got[-2:], ref[-2:]))
@@ -225,8 +225,20 @@ def states_of(tmp, shaping, parts, tag):
     return paths
 
 
+def without_raw_note(lines):
+    """The notes without that the classes mislead (over its lines), which the tables give
+    alike merged or not and these checks do not read for."""
+    kept, inside = [], False
+    for line in lines:
+        inside = ("the classes mislead" in line and not line.startswith("groupstat:   ")) or (
+            inside and line.startswith("groupstat:   "))
+        if not inside:
+            kept.append(line)
+    return kept
+
+
 def last_notes(err, count):
-    return err.decode(errors="replace").splitlines()[-count:]
+    return without_raw_note(err.decode(errors="replace").splitlines())[-count:]
 
 
 def merges_of_readings(tmp):

@@ -153,7 +153,8 @@ run_shown "-w 10 -f 2 -g 1 twelve.csv"
 for page in 1 2 3 4 5; do
     check "page $page: its place" "$page of 5" "$(pane | sed -n 1p | grep -o '[0-9] of 5')"
     check "page $page: its twelve classes" 12 "$(pane | grep -c '^ *[0-9]* *[0-9]* - *[0-9]*')"
-    check "page $page: the summary whole" 2 "$(pane | grep -c -e 'Xbar=' -e 'CU=')"
+    # The grouped summary over two lines, the raw figures on a third.
+    check "page $page: the summary whole" 3 "$(pane | grep -c -e 'Xbar=' -e 'CU=')"
     check "page $page: the status line at row 25" "-w 10, 12 classes  ($page of 5)" \
         "$(pane | sed -n 25p | sed 's/  keys.*//')"
     [ $page = 5 ] || press n

@@ -19,7 +19,7 @@ import sys
 from fractions import Fraction as F
 
 RULES = ["sturges", "sqrt", "rice", "scott", "fd", "doane"]
-SUMMARY = "n sum smallest biggest r xbar mod median q1 q3 d s2 s cu".split()
+SUMMARY = "n sum smallest biggest r xbar mod median q1 q3 d s2 s cu xg".split()
 
 # Each with what it shows: decimals that print as written, where the figures once came out
 # a bit beside them.
@@ -117,14 +117,16 @@ def expected(values, unit, how, arg):
     gi = [sum(fi[: i + 1]) for i in range(len(fi))]
     sfx = sum(f * x for f, x in zip(fi, xi))
     sfx2 = sum(f * x * x for f, x in zip(fi, xi))
-    d = sum(f * abs(x - xbar) for f, x in zip(fi, xi)) / n
+    # The grouped set whole: D and CU about the grouped mean Xg.
+    xg = sfx / n
+    d = sum(f * abs(x - xg) for f, x in zip(fi, xi)) / n
     s2 = (sfx2 - sfx * sfx / n) / (n - 1) if n > 1 else None
     s = exact_sqrt(s2) if s2 is not None else None
-    cu = s / xbar if s is not None and xbar != 0 else None
+    cu = s / xg if s is not None and xg != 0 else None
     rows = [[i, L, U, lower[i], upper[i], xi[i], fi[i], gi[i], F(fi[i], n)] for i, (L, U) in enumerate(classes)]
     summary = [n, ("sum", total), min(inside), max(inside), max(inside) - min(inside), xbar, mode(fi, lower, width),
                quantile(fi, gi, lower, width, n, F(1, 2)), quantile(fi, gi, lower, width, n, F(1, 4)),
-               quantile(fi, gi, lower, width, n, F(3, 4)), d, s2, ("ulp", s), ("ulp", cu)]
+               quantile(fi, gi, lower, width, n, F(3, 4)), d, s2, ("ulp", s), ("ulp", cu), xg]
     return rows, summary
 
 

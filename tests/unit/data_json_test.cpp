@@ -42,6 +42,15 @@ data_table two_classes()
     t.s2 = 5.25;
     t.s = 2.5;
     t.cu = inf;
+    t.xg = 15.75;
+    t.raw.known = true;
+    t.raw.median = 16;
+    t.raw.q1 = 14.5;
+    t.raw.q3 = 17.25;
+    t.raw.d = 2.25;
+    t.raw.s2 = 6;
+    t.raw.s = 2.5;
+    t.raw.cu = 0.25;
     t.missing = 1;
     t.bad = 2;
     return t;
@@ -63,13 +72,15 @@ TEST(TablesJson, OneLinePerClassAndTheFiguresOnTheTablesLast)
     EXPECT_EQ(
         tables_json(one_table({"field"}, {"price"})),
         "{\"tables\":[\n"
-        "{\"keys\":{\"field\":\"price\"},\"classes_made\":{\"count\":2,\"width\":5,\"breaks\":null,\"unit\":1,"
+        "{\"keys\":{\"field\":\"price\"},\"classes_made\":{\"count\":2,\"width\":5,\"breaks\":null,\"unit\":1,\"closed\":\"left\","
         "\"asked\":{\"how\":\"width\",\"count\":null,\"rule\":null,\"rule_k\":null},\"capped\":false,"
         "\"text\":\"--width 5\"},\"classes\":[\n"
         "{\"baze\":0,\"from\":10,\"to\":14,\"lower\":9.5,\"upper\":14.5,\"xi\":12,\"fi\":3,\"gi\":3,\"si\":0.25},\n"
         "{\"baze\":1,\"from\":15,\"to\":19,\"lower\":14.5,\"upper\":19.5,\"xi\":17,\"fi\":9,\"gi\":12,\"si\":0.75}],\n"
         "\"figures\":{\"n\":12,\"sum\":190,\"smallest\":10,\"biggest\":19,\"r\":10,\"xbar\":15.833333333333334,"
-        "\"mod\":null,\"median\":16,\"q1\":14.5,\"q3\":18,\"d\":2,\"s2\":5.25,\"s\":2.5,\"cu\":null},"
+        "\"mod\":null,\"median\":16,\"q1\":14.5,\"q3\":18,\"d\":2,\"s2\":5.25,\"s\":2.5,\"cu\":null,"
+        "\"xg\":15.75,\"raw_median\":16,\"raw_q1\":14.5,\"raw_q3\":17.25,\"raw_d\":2.25,\"raw_s2\":6,"
+        "\"raw_s\":2.5,\"raw_cu\":0.25},"
         "\"missing\":1,\"bad\":2,\"outside\":0}\n"
         "]}\n");
 }
@@ -211,30 +222,32 @@ TEST_P(ClassesMadeJson, GivesEachFieldANumberOrNull)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClassesMadeJson,
     testing::Values(
-        made_case{"a count asked",
-                  {.text = "9 classes of width 2; 11 asked",
-                   .count = 9,
-                   .width = "2",
-                   .unit = "1",
-                   .how = "count",
-                   .asked_count = 11},
-                  R"({"count":9,"width":2,"breaks":null,"unit":1,"asked":{"how":"count","count":11,"rule":null,)"
-                  R"("rule_k":null},"capped":false,"text":"9 classes of width 2; 11 asked"})"},
-        made_case{"a rule capped",
-                  {.text = "501 classes of width 0.002; fd asked 1000",
-                   .count = 501,
-                   .width = "0.002",
-                   .unit = "0.001",
-                   .how = "rule",
-                   .rule = "fd",
-                   .rule_k = 1000,
-                   .capped = true},
-                  R"({"count":501,"width":0.002,"breaks":null,"unit":0.001,"asked":{"how":"rule","count":null,)"
-                  R"("rule":"fd","rule_k":1000},"capped":true,"text":"501 classes of width 0.002; fd asked 1000"})"},
+        made_case{
+            "a count asked",
+            {.text = "9 classes of width 2; 11 asked",
+             .count = 9,
+             .width = "2",
+             .unit = "1",
+             .how = "count",
+             .asked_count = 11},
+            R"({"count":9,"width":2,"breaks":null,"unit":1,"closed":"left","asked":{"how":"count","count":11,"rule":null,)"
+            R"("rule_k":null},"capped":false,"text":"9 classes of width 2; 11 asked"})"},
+        made_case{
+            "a rule capped",
+            {.text = "501 classes of width 0.002; fd asked 1000",
+             .count = 501,
+             .width = "0.002",
+             .unit = "0.001",
+             .how = "rule",
+             .rule = "fd",
+             .rule_k = 1000,
+             .capped = true},
+            R"({"count":501,"width":0.002,"breaks":null,"unit":0.001,"closed":"left","asked":{"how":"rule","count":null,)"
+            R"("rule":"fd","rule_k":1000},"capped":true,"text":"501 classes of width 0.002; fd asked 1000"})"},
         made_case{
             "breaks of unequal widths",
             {.text = "--breaks -1.5,10,25", .count = 2, .breaks = {"-1.5", "10", "25"}, .unit = "0.1", .how = "breaks"},
-            R"({"count":2,"width":null,"breaks":[-1.5,10,25],"unit":0.1,"asked":{"how":"breaks","count":null,)"
+            R"({"count":2,"width":null,"breaks":[-1.5,10,25],"unit":0.1,"closed":"left","asked":{"how":"breaks","count":null,)"
             R"("rule":null,"rule_k":null},"capped":false,"text":"--breaks -1.5,10,25"})"}),
     case_name{});
 
