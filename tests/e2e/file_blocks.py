@@ -43,6 +43,8 @@ def make_files(d):
         skipped[k] = rng.choice(["oops", "1,5", "x1"])
     files["skipped.txt"] = "# a comment of a header line\n" * 3000 + "\n".join(skipped) + "\n"
     files["columns late.txt"] = "# a comment of a header line\n" * 3000 + "x,y\n" + "\n".join(lines) + "\n"
+    files["long line late.txt"] = ("\n".join(lines[:600_000]) + "\n" + " ".join(lines[:1_600_000]) + "\n"
+                                   + "\n".join(lines[:600_000]) + "\n")
     files["long first line.txt"] = " ".join(lines[:30_000]) + "\n" + "\n".join(lines) + "\n"
     records = [f"{v},{rng.randrange(0, 50) / 10},g{rng.randrange(5)}" for v in lines[:1_500_000]]
     files["records.csv"] = "x,y,g\n" + "\n".join(records) + "\n"
@@ -71,6 +73,7 @@ CASES = [
     ("a long line", ["--width", "5", "--tsv"], "long line.txt", "file"),
     ("bad values skipped past long first lines", ["--skip-bad", "--width", "2", "--tsv"], "skipped.txt", "file"),
     ("a long first line", ["--width", "5", "--tsv"], "long first line.txt", "file"),
+    ("a long line past the first blocks", ["--width", "5", "--json"], "long line late.txt", "file"),
     ("columns refused past long first lines", ["--width", "5", "--tsv"], "columns late.txt", "file"),
     ("breaks, values outside", ["--breaks", "10,500,900", "--json"], "plain.txt", "file"),
     ("width, screen", ["--width", "50"], "plain.txt", "file"),
