@@ -44,6 +44,9 @@ inline constexpr int skip_messages = 20;
 // Groups a helper's block of records may make: past it a block is read by one reader, and
 // so is the rest of the input, as so many groups gain nothing from helpers but memory.
 inline constexpr std::size_t block_groups = 1024;
+// The groups whose classes one thread merges into their field's shared classes; more are
+// split into runs of about this many, each merged on a thread of its own.
+inline constexpr std::size_t groups_merged_alone = 16384;
 // Tables of a run of many whose notes are written, then one count of the others.
 inline constexpr std::size_t noted_tables = 20;
 // Values of a kind kept to be named in a note (outside the breaks, in no class).

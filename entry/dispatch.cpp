@@ -122,12 +122,13 @@ struct written_form {
 // The form, then the picture and the report. At the terminal the tables take keys: the
 // picture and the report are written once the first screen shows, so a signal at the keys
 // loses neither, and again on leaving where the keys changed the tables.
-written_form write_form(console& con, const run_options& options, const run_result& r, beside_files& files)
+written_form write_form(console& con, const run_options& options, const run_result& r, beside_files& files,
+                        notes_made& made)
 {
     if (r.kind == convention::dialogue)
         return {write_dialogue_form(con, options, r, files), std::nullopt};
     if (!viewed_with_keys(con, options, r))
-        return {write_tables_form(con, options, r, files), std::nullopt};
+        return {write_tables_form(con, options, r, files, &made), std::nullopt};
     bool first_written = true;
     viewed_tables viewed = view_tables(con, options, r, [&] { first_written = tables_files(con, options, r, files); });
     const bool changed = command_line_of(viewed.options) != command_line_of(options);
@@ -163,7 +164,8 @@ int dispatch(console& con, const run_options& options, const run_result& r)
         return 3;
     }
     beside_files files;
-    const written_form form = write_form(con, options, r, files);
+    notes_made made;
+    const written_form form = write_form(con, options, r, files, made);
     output_flush(con);
     if (!form.written || !output_ok(con)) {
         report(con, "could not write to standard output");
@@ -178,7 +180,7 @@ int dispatch(console& con, const run_options& options, const run_result& r)
     else if (form.viewed)
         write_shown_notes(con, *form.viewed);
     else
-        write_tables_notes(con, options, r);
+        write_tables_notes(con, options, r, &made);
     if (r.figures.first_fault != nullptr) {
         report_fault(con, r.figures.first_fault);
         return 3;

@@ -147,12 +147,81 @@ bool show_single_screen(console& con, const run_options& options, const run_resu
 
 }  // namespace
 
-bool write_tables_form(console& con, const run_options& options, const run_result& r, beside_files& files)
+namespace {
+
+// The notes of a table, made on one of the set's threads; how shared classes were made holds
+// for the field, told once at its first table, whose notes are made again for it.
+notes_made::slot noted(const run_options& options, const run_result& r, const keyed_table& t)
+{
+    notes_made::slot n;
+    n.made = true;
+    n.field = static_cast<std::uint32_t>(t.field);
+    const std::string prefix = single_table(r) ? "" : table_heading(r.set, t) + ": ";
+    n.field_wide = !single_table(r) && r.set.shared_classes && t.field < r.set.fields.size();
+    table_notes notes;
+    notes.own = data_notes(options, t.table, prefix, n.field_wide ? std::nullopt : std::optional<std::string>(prefix));
+    if (n.field_wide)
+        notes.as_first = data_notes(options, t.table, prefix, "field=" + shown_text(r.set.fields[t.field]) + ": ");
+    if (!notes.own.empty() || !notes.as_first.empty())
+        n.notes = std::make_unique<table_notes>(std::move(notes));
+    return n;
+}
+
+// The notes of the first tables that have any, in the tables' order; how many more have any.
+std::size_t tell_tables_notes(console& con, const run_options& options, const run_result& r, const notes_made* made)
+{
+    std::size_t told = 0, untold = 0;
+    std::vector<bool> field_told(r.set.fields.size() + 1, false);
+    const std::function<notes_made::slot(std::size_t)> make = [&](std::size_t i) {
+        if (made && i < made->by_table.size() && made->by_table[i].made) {
+            const notes_made::slot& m = made->by_table[i];
+            notes_made::slot n{true, m.field_wide, m.field, nullptr};
+            if (m.notes)
+                n.notes = std::make_unique<table_notes>(*m.notes);
+            return n;
+        }
+        return noted(options, r, table_at(r.set, i));
+    };
+    const std::function<void(notes_made::slot&)> tell = [&](notes_made::slot& n) {
+        const bool first = n.field_wide && !field_told[n.field];
+        if (first)
+            field_told[n.field] = true;
+        if (!n.notes)
+            return;
+        const std::vector<data_note>& notes = first ? n.notes->as_first : n.notes->own;
+        if (notes.empty())
+            return;
+        if (told++ < limits::noted_tables)
+            report_notes(con, notes);
+        else
+            ++untold;
+    };
+    take_in_order(table_count(r.set), r.set.threads, make, tell);
+    return untold;
+}
+
+}  // namespace
+
+bool write_tables_form(console& con, const run_options& options, const run_result& r, beside_files& files,
+                       notes_made* made)
 {
     if (options.output == table_format::screen && single_table(r))
         return show_single_screen(con, options, r, files);
     console_fresh_line(con);
     end_dialogue(con);
+    if (options.output != table_format::screen && made && r.set.make) {
+        // The tables made one at a time for the form, each noted as it is made.
+        made->by_table.clear();
+        made->by_table.resize(table_count(r.set));
+        run_result noting = r;
+        noting.set.make = [&r, &options, made](std::size_t i) {
+            keyed_table t = r.set.make(i);
+            made->by_table[i] = noted(options, r, t);
+            return t;
+        };
+        write_text_form(con, options, noting);
+        return tables_files(con, options, r, files);
+    }
     if (options.output != table_format::screen) {
         write_text_form(con, options, r);
         return tables_files(con, options, r, files);
@@ -165,55 +234,10 @@ bool write_tables_form(console& con, const run_options& options, const run_resul
     return written && output_ok(con);
 }
 
-namespace {
-
-// A table with its notes, made on one of the set's threads; how shared classes were made
-// holds for the field, told once at its first table, whose notes are made again with it.
-struct noted_table {
-    keyed_table t;
-    std::string prefix;
-    bool field_wide = false;  // the notes of how its classes were made are its field's
-    std::vector<data_note> notes;
-};
-
-noted_table noted(const run_options& options, const run_result& r, std::size_t i)
-{
-    noted_table n{table_at(r.set, i), {}, false, {}};
-    n.prefix = single_table(r) ? "" : table_heading(r.set, n.t) + ": ";
-    n.field_wide = !single_table(r) && r.set.shared_classes && n.t.field < r.set.fields.size();
-    n.notes =
-        data_notes(options, n.t.table, n.prefix, n.field_wide ? std::nullopt : std::optional<std::string>(n.prefix));
-    return n;
-}
-
-// The notes of the first tables that have any, in the tables' order; how many more have any.
-std::size_t tell_tables_notes(console& con, const run_options& options, const run_result& r)
-{
-    std::size_t told = 0, untold = 0;
-    std::vector<bool> field_told(r.set.fields.size() + 1, false);
-    const std::function<noted_table(std::size_t)> make = [&](std::size_t i) { return noted(options, r, i); };
-    const std::function<void(noted_table&)> tell = [&](noted_table& n) {
-        if (n.field_wide && !field_told[n.t.field]) {
-            field_told[n.t.field] = true;
-            n.notes = data_notes(options, n.t.table, n.prefix, "field=" + shown_text(r.set.fields[n.t.field]) + ": ");
-        }
-        if (n.notes.empty())
-            return;
-        if (told++ < limits::noted_tables)
-            report_notes(con, n.notes);
-        else
-            ++untold;
-    };
-    take_in_order(table_count(r.set), r.set.threads, make, tell);
-    return untold;
-}
-
-}  // namespace
-
-void write_tables_notes(console& con, const run_options& options, const run_result& r)
+void write_tables_notes(console& con, const run_options& options, const run_result& r, const notes_made* made)
 {
     // The notes of the first tables that have any; of a great many, a count of the rest.
-    const std::size_t untold = tell_tables_notes(con, options, r);
+    const std::size_t untold = tell_tables_notes(con, options, r, made);
     if (untold > 0)
         report(con, std::to_string(untold) + " more tables have notes; --json gives every table's counts and figures");
     for (const std::string& note : r.set_notes)

@@ -148,6 +148,7 @@ void align_classes(data_table& t, const data_table& shared)
 {
     std::vector<data_class> own = std::move(t.classes);
     t.classes.clear();
+    t.classes.reserve(shared.classes.size());
     for (const data_class& k : shared.classes) {
         data_class empty;
         empty.lower_units = k.lower_units;

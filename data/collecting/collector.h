@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/decimal.h"
+#include "base/lazy_part.h"
 #include "base/limits.h"
 #include "base/outcome.h"
 #include "data/collecting/compact_values.h"
@@ -38,6 +39,23 @@ struct class_plan {
     // The values are kept whatever the kind (a run at the terminal makes its classes again
     // from them): a width's classes are then laid out from the values kept.
     bool from_kept = false;
+};
+
+// By breaks, at the scale `scale` (-1: not yet worked out): the units from `low` to `high`
+// lie between the breaks, in the class of the inner breaks at or below them (each rounded
+// up to the scale's units); looked up in `class_of` by steps of `step` units from low where
+// that table is small, made once for the scale `class_scale` (a step of more than one
+// found by multiplying by `step_inverse`, ceil(2^64 / step)).
+struct breaks_lookup {
+    int scale = -1;
+    bool fit = false;
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    int class_scale = -1;
+    std::uint32_t step = 1;
+    std::uint64_t step_inverse = 0;
+    std::vector<std::int64_t> inner;
+    std::vector<std::uint16_t> class_of;
 };
 
 struct data_collector {
@@ -72,21 +90,9 @@ struct data_collector {
     std::int64_t fast_over = 1;
     std::int64_t smallest_units = 0;
     std::int64_t biggest_units = 0;
-    // By breaks, at the scale `fast_breaks_scale` (-1: not yet worked out): the units from
-    // `fast_low` to `fast_high` lie between the breaks, in the class of the inner breaks
-    // at or below them (each rounded up to the scale's units); looked up in `fast_class`
-    // by steps of `fast_step` units from fast_low where that table is small, made once for
-    // the scale `fast_class_scale` (a step of more than one found by multiplying by
-    // `fast_step_inverse`, ceil(2^64 / fast_step)).
-    int fast_breaks_scale = -1;
-    bool fast_breaks_fit = false;
-    std::int64_t fast_low = 0;
-    std::int64_t fast_high = 0;
-    int fast_class_scale = -1;
-    std::uint32_t fast_step = 1;
-    std::uint64_t fast_step_inverse = 0;
-    std::vector<std::int64_t> fast_inner;
-    std::vector<std::uint16_t> fast_class;
+    // By breaks: their lookup at the fast scale, made for the first value a breaks plan
+    // counts (the other plans never need it).
+    lazy_part<breaks_lookup> breaks_fast;
 };
 
 data_collector make_collector(const class_plan& plan);

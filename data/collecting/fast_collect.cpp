@@ -41,20 +41,21 @@ constexpr std::uint64_t most_looked_up = std::uint64_t{1} << 14;
 // The breaks in units of `scale`, once for each scale; false where they take no 64 bits.
 bool prepare_fast_breaks(data_collector& c, int scale)
 {
-    if (c.fast_breaks_scale == scale)
-        return c.fast_breaks_fit;
-    c.fast_breaks_scale = scale;
-    c.fast_breaks_fit = false;
-    c.fast_class.clear();
+    breaks_lookup& b = c.breaks_fast.get();
+    if (b.scale == scale)
+        return b.fit;
+    b.scale = scale;
+    b.fit = false;
+    b.class_of.clear();
     const std::vector<decimal>& breaks = c.plan.breaks;
-    if (breaks.size() < 2 || !rounded_units_at(breaks.front(), scale, true, c.fast_low) ||
-        !rounded_units_at(breaks.back(), scale, false, c.fast_high))
+    if (breaks.size() < 2 || !rounded_units_at(breaks.front(), scale, true, b.low) ||
+        !rounded_units_at(breaks.back(), scale, false, b.high))
         return false;
-    c.fast_inner.resize(breaks.size() - 2);
+    b.inner.resize(breaks.size() - 2);
     for (std::size_t i = 1; i + 1 < breaks.size(); ++i)
-        if (!rounded_units_at(breaks[i], scale, true, c.fast_inner[i - 1]))
+        if (!rounded_units_at(breaks[i], scale, true, b.inner[i - 1]))
             return false;
-    c.fast_breaks_fit = true;
+    b.fit = true;
     return true;
 }
 
@@ -121,34 +122,37 @@ bool collect_fast(data_collector& c, const decimal& x)
     return true;
 }
 
-// The table of each step's class, for units between fast_low and fast_high, once a stream
+// The table of each step's class, for units between the lookup's low and high, once a stream
 // of values comes at the scale; left empty where it would be large or the steps take more
 // than 32 bits, and for collectors only merged (of many groups, say).
 void prepare_class_table(data_collector& c)
 {
-    if (!c.fast || c.plan.kind != plan_kind::breaks || c.fast_class_scale == c.fast_scale)
+    if (!c.fast || c.plan.kind != plan_kind::breaks)
         return;
-    c.fast_class_scale = c.fast_scale;
+    breaks_lookup& b = c.breaks_fast.get();  // made by prepare_fast_breaks, as c is fast
+    if (b.class_scale == c.fast_scale)
+        return;
+    b.class_scale = c.fast_scale;
     std::uint64_t span = 0;
-    if (c.fast_high < c.fast_low || __builtin_sub_overflow(c.fast_high, c.fast_low, &span) ||
-        span >= std::numeric_limits<std::uint32_t>::max() || c.fast_inner.size() >= 0xffff)
+    if (b.high < b.low || __builtin_sub_overflow(b.high, b.low, &span) ||
+        span >= std::numeric_limits<std::uint32_t>::max() || b.inner.size() >= 0xffff)
         return;
-    // Every inner break within the range is a whole number of steps from fast_low.
+    // Every inner break within the range is a whole number of steps from low.
     std::uint64_t step = 0;
-    for (const std::int64_t b : c.fast_inner)
-        if (b <= c.fast_high)
-            step = std::gcd(step, static_cast<std::uint64_t>(b - c.fast_low));
+    for (const std::int64_t inner : b.inner)
+        if (inner <= b.high)
+            step = std::gcd(step, static_cast<std::uint64_t>(inner - b.low));
     if (step == 0)
         step = span + 1;
     if (span / step + 1 > most_looked_up)
         return;
-    c.fast_step = static_cast<std::uint32_t>(step);
-    c.fast_step_inverse = std::numeric_limits<std::uint64_t>::max() / step + 1;
+    b.step = static_cast<std::uint32_t>(step);
+    b.step_inverse = std::numeric_limits<std::uint64_t>::max() / step + 1;
     std::size_t j = 0;
     for (std::uint64_t at = 0; at <= span; at += step) {
-        while (j < c.fast_inner.size() && c.fast_inner[j] <= c.fast_low + static_cast<std::int64_t>(at))
+        while (j < b.inner.size() && b.inner[j] <= b.low + static_cast<std::int64_t>(at))
             ++j;
-        c.fast_class.push_back(static_cast<std::uint16_t>(j));
+        b.class_of.push_back(static_cast<std::uint16_t>(j));
     }
 }
 
@@ -204,7 +208,7 @@ bool width_classes_of(const data_collector& c, width_classes& w)
     return true;
 }
 
-// The classes between the breaks of units from fast_low to fast_high, from copies of the
+// The classes between the breaks of units from low to high, from copies of the
 // collector's constants (the counts could alias them): the inner breaks at or below them,
 // looked up by steps (floor(n / d) = floor(n ceil(2^64 / d) / 2^64) for n and d of 32
 // bits, d above 1) or found by a search.
@@ -246,11 +250,11 @@ struct break_classes {
     }
 };
 
-break_classes break_classes_of(const data_collector& c)
+break_classes break_classes_of(data_collector& c)
 {
-    return {
-        c.fast_scale, c.fast_low,          c.fast_high,         c.fast_class.empty() ? nullptr : c.fast_class.data(),
-        c.fast_step,  c.fast_step_inverse, c.fast_inner.data(), c.fast_inner.size()};
+    const breaks_lookup& b = c.breaks_fast.get();  // made by prepare_fast_breaks, as c is fast
+    return {c.fast_scale, b.low,          b.high,         b.class_of.empty() ? nullptr : b.class_of.data(),
+            b.step,       b.step_inverse, b.inner.data(), b.inner.size()};
 }
 
 // The observations from `at` counted in their classes as collect_fast counts them, the

@@ -4,6 +4,8 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "base/limits.h"
 #include "data/classes/class_layout.h"
@@ -11,6 +13,7 @@
 #include "data/collecting/fast_collect.h"
 #include "data/collecting/table_figures.h"
 #include "data/reading/number_text.h"
+#include "data/reading/parallel_observations.h"
 #include "data/tables/partitioned_gathering.h"
 
 namespace groupstat {
@@ -95,19 +98,46 @@ std::vector<std::size_t> group_order(const table_gathering& g, bool sort_groups)
     return order;
 }
 
-// The table of everything field f collected, in every group: the classes its groups share.
-outcome<data_table> whole_field(const table_gathering& g, std::size_t f)
+// The classes of field f of the groups from `begin` to `end`, merged in their order.
+data_collector field_classes(const table_gathering& g, std::size_t f, std::size_t begin, std::size_t end)
 {
     class_plan plan = g.plan;
     plan.raw = false;  // only the classes are wanted of the whole
     data_collector whole = make_collector(plan);
-    for (const gathered_group& group : g.groups) {
-        data_collector part = group.by_field[f];
+    for (std::size_t k = begin; k < end; ++k) {
+        data_collector part = g.groups[k].by_field[f];
         part.sum = {};  // only the classes are wanted of the whole
         part.raw = {};
         merge_into(whole, part);
     }
-    return finish_collecting(whole);
+    return whole;
+}
+
+// The table of everything field f collected, in every group: the classes its groups share.
+// Of many groups, runs of them are merged on threads of their own, then those in order.
+outcome<data_table> whole_field(const table_gathering& g, std::size_t f)
+{
+    const outcome<unsigned> threads = reading_threads();
+    const std::size_t runs =
+        std::min<std::size_t>(threads.ok() ? threads.value() : 1, g.groups.size() / limits::groups_merged_alone + 1);
+    std::vector<data_collector> merged(runs);
+    const auto run = [&](std::size_t r) {
+        merged[r] = field_classes(g, f, g.groups.size() * r / runs, g.groups.size() * (r + 1) / runs);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t r = 1; r < runs; ++r) {
+        try {
+            helpers.emplace_back(run, r);
+        } catch (const std::system_error&) {
+            run(r);  // a thread the system would not start: this one merges its run
+        }
+    }
+    run(0);
+    for (std::thread& t : helpers)
+        t.join();
+    for (std::size_t r = 1; r < runs; ++r)
+        merge_into(merged.front(), merged[r]);
+    return finish_collecting(merged.front());
 }
 
 // What the set's tables are made from when asked: the gathering, the classes each field's

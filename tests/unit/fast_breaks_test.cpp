@@ -104,6 +104,14 @@ TEST_P(FastBreaks, CountWhatOneValueAtATimeCounts)
         collect_all(fast, xs);
         EXPECT_EQ(held(fast), held(slow)) << "round " << round;
         EXPECT_EQ(fast.fast, k.fast) << "round " << round;
+        // A copy made part way, its lookup of the breaks with it, counts the rest as the
+        // original would.
+        const std::size_t half = xs.size() / 2;
+        data_collector begun = make_collector(plan);
+        collect_all(begun, std::span<const observation>(xs.data(), half));
+        data_collector copy = begun;
+        collect_all(copy, std::span<const observation>(xs.data() + half, xs.size() - half));
+        EXPECT_EQ(held(copy), held(slow)) << "round " << round;
         data_collector merged = make_collector(plan);
         for (std::size_t at = 0; at < xs.size();) {
             const std::size_t piece = std::min<std::size_t>(xs.size() - at, 1 + rng() % 900);
