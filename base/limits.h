@@ -81,6 +81,9 @@ inline constexpr std::size_t read_block = std::size_t{1} << 20;
 inline constexpr std::size_t held_line = std::size_t{1} << 23;
 // What a helper thread counts at a time, and what one line hand-out gives at most.
 inline constexpr std::size_t parallel_block = std::size_t{256} * 1024;
+// What a reading of the observations alone looks at a time of its first lines, before the
+// helpers take the rest: small, as nothing else is read meanwhile.
+inline constexpr std::size_t first_look = std::size_t{16} * 1024;
 // What a helper reads of a regular file at a time once the reading is split by keys: each
 // block's records are held until every part has gathered them, about 4 bytes of them a
 // byte of the block.

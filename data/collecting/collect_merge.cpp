@@ -82,6 +82,12 @@ void merge_totals(data_collector& into, const data_collector& from)
 
 }  // namespace
 
+bool merges_in_any_order(const class_plan& plan)
+{
+    const bool counted = (plan.kind == plan_kind::width && !plan.from_kept) || plan.kind == plan_kind::breaks;
+    return counted && !plan.list_largest;
+}
+
 void merge_into(data_collector& into, data_collector& from)
 {
     if (from.n == 0 && from.outside == 0)

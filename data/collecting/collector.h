@@ -123,6 +123,11 @@ void collect_all(data_collector& c, std::span<const observation> xs);
 // had collected them itself.
 void merge_into(data_collector& into, data_collector& from);
 
+// Whether collectors of `plan` merged in any order make the same figures as merged in
+// input order: counts of a width's classes or between breaks, with no values kept and no
+// largest values listed (extremes that compare equal have the same value).
+bool merges_in_any_order(const class_plan& plan);
+
 // The classes at the data's unit with their counts and the raw n, sum, smallest and
 // biggest, and the observations' own figures where they were kept; or, for more classes of the width than the plan
 // allows, the error (status 2) that names the narrowest width that fits.

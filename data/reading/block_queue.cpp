@@ -60,22 +60,33 @@ bool address_space_holds(std::size_t bytes)
     return true;
 }
 
-// Whether the memory holds helper `h` (from 1) besides those before it: its slot's room,
-// taken, and an address space that holds the stacks of all `h` and what they make of their
-// blocks (a block's room each) twice over, so that the reading thread, whose tables grow as
-// it merges, keeps at least as much again as the helpers take.
-bool helper_fits(block_slot& s, unsigned h, std::size_t room)
+}  // namespace
+
+bool helper_fits(std::string& bytes, unsigned h, std::size_t room)
 {
     try {
-        s.bytes.reserve(room);
+        bytes.reserve(room);
     } catch (const std::bad_alloc&) {
         return false;
     }
     if (address_space_holds(std::size_t{2} * h * (helper_stack + room)))
         return true;
-    s.bytes = std::string();
+    bytes = std::string();
     return false;
 }
+
+bool start_helper_thread(pthread_t& id, void* (*run)(void*), void* arg)
+{
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0)
+        return false;
+    const bool started =
+        pthread_attr_setstacksize(&attr, helper_stack) == 0 && pthread_create(&id, &attr, run, arg) == 0;
+    (void)pthread_attr_destroy(&attr);
+    return started;
+}
+
+namespace {
 
 // A slot for each helper and one more, each with room for `room` bytes taken at once, so
 // that no helper waits on memory for its blocks; where the memory does not hold them all,
@@ -86,7 +97,7 @@ block_queue make_queue(block_plan& plan, const file_blocks* file, std::uint64_t 
     auto slots = std::make_unique<block_slot[]>(plan.threads + 1);
     slots[0].bytes.reserve(room);  // the reading thread's own: its want of memory is the run's
     unsigned window = 1;
-    while (window <= plan.threads && helper_fits(slots[window], window, room))
+    while (window <= plan.threads && helper_fits(slots[window].bytes, window, room))
         ++window;
     plan.threads = window - 1;
     return block_queue{plan, file, count, window, std::move(slots)};
@@ -170,16 +181,11 @@ struct crew {
     }
 };
 
-// One more helper, on a stack of helper_stack bytes; false where the system refuses it.
+// One more helper; false where the system refuses it.
 bool start_helper(crew& c)
 {
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0)
-        return false;
     pthread_t id{};
-    const bool started =
-        pthread_attr_setstacksize(&attr, helper_stack) == 0 && pthread_create(&id, &attr, run_helper, &c.q) == 0;
-    (void)pthread_attr_destroy(&attr);
+    const bool started = start_helper_thread(id, run_helper, &c.q);
     if (started)
         c.threads.push_back(id);  // within the room reserved
     return started;
@@ -275,11 +281,7 @@ file_blocks_end unread(const file_block& b)
 
 }  // namespace
 
-namespace {
-
-// Blocks of at most `f.block` bytes, and smaller where a file is too small to give every
-// helper a few, down to what a block handed in holds.
-file_blocks sized(const file_blocks& f, unsigned threads)
+file_blocks sized_blocks(const file_blocks& f, unsigned threads)
 {
     file_blocks s = f;
     const std::uint64_t share = (f.end - f.begin) / (std::uint64_t{4} * std::max(threads, 1U));
@@ -288,11 +290,9 @@ file_blocks sized(const file_blocks& f, unsigned threads)
     return s;
 }
 
-}  // namespace
-
 file_blocks_end work_file_blocks(block_plan& plan, const file_blocks& f)
 {
-    const file_blocks blocks = sized(f, plan.threads);
+    const file_blocks blocks = sized_blocks(f, plan.threads);
     const std::uint64_t count = block_count(blocks);
     block_queue q = make_queue(plan, &blocks, count, block_room(blocks));
     for (unsigned s = 0; s < q.window; ++s)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <pthread.h>
 #include <string>
 #include <string_view>
 
@@ -66,5 +67,19 @@ file_blocks_end work_file_blocks(block_plan& plan, const file_blocks& f);
 // was read, which is told as any change is (status 1); none otherwise. A read that failed throws std::ios_base::failure
 // with the system's error, as the input's buffer does.
 std::optional<run_error> file_fault(const file_blocks_end& end, const std::string& input_name);
+
+// Whether the memory holds helper `h` (from 1) besides those before it: room for `room`
+// bytes in `bytes`, taken, and an address space that holds the stacks of all `h` and what
+// they make of their blocks (a block's room each) twice over, so that the reading thread,
+// whose tables grow as it merges, keeps at least as much again as the helpers take.
+bool helper_fits(std::string& bytes, unsigned h, std::size_t room);
+
+// A helper thread running `run(arg)`, on a stack that its work on a block fits; false
+// where the system refuses it.
+bool start_helper_thread(pthread_t& id, void* (*run)(void*), void* arg);
+
+// Blocks of at most `f.block` bytes, and smaller where a file is too small to give each of
+// `threads` helpers a few, down to what a block handed in holds.
+file_blocks sized_blocks(const file_blocks& f, unsigned threads);
 
 }  // namespace groupstat

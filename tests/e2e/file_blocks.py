@@ -36,6 +36,16 @@ def make_files(d):
     unit[1_700_000] = "500.25"
     files["unit.txt"] = "\n".join(unit) + "\n"
     files["long line.txt"] = "\n".join(lines[:1000]) + "\n" + " ".join(lines[:1_600_000]) + "\n" + "\n".join(lines) + "\n"
+    # The first lines past what the reading looks at before its helpers start, then bad
+    # values skipped among blocks the helpers count.
+    skipped = list(lines)
+    for k in range(5000, len(skipped), 131_000):
+        skipped[k] = rng.choice(["oops", "1,5", "x1"])
+    files["skipped.txt"] = "# a comment of a header line\n" * 3000 + "\n".join(skipped) + "\n"
+    files["columns late.txt"] = "# a comment of a header line\n" * 3000 + "x,y\n" + "\n".join(lines) + "\n"
+    files["long line late.txt"] = ("\n".join(lines[:600_000]) + "\n" + " ".join(lines[:1_600_000]) + "\n"
+                                   + "\n".join(lines[:600_000]) + "\n")
+    files["long first line.txt"] = " ".join(lines[:30_000]) + "\n" + "\n".join(lines) + "\n"
     records = [f"{v},{rng.randrange(0, 50) / 10},g{rng.randrange(5)}" for v in lines[:1_500_000]]
     files["records.csv"] = "x,y,g\n" + "\n".join(records) + "\n"
     bad = list(records)
@@ -61,6 +71,12 @@ CASES = [
     ("missing, comments, mark, CRLF", ["--width", "10", "--tsv"], "messy.txt", "file"),
     ("unit broken late", ["--unit", "0.1", "--width", "5", "--tsv"], "unit.txt", "file"),
     ("a long line", ["--width", "5", "--tsv"], "long line.txt", "file"),
+    ("bad values skipped past long first lines", ["--skip-bad", "--width", "2", "--tsv"], "skipped.txt", "file"),
+    ("a long first line", ["--width", "5", "--tsv"], "long first line.txt", "file"),
+    ("a long line past the first blocks", ["--width", "5", "--json"], "long line late.txt", "file"),
+    ("columns refused past long first lines", ["--width", "5", "--tsv"], "columns late.txt", "file"),
+    ("breaks, values outside", ["--breaks", "10,500,900", "--json"], "plain.txt", "file"),
+    ("width, screen", ["--width", "50"], "plain.txt", "file"),
     ("compressed", ["--width", "1", "--tsv"], "plain.txt.gz", "file"),
     ("standard input past a line", ["--width", "1", "--tsv"], "plain.txt", "offset"),
     ("fields and groups", ["-H", "-f", "x,y", "-g", "g", "--width", "1", "--tsv"], "records.csv", "file"),
