@@ -101,10 +101,12 @@ outcome<data_table> whole_field(const table_gathering& g, std::size_t f)
     class_plan plan = g.plan;
     plan.raw = false;  // only the classes are wanted of the whole
     data_collector whole = make_collector(plan);
+    whole.beside.clear();  // nor the values kept beside breaks
     for (const gathered_group& group : g.groups) {
         data_collector part = group.by_field[f];
         part.sum = {};  // only the classes are wanted of the whole
         part.raw = {};
+        part.beside.clear();
         merge_into(whole, part);
     }
     return finish_collecting(whole);
