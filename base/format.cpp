@@ -5,8 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
+
+#include "base/limits.h"
 
 namespace groupstat {
 
@@ -197,6 +201,32 @@ std::string wrapped_message(std::string_view message)
         line_empty = false;
     }
     return text + line + "\n";
+}
+
+std::string readable_figure(double value, const std::string& text)
+{
+    int significant = 0;
+    bool leading = true;
+    for (const char c : text) {
+        if (c == 'e' || c == 'E') {
+            significant = limits::read_digits + 1;  // written with an exponent: in the one form
+            break;
+        }
+        if (c < '0' || c > '9' || (leading && c == '0'))
+            continue;
+        leading = false;
+        ++significant;
+    }
+    if (significant <= limits::read_digits || !std::isfinite(value))
+        return text;
+    char buf[64];
+    (void)std::snprintf(buf, sizeof buf, "%.*e", limits::read_shown_digits - 1, value);
+    std::string mantissa(buf, std::strchr(buf, 'e'));
+    while (mantissa.back() == '0')
+        mantissa.pop_back();
+    if (mantissa.back() == '.')
+        mantissa.pop_back();
+    return mantissa + "e" + std::to_string(std::strtol(std::strchr(buf, 'e') + 1, nullptr, 10));
 }
 
 std::string plural(std::uint64_t count, const char* one, const char* many)

@@ -23,6 +23,12 @@ void append_row(std::string& text, char separator, const std::vector<std::string
 // not many (0.0005, not 5e-04); nan for not-a-number.
 std::string double_text(double value);
 
+// A figure of the data modes as a person reads it on a screen or a picture: `text`, the
+// value as that place writes it, where it has at most limits::read_digits significant
+// digits and no exponent; else the value to limits::read_shown_digits as 4.896123e9
+// (trailing zeros dropped), the same form everywhere. Exports keep full precision and never call this.
+std::string readable_figure(double value, const std::string& text);
+
 // A count and its noun: "1 class", "3 classes".
 std::string plural(std::uint64_t count, const char* one, const char* many);
 

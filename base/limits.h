@@ -11,6 +11,12 @@ namespace groupstat::limits {
 inline constexpr int screen_cols = 80;
 inline constexpr int screen_rows = 25;
 
+// A figure on the data modes' screens and pictures of more significant digits than this
+// is shown with read_shown_digits: past eight digits a reader counts them rather than
+// reads them, and seven keep a figure within 0.00005% of its value.
+inline constexpr int read_digits = 8;
+inline constexpr int read_shown_digits = 7;
+
 // The dialogue's record holds this many classes (the classic program's 20).
 inline constexpr int dialogue_classes = 20;
 // A class never holds more distinct values than there are observations, and the

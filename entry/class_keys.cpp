@@ -34,6 +34,7 @@ struct shown_classes {
     long double width = 0;
     long double low = 0, high = 0;
     std::size_t count = 0;
+    bool closed_right = false;  // classes end on the multiples of their width
 };
 
 std::optional<shown_classes> classes_of(const data_table& t)
@@ -50,6 +51,8 @@ std::optional<shown_classes> classes_of(const data_table& t)
 
 long double count_at(const shown_classes& s, long double width)
 {
+    if (s.closed_right)
+        return std::ceil(s.high / width) - std::ceil(s.low / width) + 1;
     return std::floor(s.high / width) - std::floor(s.low / width) + 1;
 }
 
@@ -92,9 +95,10 @@ long double stepped_width(view_key key, const shown_classes& s)
 
 chosen width_choice(view_key key, const run_options& now, const data_table& shown)
 {
-    const std::optional<shown_classes> s = classes_of(shown);
+    std::optional<shown_classes> s = classes_of(shown);
     if (!s)
         return {std::nullopt, "the table has no classes to step from"};
+    s->closed_right = now.plan.closed_right;
     const long double w = stepped_width(key, *s);
     if (w <= 0) {
         const bool wider = key == view_key::fewer || key == view_key::wider;
@@ -117,9 +121,10 @@ chosen width_choice(view_key key, const run_options& now, const data_table& show
 // its own nice widths and one command line still gives them all.
 chosen own_count_choice(view_key key, const run_options& now, const data_table& shown)
 {
-    const std::optional<shown_classes> s = classes_of(shown);
+    std::optional<shown_classes> s = classes_of(shown);
     if (!s)
         return {std::nullopt, "the table has no classes to step from"};
+    s->closed_right = now.plan.closed_right;
     const long double w = stepped_width(key, *s);
     if (w <= 0)
         return {std::nullopt, key == view_key::fewer ? "no wider nice width gives another table"

@@ -43,6 +43,7 @@ constexpr int name_option = 13;
 constexpr int na_option = 14;
 constexpr int html_option = 15;
 constexpr int no_raw_option = 16;
+constexpr int closed_option = 17;
 
 const option long_options[] = {
     {"tsv", no_argument, nullptr, 't' + long_flag},
@@ -51,6 +52,7 @@ const option long_options[] = {
     {"width", required_argument, nullptr, 'w' + long_flag},
     {"breaks", required_argument, nullptr, 'b' + long_flag},
     {"unit", required_argument, nullptr, 'u' + long_flag},
+    {"closed", required_argument, nullptr, closed_option + long_flag},
     {"field", required_argument, nullptr, 'f' + long_flag},
     {"group-by", required_argument, nullptr, 'g' + long_flag},
     {"count", required_argument, nullptr, count_option + long_flag},
@@ -208,6 +210,12 @@ bool take_reading_option(int c, const char* value, run_options& options, std::st
         if (parse_unit(value, options.plan.unit_decimals))
             return true;
         return refused("--unit wants a power of ten such as 1, 0.1 or 0.01", value, error);
+    case closed_option:
+        if (std::string_view(value) == "left" || std::string_view(value) == "right") {
+            options.plan.closed_right = std::string_view(value) == "right";
+            return true;
+        }
+        return refused("--closed wants left or right", value, error);
     case 'f':
         if (take_field_list(value, options.fields, true))
             return true;
@@ -343,6 +351,10 @@ bool take_option(int c, const char* value, command_line& cl, seen_options& seen,
     case 'b':
         ++seen.class_options;
         return take_class_option(c, value, cl.options.plan, error);
+    case closed_option:
+        seen.closed = true;
+        seen.reading = true;
+        return take_reading_option(c, value, cl.options, error);
     case 'u':
     case 'f':
     case 'd':

@@ -12,6 +12,7 @@ namespace {
 const std::string help =
     "usage: groupstat [--tsv | --csv | --sheet] [FILE]\n"
     "       groupstat [--classes K|RULE | --width W | --breaks B0,B1,...] [--unit U]\n"
+    "                 [--closed left|right]\n"
     "                 [--field LIST] [--group-by LIST] [--count F] [--own-classes]\n"
     "                 [--delimiter C] [--header] [--decimal-comma] [--skip-bad]\n"
     "                 [--no-raw]\n"
@@ -43,6 +44,10 @@ const std::string help =
     "  -w, --width W      classes W wide (above 0), from a multiple of W\n"
     "  -b, --breaks LIST  classes between the breaks B0,B1,... (increasing)\n"
     "  -u, --unit U       the unit of measurement, 1, 0.1, 0.01, ...\n"
+    "      --closed SIDE  left (the default): each class of a width, a count or a\n"
+    "                     rule starts on a multiple of its width (0 to 9, 10 to 19);\n"
+    "                     right: each ends on one (1 to 10, 11 to 20), as R's hist\n"
+    "                     and pandas' cut close them; not with --breaks\n"
     "Reading (the data modes):\n"
     "  -f, --field LIST   the fields to count, each its own table: numbers (2),\n"
     "                     ranges (2-4) or column names, split by commas; without\n"

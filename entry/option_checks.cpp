@@ -68,6 +68,8 @@ std::string conflicts(const run_options& options, const seen_options& seen)
         error = "--tsv and --csv cannot be used together";
     else if (seen.class_options > 1)
         error = "only one of --classes, --width and --breaks can be used";
+    else if (seen.closed && options.plan.kind == plan_kind::breaks)
+        error = "--closed is for classes of a width, a count or a rule; --breaks gives each class its limits";
     else if (const std::string json = json_alone(seen); !json.empty())
         error = json;
     else if (options.reading.decimal_comma && options.reading.delimiter == ',')

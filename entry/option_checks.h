@@ -14,6 +14,7 @@ struct seen_options {
     bool csv = false;
     int class_options = 0;  // --classes, --width, --breaks
     bool reading = false;   // any option that only the data modes read with
+    bool closed = false;    // --closed
     bool table = false;
     bool layout = false;
     bool sheet = false;

@@ -32,7 +32,8 @@ constexpr double legend_gap = 22;  // between one entry's words and the next mar
 const std::string caption_gap_text = "   ";
 
 // The bars' heights, and the values across the plot: half a class beyond each end, where
-// the polygon closes.
+// the polygon closes; for classes of unequal widths of the data modes the outer boundaries
+// themselves, as half a class of a wide last class would stretch the axis far past the data.
 void place_values(const chart& c, chart_layout& l)
 {
     const std::vector<chart_class>& k = c.classes;
@@ -43,8 +44,8 @@ void place_values(const chart& c, chart_layout& l)
         most = std::max(most, l.heights.back());
     }
     l.frequency = value_axis_for(most, !l.density);
-    l.low = plot_low(k);
-    l.high = plot_high(k);
+    l.low = plot_low(k, c.outer_ends);
+    l.high = plot_high(k, c.outer_ends);
     l.mean = c.mean && *c.mean >= l.low && *c.mean <= l.high;
 }
 
@@ -67,7 +68,7 @@ double place_legend(const chart& c, chart_layout& l)
     if (c.modal)
         entries.emplace_back(legend_mark::modal, "modal class");
     if (c.box)
-        entries.emplace_back(legend_mark::box, "Q1, Me, Q3 and range");
+        entries.emplace_back(legend_mark::box, box_words(*c.box));
     double x = margin;
     double y = legend_y;
     for (const auto& [mark, text] : entries) {
@@ -82,6 +83,25 @@ double place_legend(const chart& c, chart_layout& l)
     return y;
 }
 
+// The caption's items wrapped to the page, each of its sets from a line of its own.
+std::vector<std::string> caption_lines(const chart& c)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < c.caption.size()) {
+        std::size_t to = c.caption.size();
+        for (const std::size_t b : c.caption_breaks)
+            if (b > from && b < to)
+                to = b;
+        const std::vector<std::string> set(c.caption.begin() + static_cast<std::ptrdiff_t>(from),
+                                           c.caption.begin() + static_cast<std::ptrdiff_t>(to));
+        for (std::string& line : wrapped_items(set, caption_gap_text, chart_width - 2 * margin, chart_font))
+            lines.push_back(std::move(line));
+        from = to;
+    }
+    return lines;
+}
+
 }  // namespace
 
 bool classes_equally_wide(const std::vector<chart_class>& classes)
@@ -94,16 +114,18 @@ bool classes_equally_wide(const std::vector<chart_class>& classes)
     });
 }
 
-double plot_low(const std::vector<chart_class>& classes)
+double plot_low(const std::vector<chart_class>& classes, bool outer_ends)
 {
     const chart_class& k = classes.front();
-    return std::max(k.lower - (k.upper / 2 - k.lower / 2), std::numeric_limits<double>::lowest());
+    const double half = !outer_ends || classes_equally_wide(classes) ? k.upper / 2 - k.lower / 2 : 0;
+    return std::max(k.lower - half, std::numeric_limits<double>::lowest());
 }
 
-double plot_high(const std::vector<chart_class>& classes)
+double plot_high(const std::vector<chart_class>& classes, bool outer_ends)
 {
     const chart_class& k = classes.back();
-    return std::min(k.upper + (k.upper / 2 - k.lower / 2), std::numeric_limits<double>::max());
+    const double half = !outer_ends || classes_equally_wide(classes) ? k.upper / 2 - k.lower / 2 : 0;
+    return std::min(k.upper + half, std::numeric_limits<double>::max());
 }
 
 std::optional<std::string> undrawable(const std::vector<chart_class>& classes, const std::vector<long double>& widths)
@@ -127,7 +149,7 @@ chart_layout layout_of(const chart& c)
 {
     chart_layout l;
     place_values(c, l);
-    l.title = fitted_text(c.title, chart_width - 2 * margin, title_font);
+    l.title = fitted_title(c.title, c.title_rest, chart_width - 2 * margin, title_font);
     l.top = place_legend(c, l) + legend_to_plot;
     l.bottom = l.top + plot_height;
     double widest = 0;
@@ -141,7 +163,7 @@ chart_layout layout_of(const chart& c)
     l.scale_title = fitted_text(c.value_name, l.right - l.left, chart_font);
     l.box_y = l.bottom + box_strip;
     l.scale_title_y = l.bottom + scale_title_below + (c.box ? strip_room : 0);
-    l.caption = wrapped_items(c.caption, caption_gap_text, chart_width - 2 * margin, chart_font);
+    l.caption = caption_lines(c);
     l.caption_y = l.scale_title_y + caption_gap;
     l.height =
         l.caption_y + line_height * static_cast<double>(std::max<std::size_t>(l.caption.size(), 1) - 1) + page_foot;

@@ -59,9 +59,10 @@ chart_layout layout_of(const chart& c);
 bool classes_equally_wide(const std::vector<chart_class>& classes);
 
 // Where the plot begins and ends across: half a class before the first and past the last,
-// where the polygon closes, within what a double holds.
-double plot_low(const std::vector<chart_class>& classes);
-double plot_high(const std::vector<chart_class>& classes);
+// where the polygon closes, within what a double holds; where the classes' widths differ
+// and `outer_ends`, the outer boundaries themselves.
+double plot_low(const std::vector<chart_class>& classes, bool outer_ends = true);
+double plot_high(const std::vector<chart_class>& classes, bool outer_ends = true);
 
 // Why the classes cannot be drawn, for the note that says so, or nothing: a boundary or
 // midpoint a double does not hold, a class no wider than 0 or before the one it follows,

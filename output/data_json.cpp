@@ -192,6 +192,7 @@ std::string classes_made_json(const made_classes& m)
                         {"width", json_number_or_null(m.width)},
                         {"breaks", breaks},
                         {"unit", m.unit},
+                        {"closed", json_string(m.closed)},
                         {"asked", asked},
                         {"capped", m.capped ? "true" : "false"},
                         {"text", json_string(m.text)}});

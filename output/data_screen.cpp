@@ -34,9 +34,9 @@ std::vector<std::string> summary_lines(const data_table& t)
 {
     std::vector<std::string> lines(1);
     const auto add = [&lines](const rows_figure& f, std::size_t gap) {
-        const std::string item =
-            std::string(f.name) + "=" +
-            (f.whole ? std::to_string(static_cast<unsigned long long>(f.value)) : format("%3.2f", f.value));
+        const std::string item = std::string(f.name) + "=" +
+                                 (f.whole ? std::to_string(static_cast<unsigned long long>(f.value))
+                                          : readable_figure(f.value, format("%3.2f", f.value)));
         if (!lines.back().empty() && lines.back().size() + gap + item.size() >= static_cast<std::size_t>(screen_cols))
             lines.emplace_back();
         lines.back() += (lines.back().empty() ? "" : std::string(gap, ' ')) + item;
@@ -127,6 +127,7 @@ void print_data_rows(console& con, const data_table& t, bool blocks)
                                 midpoint_text(c, t.decimals), c.fi, c.gi, c.si});
     rows.summary = data_summary(t);
     rows.raw = raw_summary(t);
+    rows.readable = true;
     print_rows(con, rows, blocks);
 }
 

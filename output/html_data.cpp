@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/format.h"
 #include "base/powers_of_ten.h"
@@ -115,18 +116,21 @@ std::string picture_description(const data_table& t, bool panel)
                          : "each bar as high as its frequency density fi / width, as the widths differ") +
         ", and the frequency polygon through the midpoints";
     if (panel)
-        return text + "; n = " + std::to_string(t.n) + ".";
-    text += ", with the ogive of the cumulative frequency gi as a percentage of n = " + std::to_string(t.n);
+        text += "; n = " + std::to_string(t.n);
+    else
+        text += ", with the ogive of the cumulative frequency gi as a percentage of n = " + std::to_string(t.n);
     if (std::isfinite(t.xbar))
         text += "; a line at the mean Xbar = " + figure_text(t.xbar);
     const data_class& modal = t.classes[t.mode.index];
-    text += "; the modal class " + fixed_text(modal.from, t.decimals) + "-" + fixed_text(modal.to, t.decimals) +
-            " outlined";
-    if (std::isfinite(t.q1) && std::isfinite(t.median) && std::isfinite(t.q3))
-        text += "; under the bars a box from Q1 = " + figure_text(t.q1) + " to Q3 = " + figure_text(t.q3) +
-                " split at the median Me = " + figure_text(t.median) +
-                ", its whiskers reaching the smallest and "
-                "the biggest observation";
+    if (!panel)
+        text += "; the modal class " + fixed_text(modal.from, t.decimals) + "-" + fixed_text(modal.to, t.decimals) +
+                " outlined";
+    if (const std::optional<chart_box> box = box_of(t))
+        text += std::string("; under the bars ") +
+                (box->observed ? "the observations' box plot" : "the grouped quartiles' box") +
+                " from Q1 = " + figure_text(box->q1) + " to Q3 = " + figure_text(box->q3) +
+                " split at the median Me = " + figure_text(box->median) +
+                ", its whiskers reaching the smallest and the biggest observation";
     return text + ".";
 }
 

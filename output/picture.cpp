@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/format.h"
 #include "base/shown_text.h"
 #include "io/output_file.h"
 #include "output/chart_layout.h"
@@ -14,14 +15,43 @@ namespace groupstat {
 
 namespace {
 
-std::vector<std::string> caption(const std::vector<rows_figure>& figures)
+std::vector<std::string> caption(const std::vector<rows_figure>& figures, bool readable = false)
 {
     std::vector<std::string> items;
     items.reserve(figures.size());
-    for (const rows_figure& f : figures)
+    for (const rows_figure& f : figures) {
+        const std::string figure = figure_text(f.value);
         items.push_back(std::string(f.name) + "=" +
-                        (f.whole ? std::to_string(static_cast<long long>(f.value)) : figure_text(f.value)));
+                        (f.whole    ? std::to_string(static_cast<long long>(f.value))
+                         : readable ? readable_figure(f.value, figure)
+                                    : figure));
+    }
     return items;
+}
+
+// The data table's caption: the observations' own figures on a line, the grouped ones from
+// the next, each set named by its first item. Of the observations only n, the mean and the
+// range where their own quartiles and spread are not known.
+void data_caption(const data_table& t, chart& c)
+{
+    std::vector<rows_figure> observed = {{"n", static_cast<double>(t.n), true}, {"Xbar", t.xbar}};
+    if (t.raw.known)
+        observed.insert(observed.end(), {{"Me", t.raw.median},
+                                         {"Q1", t.raw.q1},
+                                         {"Q3", t.raw.q3},
+                                         {"D", t.raw.d},
+                                         {"S2", t.raw.s2},
+                                         {"S", t.raw.s},
+                                         {"CU", t.raw.cu}});
+    observed.push_back({"R", t.r});
+    const std::vector<rows_figure> grouped = {{"Xg", t.xg}, {"Mo", t.mod}, {"Me", t.median}, {"Q1", t.q1}, {"Q3", t.q3},
+                                              {"D", t.d},   {"S2", t.s2},  {"S", t.s},       {"CU", t.cu}};
+    c.caption = caption(observed, true);
+    c.caption.front() = "observations: " + c.caption.front();
+    c.caption_breaks = {c.caption.size()};
+    for (std::string& item : caption(grouped, true))
+        c.caption.push_back(std::move(item));
+    c.caption[c.caption_breaks.front()] = "grouped: " + c.caption[c.caption_breaks.front()];
 }
 
 std::optional<run_error> write_svg(const std::string& text, const std::string& path)
@@ -56,6 +86,7 @@ outcome<chart> dialogue_chart(const tesu_type& x, const dialogue_figures* figure
 {
     chart c;
     c.title = input_name;
+    c.outer_ends = false;
     c.n = x.alldata;
     if (std::optional<run_error> error = dialogue_classes(x, c))
         return *error;
@@ -78,6 +109,19 @@ std::optional<run_error> draw_dialogue(const tesu_type& x, const dialogue_figure
     return write(c.value(), path);
 }
 
+}  // namespace
+
+std::optional<chart_box> box_of(const data_table& t)
+{
+    const chart_box box = t.raw.known ? chart_box{t.smallest, t.raw.q1, t.raw.median, t.raw.q3, t.biggest, true}
+                                      : chart_box{t.smallest, t.q1, t.median, t.q3, t.biggest, false};
+    if (t.n > 0 && std::isfinite(box.q1) && std::isfinite(box.median) && std::isfinite(box.q3))
+        return box;
+    return std::nullopt;
+}
+
+namespace {
+
 // The figures drawn over a data table's bars, where they are defined.
 void data_marks(const data_table& t, chart& c)
 {
@@ -85,9 +129,7 @@ void data_marks(const data_table& t, chart& c)
         c.mean = t.xbar;
     if (t.n > 0)
         c.modal = t.mode.index;
-    const chart_box box{t.smallest, t.q1, t.median, t.q3, t.biggest};
-    if (t.n > 0 && std::isfinite(box.q1) && std::isfinite(box.median) && std::isfinite(box.q3))
-        c.box = box;
+    c.box = box_of(t);
 }
 
 }  // namespace
@@ -140,20 +182,20 @@ outcome<std::string> data_picture_svg(const data_table& t, const std::string& in
     c.title = input_name;
     if (!field_name.empty()) {
         c.value_name = shown_text(field_name);
-        c.title += ", column " + c.value_name;
+        c.title_rest += ", column " + c.value_name;
     } else if (field > 0) {
         c.value_name = "field " + std::to_string(field);
-        c.title += ", " + c.value_name;
+        c.title_rest += ", " + c.value_name;
     }
     if (!classes.empty())
-        c.title += ": " + classes;
+        c.title_rest += ": " + classes;
     c.n = static_cast<double>(t.n);
     if (const std::optional<std::string> why = data_undrawable(t))
         return run_error{"the picture is not drawn: " + *why, 1};
     for (const data_class& k : t.classes)
         c.classes.push_back({k.lower, k.upper, k.xi, static_cast<double>(k.fi), static_cast<double>(k.gi)});
     data_marks(t, c);
-    c.caption = caption(data_summary(t));
+    data_caption(t, c);
     return svg_text(c);
 }
 

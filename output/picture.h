@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/outcome.h"
+#include "output/svg_chart.h"
 #include "stats/data_table.h"
 #include "stats/dialogue_table.h"
 
@@ -26,6 +27,10 @@ std::optional<run_error> draw_dialogue_picture(const tesu_type& x, const std::st
 std::optional<run_error> draw_data_picture(const data_table& t, const std::string& path, const std::string& input_name,
                                            const std::string& field_name = "", int field = 0,
                                            const std::string& classes = "");
+
+// The box strip of a data table: the observations' own box plot where their quartiles are
+// known, else the grouped quartiles' box, marked as grouped; none where they are undefined.
+std::optional<chart_box> box_of(const data_table& t);
 
 // The same pictures as SVG text, for a document that holds them.
 outcome<std::string> dialogue_picture_svg(const tesu_type& x, const dialogue_figures& figures,

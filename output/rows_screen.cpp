@@ -7,6 +7,7 @@
 #include <cstring>
 #include <langinfo.h>
 
+#include "base/format.h"
 #include "console/console.h"
 
 namespace groupstat {
@@ -48,9 +49,12 @@ std::string bar(std::uint64_t fi, std::uint64_t most, int columns, bool blocks)
 std::vector<std::string> summary_lines(const rows_table& t)
 {
     std::vector<std::string> lines(1);
-    const auto add = [&lines](const rows_figure& f, std::size_t gap) {
-        const std::string item =
-            std::string(f.name) + "=" + (f.whole ? std::to_string(std::llround(f.value)) : figure_text(f.value));
+    const auto add = [&lines, &t](const rows_figure& f, std::size_t gap) {
+        const std::string figure = figure_text(f.value);
+        const std::string item = std::string(f.name) + "=" +
+                                 (f.whole      ? std::to_string(std::llround(f.value))
+                                  : t.readable ? readable_figure(f.value, figure)
+                                               : figure);
         if (!lines.back().empty() && lines.back().size() + gap + item.size() >= static_cast<std::size_t>(screen_cols))
             lines.emplace_back();
         lines.back() += (lines.back().empty() ? "" : std::string(gap, ' ')) + item;

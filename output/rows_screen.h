@@ -31,6 +31,7 @@ struct rows_table {
     std::vector<rows_class> classes;
     std::vector<rows_figure> summary;
     std::vector<rows_figure> raw;  // the observations' own figures, on a line after the summary's
+    bool readable = false;         // the data modes: long figures shortened by readable_figure
 };
 
 // A figure as %.2f when that shows three significant digits, else %.3g; - if undefined.

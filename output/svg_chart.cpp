@@ -15,6 +15,7 @@ constexpr const char* ogive_style = "fill=\"none\" stroke=\"#31a354\" stroke-wid
 constexpr const char* mean_style = "stroke=\"#756bb1\" stroke-width=\"2\"";
 constexpr const char* modal_style = "fill=\"none\" stroke=\"#08306b\" stroke-width=\"2.5\"";
 constexpr const char* box_style = "fill=\"#fdd0a2\" stroke=\"#636363\"";
+constexpr const char* grouped_box_style = "fill=\"#e5e5e5\" stroke=\"#636363\" stroke-dasharray=\"3 2\"";
 constexpr const char* whisker_style = "stroke=\"#636363\"";
 constexpr double tick_length = 5;
 constexpr double box_half = 6;  // of the box's height
@@ -54,14 +55,14 @@ std::string rect_at(const std::string& head, double x, double y, double width, d
 }
 
 // The XML declaration, the document's element with its size, the white page and the title.
-void draw_frame(std::string& out, const chart_layout& l)
+void draw_frame(std::string& out, const chart_layout& l, const chart& c)
 {
     const std::string height = num(l.height);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + num(chart_width) + "\" height=\"" +
            height + "\" viewBox=\"0 0 " + num(chart_width) + " " + height +
            "\" font-family=\"sans-serif\" font-size=\"" + num(chart_font) + "\">\n";
-    element(out, "<title>" + xml_escaped(l.title) + "</title>");
+    element(out, "<title>" + xml_escaped(c.title + c.title_rest) + "</title>");
     element(out, rect_at(" class=\"background\"", 0, 0, chart_width, l.height, "fill=\"white\""));
     element(out, text_at(chart_width / 2, title_baseline, "middle", l.title,
                          " class=\"title\" font-size=\"" + num(title_font) + "\""));
@@ -179,23 +180,30 @@ void draw_axis_titles(std::string& out, const chart_layout& l)
                          " class=\"axis-title\" transform=\"rotate(90 " + num(right_x) + " " + num(middle) + ")\""));
 }
 
-// The box from Q1 to Q3 split at Me, its whiskers out to the smallest and biggest values.
-void draw_box(std::string& out, const chart_layout& l, const chart_box& b)
+}  // namespace
+
+void draw_box_strip(std::string& out, const chart_layout& l, const chart_box& b, double y)
 {
-    const double y = l.box_y;
-    element(out, "<g class=\"box-strip\">");
+    element(out, std::string("<g class=\"box-strip ") + (b.observed ? "observations" : "grouped") + "\">");
     element(out, "  " + line_at("whisker", l.x(b.smallest), y, l.x(b.biggest), y, whisker_style));
     for (const double v : {b.smallest, b.biggest})
         element(out, "  " + line_at("whisker", l.x(v), y - box_half / 2, l.x(v), y + box_half / 2, whisker_style));
-    element(out,
-            "  " + rect_at(" class=\"box\"", l.x(b.q1), y - box_half, l.x(b.q3) - l.x(b.q1), 2 * box_half, box_style));
+    element(out, "  " + rect_at(" class=\"box\"", l.x(b.q1), y - box_half, l.x(b.q3) - l.x(b.q1), 2 * box_half,
+                                b.observed ? box_style : grouped_box_style));
     element(out, "  " + line_at("median", l.x(b.median), y - box_half, l.x(b.median), y + box_half,
                                 "stroke=\"black\" stroke-width=\"2\""));
     element(out, "</g>");
 }
 
+const char* box_words(const chart_box& b)
+{
+    return b.observed ? "observations: box plot" : "grouped: Q1, Me, Q3 and range";
+}
+
+namespace {
+
 // The small drawing before a legend entry's words, its left end at x, on the words' line.
-std::string legend_mark_at(legend_mark mark, double x, double y)
+std::string legend_mark_at(legend_mark mark, double x, double y, bool grouped_box)
 {
     const std::string bar = std::string("fill=\"") + bar_fill + "\" stroke=\"" + bar_stroke + "\"";
     switch (mark) {
@@ -210,16 +218,16 @@ std::string legend_mark_at(legend_mark mark, double x, double y)
     case legend_mark::modal:
         return rect_at("", x, y - 9, 14, 10, modal_style);
     case legend_mark::box:
-        return rect_at("", x + 3, y - 8, 8, 8, box_style);
+        return rect_at("", x + 3, y - 8, 8, 8, grouped_box ? grouped_box_style : box_style);
     }
     return "";
 }
 
-void draw_legend(std::string& out, const chart_layout& l)
+void draw_legend(std::string& out, const chart_layout& l, const chart& c)
 {
     element(out, "<g class=\"legend\">");
     for (const legend_entry& e : l.legend) {
-        element(out, "  " + legend_mark_at(e.mark, e.x, e.y));
+        element(out, "  " + legend_mark_at(e.mark, e.x, e.y, c.box && !c.box->observed));
         element(out, "  " + text_at(e.x + 20, e.y, "start", e.text, " class=\"legend\""));
     }
     element(out, "</g>");
@@ -254,7 +262,16 @@ std::string svg_rect_at(const std::string& head, double x, double y, double widt
     return rect_at(head, x, y, width, height, style);
 }
 
-std::string svg_legend_mark(legend_mark mark, double x, double y) { return legend_mark_at(mark, x, y); }
+std::string svg_legend_mark(legend_mark mark, double x, double y, bool grouped_box)
+{
+    return legend_mark_at(mark, x, y, grouped_box);
+}
+
+void draw_mean_line(std::string& out, const chart_layout& l, double mean)
+{
+    if (mean >= l.low && mean <= l.high)
+        element(out, line_at("mean", l.x(mean), l.top, l.x(mean), l.bottom, mean_style));
+}
 
 void draw_bars(std::string& out, const chart_layout& l, const std::vector<chart_class>& k, const std::string& id_prefix)
 {
@@ -297,7 +314,7 @@ std::string svg_text(const chart& c)
 {
     const chart_layout l = layout_of(c);
     std::string out;
-    draw_frame(out, l);
+    draw_frame(out, l, c);
     draw_bars(out, l, c.classes, "bar-");
     draw_modal(out, l, c);
     draw_polygon(out, l, c.classes);
@@ -308,8 +325,8 @@ std::string svg_text(const chart& c)
     draw_side_numbers(out, l);
     draw_axis_titles(out, l);
     if (c.box)
-        draw_box(out, l, *c.box);
-    draw_legend(out, l);
+        draw_box_strip(out, l, *c.box, l.box_y);
+    draw_legend(out, l, c);
     draw_caption(out, l);
     out += "</svg>\n";
     return out;

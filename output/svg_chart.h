@@ -19,20 +19,30 @@ struct chart_class {
     double gi;
 };
 
-// The box-and-whisker strip under the bars.
+// The box-and-whisker strip under the bars: the observations' own box plot, or where their
+// quartiles are not known the grouped quartiles' box, labelled as such.
 struct chart_box {
     double smallest, q1, median, q3, biggest;
+    bool observed = true;
 };
 
+// The legend's words for the strip, in the single picture and the panels alike.
+const char* box_words(const chart_box& b);
+
 struct chart {
-    std::string title;
-    std::vector<std::string> caption;  // the summary figures, as name=value
-    std::vector<chart_class> classes;  // in increasing order, not overlapping
+    std::string title;                        // the input's name: shortened in its middle where the title is too long
+    std::string title_rest;                   // what follows it (the column, the classes made and asked), kept whole
+    std::vector<std::string> caption;         // the summary figures, as name=value
+    std::vector<std::size_t> caption_breaks;  // the items of `caption` that begin a line of their own
+    std::vector<chart_class> classes;         // in increasing order, not overlapping
     double n = 0;
     std::string value_name = "value";  // what the classes measure, under the axis
     std::optional<double> mean;
     std::optional<std::size_t> modal;  // the modal class's index
     std::optional<chart_box> box;
+    // Classes of unequal widths: the plot ends at their outer boundaries (the data modes),
+    // else half a class beyond, as the dialogue's picture has always drawn them.
+    bool outer_ends = true;
 };
 
 // Above this many classes the bars are one path, so the document stays small.
@@ -55,12 +65,19 @@ std::string svg_text_at(double x, double y, const std::string& anchor, const std
 std::string svg_line_at(const std::string& cls, double x1, double y1, double x2, double y2, const std::string& style);
 std::string svg_rect_at(const std::string& head, double x, double y, double width, double height,
                         const std::string& style);
-std::string svg_legend_mark(legend_mark mark, double x, double y);
+std::string svg_legend_mark(legend_mark mark, double x, double y, bool grouped_box = false);
+
+// The box from Q1 to Q3 split at Me, its whiskers out to the smallest and biggest values,
+// centred at the height y of the layout's frame.
+void draw_box_strip(std::string& out, const chart_layout& l, const chart_box& b, double y);
 
 // The histogram in the layout's frame, as rects with ids `id_prefix` and the class's index
 // or, past bars_as_rects, as one path; and the frequency polygon over it.
 void draw_bars(std::string& out, const chart_layout& l, const std::vector<chart_class>& k,
                const std::string& id_prefix);
 void draw_polygon(std::string& out, const chart_layout& l, const std::vector<chart_class>& k);
+
+// The mean across the layout's plot, where it lies within the values shown.
+void draw_mean_line(std::string& out, const chart_layout& l, double mean);
 
 }  // namespace groupstat

@@ -59,6 +59,44 @@ std::string fitted_text(const std::string& text, double width, double font_size)
     return text.substr(0, cut) + ellipsis;
 }
 
+std::string middle_fitted_text(const std::string& text, double width, double font_size)
+{
+    if (text_width(text, font_size) <= width)
+        return text;
+    const double room = width - text_width(ellipsis, font_size);
+    // Whole characters from each end in turn, each side until its next one does not fit.
+    std::size_t head = 0;
+    std::size_t tail = text.size();
+    double used = 0;
+    bool open[2] = {true, true};  // the head, the tail
+    for (int side = 0; (open[0] || open[1]) && head < tail; side = 1 - side) {
+        if (!open[side])
+            continue;
+        std::size_t from = side == 0 ? head : tail - 1;
+        std::size_t to = side == 0 ? head + 1 : tail;
+        while (side == 0 && to < tail && continuation(text[to]))
+            ++to;
+        while (side == 1 && from > head && continuation(text[from]))
+            --from;
+        const double more = text_width(std::string_view(text).substr(from, to - from), font_size);
+        if (used + more > room) {
+            open[side] = false;
+            continue;
+        }
+        used += more;
+        (side == 0 ? head : tail) = side == 0 ? to : from;
+    }
+    return text.substr(0, head) + ellipsis + text.substr(tail);
+}
+
+std::string fitted_title(const std::string& name, const std::string& rest, double width, double font_size)
+{
+    const double room = width - text_width(rest, font_size);
+    if (room < text_width(ellipsis, font_size))
+        return fitted_text(name + rest, width, font_size);
+    return middle_fitted_text(name, room, font_size) + rest;
+}
+
 std::vector<std::string> wrapped_items(const std::vector<std::string>& items, const std::string& gap, double width,
                                        double font_size)
 {

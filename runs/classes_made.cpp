@@ -55,15 +55,16 @@ const char* how_of(plan_kind kind)
 
 std::string text_of(const made_classes& m, const data_table& t, const class_plan& plan)
 {
+    const std::string closed = plan.closed_right ? "; closed right" : "";
     switch (plan.kind) {
     case plan_kind::width:
-        return "--width " + m.width;
+        return "--width " + m.width + closed;
     case plan_kind::count:
     case plan_kind::rule: {
         const std::string asked = plan.kind == plan_kind::rule ? m.rule + " asked " + std::to_string(m.rule_k)
                                                                : std::to_string(m.asked_count) + " asked";
         return plural(m.count, "class", "classes") + " of width " + width_text(t.classes.front(), t.decimals) + "; " +
-               asked;
+               asked + closed;
     }
     case plan_kind::breaks: {
         std::string text = "--breaks ";
@@ -92,6 +93,7 @@ made_classes classes_made(const data_table& t, const class_plan& plan, int most)
         for (const decimal& b : plan.breaks)
             m.breaks.push_back(decimal_text(b));
     m.unit = exact_text(1, t.decimals);
+    m.closed = plan.closed_right ? "right" : "left";
     if (plan.kind == plan_kind::count)
         m.asked_count = t.rule_k;
     if (plan.kind == plan_kind::rule) {

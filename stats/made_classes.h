@@ -23,6 +23,9 @@ struct made_classes {
     std::string rule{};
     int rule_k = 0;
     bool capped = false;  // the rule gave more classes than the output takes
+    // Which end of each class lies on a multiple of the width: "left" (the lower limit, as
+    // by default and between breaks) or "right" (the upper, --closed right).
+    std::string closed = "left";
 };
 
 }  // namespace groupstat

@@ -23,11 +23,11 @@ CHUNK = 1 << 20
 # groupstat's own options, to find --header, --delimiter, --decimal-comma and whether
 # the fields are read (getopt abbreviates and clusters as groupstat does).
 SHORT = "tck:w:b:u:f:g:d:HhV"
-LONG = ["tsv", "csv", "classes=", "width=", "breaks=", "unit=", "field=", "group-by=", "count=",
+LONG = ["tsv", "csv", "classes=", "width=", "breaks=", "unit=", "closed=", "field=", "group-by=", "count=",
         "own-classes", "no-raw", "json", "delimiter=", "header", "decimal-comma", "skip-bad", "table=",
         "layout=", "svg=", "sheet", "digits=", "help", "version", "partial", "merge", "name="]
 FIELD_OPTIONS = {"-f", "--field", "-g", "--group-by", "--count", "-d", "--delimiter", "-H", "--header"}
-SHAPING_OPTIONS = FIELD_OPTIONS | {"-k", "--classes", "-w", "--width", "-b", "--breaks", "-u", "--unit",
+SHAPING_OPTIONS = FIELD_OPTIONS | {"-k", "--classes", "-w", "--width", "-b", "--breaks", "-u", "--unit", "--closed",
                                    "--decimal-comma", "--skip-bad", "--own-classes"}
 
 # The merge's options that name a file it writes, and what it writes there.
@@ -42,8 +42,8 @@ of BYTES with --split), and `groupstat --merge OUTPUT -` here over the states in
 order; its standard output, standard error and status are passed through. The FILEs
 are the parts of one input, as `cat FILES | groupstat SHAPING OUTPUT` reads them (with
 -H each FILE has its header, counted once). SHAPING is the class and reading options
-(-k, -w, -b, -f, -g, --count, -H, -d, --unit, --decimal-comma, --skip-bad,
---own-classes); OUTPUT is the output options (--tsv, --csv, --json, --table, --digits,
+(-k, -w, -b, -f, -g, --count, -H, -d, --unit, --closed, --decimal-comma,
+--skip-bad, --own-classes); OUTPUT is the output options (--tsv, --csv, --json, --table, --digits,
 --sheet, --layout, --svg, --name). Each is one string, split as a shell splits words
 (nothing is run through a shell). With --scheduler the FILEs must be readable at the
 same paths on the workers."""

@@ -62,8 +62,9 @@ std::optional<class_plan> counting_plan(const data_collector& first, const class
 {
     // As the classes are laid out from kept values.
     const int asked = asked_plan.kind == plan_kind::count ? k : std::min(k, asked_plan.most_classes);
-    const nice_classes nice = choose_nice_classes(units_of(first.smallest, decimals), units_of(first.biggest, decimals),
-                                                  asked, asked_plan.most_classes);
+    const nice_classes nice =
+        choose_closed_classes(units_of(first.smallest, decimals), units_of(first.biggest, decimals), asked,
+                              asked_plan.most_classes, asked_plan.closed_right);
     if (!small(nice.width_units))
         return std::nullopt;
     class_plan plan = asked_plan;

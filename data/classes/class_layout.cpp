@@ -134,14 +134,17 @@ bool lay_out_by_width(data_collector& c, data_table& t)
     keep_exact_totals(c, t);
     const ext width = units_of(c.plan.width, t.decimals);
     const ext reach = double_reach(t.decimals);
-    if (!c.counts.empty() && (std::fabs(c.first_k * width - 0.5L) > reach ||
-                              std::fabs((c.first_k + static_cast<ext>(c.counts.size())) * width - 0.5L) > reach))
+    // Classes that end on the width's multiples start one unit past one.
+    const ext past_multiple = c.plan.closed_right ? 1 : 0;
+    if (!c.counts.empty() &&
+        (std::fabs(c.first_k * width + past_multiple - 0.5L) > reach ||
+         std::fabs((c.first_k + static_cast<ext>(c.counts.size())) * width + past_multiple - 0.5L) > reach))
         return false;
     for (std::size_t i = 0; i < c.counts.size(); ++i) {
         // Each class up to the next one's lower limit, which far from 0, where a long double
         // has no room for the unit, they then still meet.
-        const ext lower = (c.first_k + static_cast<ext>(i)) * width;
-        data_class k = make_class(lower, (c.first_k + static_cast<ext>(i + 1)) * width - 1);
+        const ext lower = (c.first_k + static_cast<ext>(i)) * width + past_multiple;
+        data_class k = make_class(lower, (c.first_k + static_cast<ext>(i + 1)) * width + past_multiple - 1);
         k.fi = c.counts[i];
         if (i < c.largest.size())
             k.largest = std::move(c.largest[i]);
@@ -200,6 +203,18 @@ nice_classes choose_nice_classes(long double smallest_units, long double biggest
     return best;
 }
 
+nice_classes choose_closed_classes(long double smallest_units, long double biggest_units, int k, int most,
+                                   bool closed_right, long double most_reach)
+{
+    if (!closed_right)
+        return choose_nice_classes(smallest_units, biggest_units, k, most, most_reach);
+    // Classes from one unit past a multiple are those from the multiple of the values one
+    // unit lower.
+    nice_classes nice = choose_nice_classes(smallest_units - 1, biggest_units - 1, k, most, most_reach - 1);
+    nice.start_units += 1;
+    return nice;
+}
+
 long double nice_width_next(long double width_units, bool wider)
 {
     long double below = 0;
@@ -223,19 +238,22 @@ long double nice_width_next(long double width_units, bool wider)
 
 nice_classes classes_of_width(const data_collector& c, int decimals)
 {
+    // Classes that end on the width's multiples hold what those from them hold one unit lower.
+    const ext shift = c.plan.closed_right ? 1 : 0;
     const ext width = units_of(c.plan.width, decimals);
-    const ext first = std::floor(units_of(c.smallest, decimals) / width);
-    const ext last = std::floor(units_of(c.biggest, decimals) / width);
-    return {width, first * width, static_cast<std::size_t>(last - first + 1)};
+    const ext first = std::floor((units_of(c.smallest, decimals) - shift) / width);
+    const ext last = std::floor((units_of(c.biggest, decimals) - shift) / width);
+    return {width, first * width + shift, static_cast<std::size_t>(last - first + 1)};
 }
 
 bool width_fits(const data_collector& c, int decimals)
 {
     if (finer_than_finest_unit(c.plan.width))
         return false;
+    const ext shift = c.plan.closed_right ? 1 : 0;
     const ext width = units_of(c.plan.width, decimals);
-    const ext count =
-        std::floor(units_of(c.biggest, decimals) / width) - std::floor(units_of(c.smallest, decimals) / width) + 1;
+    const ext count = std::floor((units_of(c.biggest, decimals) - shift) / width) -
+                      std::floor((units_of(c.smallest, decimals) - shift) / width) + 1;
     // Compared as they are: classes far apart are a huge number, not a number none.
     return count <= static_cast<ext>(c.plan.most_classes);
 }
@@ -257,7 +275,8 @@ bool lay_out_by_count(data_collector& c, data_table& t, int k)
 {
     const ext s = units_of(c.smallest, t.decimals);
     const ext b = units_of(c.biggest, t.decimals);
-    const nice_classes nice = choose_nice_classes(s, b, k, c.plan.most_classes, double_reach(t.decimals));
+    const nice_classes nice =
+        choose_closed_classes(s, b, k, c.plan.most_classes, c.plan.closed_right, double_reach(t.decimals));
     if (nice.count == 0)
         return false;
     lay_out_in(c, t, nice);

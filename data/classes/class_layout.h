@@ -29,8 +29,15 @@ struct nice_classes {
 nice_classes choose_nice_classes(long double smallest_units, long double biggest_units, int k, int most,
                                  long double most_reach = std::numeric_limits<long double>::infinity());
 
-// The classes of the plan's width from a multiple of it, over the collector's smallest to
-// biggest, as --width lays them out; and whether they are few enough for the plan.
+// The same, or with --closed right the classes of a nice width that end on its multiples,
+// from one unit past one.
+nice_classes choose_closed_classes(long double smallest_units, long double biggest_units, int k, int most,
+                                   bool closed_right,
+                                   long double most_reach = std::numeric_limits<long double>::infinity());
+
+// The classes of the plan's width from a multiple of it (ending on one with --closed right),
+// over the collector's smallest to biggest, as --width lays them out; and whether they are
+// few enough for the plan.
 nice_classes classes_of_width(const data_collector& c, int decimals);
 bool width_fits(const data_collector& c, int decimals);
 

@@ -134,8 +134,10 @@ bool finer_than_finest_unit(const decimal& width)
 
 run_error too_many_classes(const data_collector& c, int decimals)
 {
-    const ext s = units_of(c.smallest, decimals);
-    const ext b = units_of(c.biggest, decimals);
+    // Classes that end on the width's multiples hold what those from them hold one unit lower.
+    const ext shift = c.plan.closed_right ? 1 : 0;
+    const ext s = units_of(c.smallest, decimals) - shift;
+    const ext b = units_of(c.biggest, decimals) - shift;
     const ext width = units_of(c.plan.width, decimals);
     const ext fitting = narrowest_fitting(s, b, c.plan.most_classes);
     const std::string asked =

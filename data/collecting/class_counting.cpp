@@ -21,11 +21,14 @@ void count_in(data_collector& c, std::size_t i, double v)
         keep_largest(c.largest[i], v);
 }
 
+// ceil(x / w) - 1 is -floor(-x / w) - 1.
+decimal negated(const decimal& x) { return {-x.value, -x.mantissa, x.scale, x.exact}; }
+
 // Most observations fall in a class already counted: found in 64 bits.
 bool count_in_known_class(data_collector& c, const decimal& x)
 {
     std::int64_t k64 = 0;
-    if (c.counts.empty() || !floor_quotient64(x, c.plan.width, k64))
+    if (c.counts.empty() || !width_class64(c.plan, x, k64))
         return false;
     const std::int64_t offset = k64 - c.first_k64;
     if (offset < 0 || static_cast<std::uint64_t>(offset) >= c.counts.size() ||
@@ -54,6 +57,21 @@ bool reach_down_to(data_collector& c, ext k)
 
 }  // namespace
 
+long double width_class(const class_plan& plan, const decimal& x)
+{
+    return plan.closed_right ? -floor_quotient(negated(x), plan.width) - 1 : floor_quotient(x, plan.width);
+}
+
+bool width_class64(const class_plan& plan, const decimal& x, std::int64_t& k)
+{
+    if (!plan.closed_right)
+        return floor_quotient64(x, plan.width, k);
+    if (!floor_quotient64(negated(x), plan.width, k))
+        return false;
+    k = -k - 1;
+    return true;
+}
+
 int class_between_breaks(const std::vector<decimal>& breaks, const decimal& x)
 {
     if (compare(x, breaks.front()) < 0 || compare(x, breaks.back()) > 0)
@@ -74,7 +92,7 @@ void count_by_width(data_collector& c, const decimal& x)
 {
     if (c.too_many || count_in_known_class(c, x))
         return;
-    const ext k = floor_quotient(x, c.plan.width);
+    const ext k = width_class(c.plan, x);
     if (c.counts.empty() && finer_than_finest_unit(c.plan.width)) {
         c.too_many = true;
         return;

@@ -2,11 +2,18 @@
 // noting those that lie outside the breaks.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "data/collecting/collector.h"
 
 namespace groupstat {
+
+// The class k of x for the plan's width w: floor(x / w), its classes starting on the
+// multiples of w; with --closed right ceil(x / w) - 1, so each ends on one (k w < x <=
+// (k + 1) w). The 64-bit one false where 64 bits do not hold the quotient.
+long double width_class(const class_plan& plan, const decimal& x);
+bool width_class64(const class_plan& plan, const decimal& x, std::int64_t& k);
 
 // Into its class of the plan's width; too many, and counted no more, once the classes
 // seen span more than the plan allows.

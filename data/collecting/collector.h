@@ -29,6 +29,7 @@ struct class_plan {
     class_rule rule = class_rule::sturges;
     std::vector<decimal> breaks;
     int unit_decimals = -1;                   // fixed by --unit; -1: from the data
+    bool closed_right = false;                // --closed right: classes of a width end on its multiples
     int most_classes = limits::data_classes;  // what the output form takes
     bool list_largest = true;                 // keep each class's largest values, for the screen
     bool tally_only = false;      // by a rule: a count per value while it fits, then nothing (read again instead)

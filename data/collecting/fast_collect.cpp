@@ -333,7 +333,8 @@ void prepare_fast_alone(data_collector& c)
         !units_at(c.biggest, scale, c.biggest_units))
         return;
     c.fast_scale = scale;
-    if (c.plan.kind == plan_kind::width && !prepare_fast_width(c, scale))
+    // Classes that end on the width's multiples are counted the ordinary way.
+    if (c.plan.kind == plan_kind::width && (c.plan.closed_right || !prepare_fast_width(c, scale)))
         return;
     if (c.plan.kind == plan_kind::breaks && !prepare_fast_breaks(c, scale))
         return;

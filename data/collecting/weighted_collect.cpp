@@ -22,7 +22,7 @@ void more_by_width(data_collector& c, const decimal& x, std::uint64_t more)
 {
     if (c.too_many || c.counts.empty())
         return;
-    const long double offset = floor_quotient(x, c.plan.width) - c.first_k;
+    const long double offset = width_class(c.plan, x) - c.first_k;
     if (offset >= 0 && offset < static_cast<long double>(c.counts.size()))
         more_in_class(c, static_cast<std::size_t>(offset), x.value, more);
 }

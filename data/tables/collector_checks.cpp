@@ -125,7 +125,7 @@ std::optional<state_fault> width_fault(const data_collector& c, const collector_
     const std::string n_line = " (" + line_named(at.n) + ")";
     if (c.too_many) {
         // Too many classes is what the extremes make of the width, past the most a state takes.
-        const ext span = floor_quotient(c.biggest, c.plan.width) - floor_quotient(c.smallest, c.plan.width) + 1;
+        const ext span = width_class(c.plan, c.biggest) - width_class(c.plan, c.smallest) + 1;
         if (c.n == 0 || counted > c.n ||
             !(span > static_cast<ext>(c.plan.most_classes) || finer_than_finest_unit(c.plan.width)))
             return state_fault{at.counts, "too many classes" + n_line + " that the extremes do not make"};
@@ -139,8 +139,8 @@ std::optional<state_fault> width_fault(const data_collector& c, const collector_
         return std::nullopt;
     if (c.counts.front() == 0 || c.counts.back() == 0)
         return state_fault{at.counts, "an empty class at an end of the counts"};
-    if (floor_quotient(c.smallest, c.plan.width) != c.first_k ||
-        floor_quotient(c.biggest, c.plan.width) != c.first_k + static_cast<ext>(c.counts.size() - 1))
+    if (width_class(c.plan, c.smallest) != c.first_k ||
+        width_class(c.plan, c.biggest) != c.first_k + static_cast<ext>(c.counts.size() - 1))
         return state_fault{at.counts, "the extremes (" + line_named(at.ext) +
                                           ") do not lie in the first and last classes of the width"};
     return std::nullopt;

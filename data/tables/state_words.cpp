@@ -49,6 +49,8 @@ void plan_words(const class_plan& plan, std::vector<std::string>& words)
     if (plan.unit_decimals >= 0)
         words.insert(words.end(),
                      {"--unit", plan.unit_decimals == 0 ? "1" : "1e-" + std::to_string(plan.unit_decimals)});
+    if (plan.closed_right)
+        words.insert(words.end(), {"--closed", "right"});
 }
 
 }  // namespace

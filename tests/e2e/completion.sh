@@ -74,6 +74,7 @@ done <<TABLE
 a rule's start|scott sqrt sturges|--classes s
 a rule after a file|$rules|data.csv -k ''
 --layout|$layouts|--layout ''
+--closed|left right|--closed ''
 --table|$tables|--table ''
 --table=|$tables|--table = ''
 --layout after another option|$layouts|--tsv --layout ''

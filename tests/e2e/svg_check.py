@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The picture: parsed as XML, one bar per class with heights in proportion to fi (or to
 fi / width when widths differ), the polygon through the midpoints and closed half a class
-beyond each end, the ogive at the upper boundaries up to n, the scale's numbers at their
-values, the mean, the modal class and the quartiles where the export has them, title and
-caption; rendered once with a real renderer into a PNG that is not blank.
+beyond each end (at the outer boundaries where widths differ), the ogive at the upper boundaries up to n, the scale's numbers at their
+values, the mean, the modal class, the box strip (the observations' own quartiles, computed
+here, or where they are not known the grouped ones, labelled so), title and caption; rendered once with a real renderer into a PNG that is not blank.
 
 usage: svg_check.py BINARY CASES-DIR"""
 import os
@@ -41,6 +41,12 @@ def number(text):
     """An axis number, compact or not, back to its value."""
     scale = {"k": 1e3, "M": 1e6, "G": 1e9, "T": 1e12}
     return float(text[:-1]) * scale[text[-1]] if text[-1] in scale else float(text)
+
+
+def type7(values, p):
+    h = (len(values) - 1) * p
+    low = int(h)
+    return values[low] + (h - low) * (values[min(low + 1, len(values) - 1)] - values[low])
 
 
 def check_picture(name, args, text, dialogue=False):
@@ -82,9 +88,15 @@ def check_picture(name, args, text, dialogue=False):
         check(f"{name}: polygon has classes + 2 points", len(polygon) == len(table) + 2)
         for (px, _), m in zip(polygon[1:-1], mids):
             check(f"{name}: polygon point at a midpoint", abs(px - to_x(m)) < 0.05)
-        check(f"{name}: polygon closed half a class beyond the first",
-              abs(polygon[0][0] - to_x(mids[0] - widths[0])) < 0.05 and polygon[0][1] == polygon[-1][1])
-        check(f"{name}: polygon closed half a class beyond the last", abs(polygon[-1][0] - to_x(mids[-1] + widths[-1])) < 0.05)
+        # Half a class beyond each end where the widths are equal, else at the outer boundaries.
+        beyond = 1 if equal else 0
+        check(f"{name}: polygon closed {beyond} half classes beyond the first",
+              abs(polygon[0][0] - to_x(lower[0] - beyond * widths[0] / 2)) < 0.05 and polygon[0][1] == polygon[-1][1])
+        check(f"{name}: polygon closed {beyond} half classes beyond the last",
+              abs(polygon[-1][0] - to_x(upper[-1] + beyond * widths[-1] / 2)) < 0.05)
+        axis = root.findall(".//s:line[@class='axis']", NS)[0]
+        check(f"{name}: the axis from where the polygon starts to where it ends",
+              abs(float(axis.get("x1")) - polygon[0][0]) < 0.05 and abs(float(axis.get("x2")) - polygon[-1][0]) < 0.05)
         ogive = points(root.find(".//s:polyline[@class='ogive']", NS))
         check(f"{name}: ogive has classes + 1 points", len(ogive) == len(table) + 1)
         for (ox, _), u in zip(ogive[1:], upper):
@@ -116,11 +128,26 @@ def check_picture(name, args, text, dialogue=False):
         box = root.find(".//s:rect[@class='box']", NS)
         check(f"{name}: a box of the quartiles in the data modes, none in the dialogue", (box is None) == dialogue)
         if box is not None:
+            strip = [g for g in root.iter("{http://www.w3.org/2000/svg}g") if "box-strip" in g.get("class", "").split()]
+            kind = strip[0].get("class").split()[1]
+            legend = [t.text for t in root.findall(".//s:text[@class='legend']", NS)]
+            check(f"{name}: the strip labelled as it is drawn: {kind}, {legend}",
+                  kind in ("observations", "grouped") and
+                  ("observations: box plot" if kind == "observations" else "grouped: Q1, Me, Q3 and range") in legend)
+            values = sorted(float(v) for v in text.split() if lower[0] <= float(v) <= upper[-1])
+            quartiles = [float(summary[f]) for f in ("q1", "median", "q3")] if kind == "grouped" else \
+                [type7(values, p) for p in (0.25, 0.5, 0.75)]
+            check(f"{name}: the observations' box where the export has their figures, else the grouped one",
+                  kind == ("observations" if summary.get("raw_median") else "grouped"))
+            if kind == "observations":
+                check(f"{name}: the box's quartiles those the export gives",
+                      all(abs(q - float(summary[f])) < 1e-9 * max(1, abs(q))
+                          for q, f in zip(quartiles, ("raw_q1", "raw_median", "raw_q3"))))
             check(f"{name}: the box from Q1 to Q3",
-                  abs(float(box.get("x")) - to_x(float(summary["q1"]))) < 0.05 and
-                  abs(float(box.get("x")) + float(box.get("width")) - to_x(float(summary["q3"]))) < 0.05)
+                  abs(float(box.get("x")) - to_x(quartiles[0])) < 0.05 and
+                  abs(float(box.get("x")) + float(box.get("width")) - to_x(quartiles[2])) < 0.05)
             median = root.find(".//s:line[@class='median']", NS)
-            check(f"{name}: Me in the box", abs(float(median.get("x1")) - to_x(float(summary["median"]))) < 0.05)
+            check(f"{name}: Me in the box", abs(float(median.get("x1")) - to_x(quartiles[1])) < 0.05)
             whisker = root.find(".//s:line[@class='whisker']", NS)
             check(f"{name}: the whiskers to the smallest and biggest",
                   abs(float(whisker.get("x1")) - to_x(float(summary["smallest"]))) < 0.05 and
@@ -128,6 +155,21 @@ def check_picture(name, args, text, dialogue=False):
         check(f"{name}: a title", root.find("s:title", NS) is not None)
         caption = " ".join(t.text for t in root.findall(".//s:text[@class='caption']", NS))
         check(f"{name}: the caption holds the summary", "Xbar=" in caption and "CU=" in caption)
+        if not dialogue:
+            check(f"{name}: the caption names both sets: {caption}",
+                  "observations: n=" in caption and "grouped: Xg=" in caption)
+            observed, grouped = caption.split("grouped: ")
+            shown = lambda text, f: f"{f}=" in text and abs(float(text.split(f"{f}=")[1].split()[0]) - float(summary[key])) \
+                <= 0.01 * max(1, abs(float(summary[key])))
+            for f, key in (("Xg", "xg"), ("Me", "median"), ("Q1", "q1"), ("Q3", "q3"), ("S2", "s2"), ("S", "s")):
+                check(f"{name}: the grouped {f} in the caption: {grouped}", shown(grouped, f))
+            if summary.get("raw_median"):
+                for f, key in (("Me", "raw_median"), ("Q1", "raw_q1"), ("Q3", "raw_q3"), ("D", "raw_d"),
+                               ("S2", "raw_s2"), ("S", "raw_s")):
+                    check(f"{name}: the observations' {f} in the caption: {observed}", shown(observed, f))
+            else:
+                check(f"{name}: of the observations only n, Xbar and R without their figures: {observed}",
+                      "Me=" not in observed and "Xbar=" in observed and "R=" in observed)
         if name == "sample":
             png = os.path.join(d, "chart.png")
             render = subprocess.run(["rsvg-convert", "-o", png, path], capture_output=True)
@@ -146,6 +188,10 @@ check_picture("sample", [], sample, dialogue=True)
 check_picture("width", ["-w", "10"], "3 5 12 5 18 30 44 51 63 70 72 80 99")
 check_picture("unequal breaks", ["--breaks", "0,10,15,40,100"], "3 5 12 5 18 30 44 51 63 70 72 80 99")
 check_picture("decimals", ["-w", "0.25"], "1.1 1.2 1.35 1.5 1.55 2.05")
+# Without the observations' own figures the strip is the grouped quartiles', labelled so.
+check_picture("no raw", ["-w", "10", "--no-raw"], "3 5 12 5 18 30 44 51 63 70 72 80 99")
+# Skewed: the observations' box far from the grouped one, in classes too wide for the data.
+check_picture("skewed", ["-k", "4"], " ".join(str(v) for v in [1, 2, 2, 3, 3, 3, 4, 4, 5, 6, 8, 11, 15, 40, 99, 400]))
 
 # The title names the input, the column read (field 1 where fields are split but none is
 # named) and, for classes from a count or a rule, how many of what width.

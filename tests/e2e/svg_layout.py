@@ -3,9 +3,12 @@
 fractional data, widths from 0.001 to 10^6, unequal widths, a long name), drawn by the real
 binary: every word's box, measured with a real font (DejaVu Sans at the size the picture
 gives) and not with the program's own estimate, lies inside the picture and meets no other
-nor the box strip; the axes' numbers are nice values written short; the picture of a
-thousand classes stays small; the panels of many tables keep their numbers apart; and a
-real renderer draws each without error.
+nor the box strip, and none is drawn smaller than 9 units where the picture is shown 800
+wide; the axes' numbers are nice values written short; the picture of a thousand classes
+stays small; a title or a panel's note too long for its room shortens the input's name in
+its middle and never the classes made and asked nor a figure; unequal breaks end the scale
+at their outer boundaries; the panels of many tables (up to 24) keep their numbers apart;
+and a real renderer draws each without error.
 
 usage: svg_layout.py BINARY CASES-DIR"""
 import os
@@ -32,6 +35,8 @@ SVG = "{http://www.w3.org/2000/svg}"
 MOST_BYTES = 200 * 1024
 NUMBER_GAP = 10  # the room the program keeps between neighbouring numbers of a scale
 STRIP_ROOM = 2  # what a word keeps from the box strip at the least
+LEAST_SHOWN_FONT = 9  # a word's size where the picture is shown 800 wide, at the least
+ELLIPSIS = "\u2026"
 binary, cases = sys.argv[1], sys.argv[2]
 failures = []
 checked = 0
@@ -70,6 +75,8 @@ def tables():
     yield "unequal widths", ["--breaks", "-10,0,2.5,5,40,100"], values(rng, 60, lambda r: r.uniform(-10, 100), 1)
     yield "incomes in brackets", ["--breaks", "0,1000,5000,20000,100000"], \
         values(rng, 300, lambda r: r.lognormvariate(9, 1) % 100000, 0)
+    yield "a last break of 3M", ["--breaks", "0,10000,30000,100000,3000000"], \
+        values(rng, 500, lambda r: min(r.lognormvariate(10.3, 1), 2999999), 0)
     yield "the dialogue", [], open(os.path.join(cases, "sample.in")).read()
 
 
@@ -177,6 +184,9 @@ def check_axis(name, axis, texts, least):
 
 
 def check_words(name, root, width, height):
+    for e, parents in texts_with_parents(root):
+        size = font_size(e, parents) * 800 / width
+        check(f"{name}: '{shown(e)}' drawn {size:.2f} high at 800 wide", not shown(e) or size >= LEAST_SHOWN_FONT)
     boxes = [box(e, parents) for e, parents in texts_with_parents(root) if shown(e)]
     for text, b in boxes:
         check(f"{name}: '{text}' inside the picture {b}", b[0] >= 0 and b[1] >= 0 and b[2] <= width and b[3] <= height)
@@ -186,32 +196,36 @@ def check_words(name, root, width, height):
     return [t for t, _ in boxes]
 
 
-def strip_box(root):
-    """The box strip's extent under the bars, or None where there is none (the dialogue)."""
-    strip = [g for g in root.iter(SVG + "g") if g.get("class") == "box-strip"]
-    if not strip:
-        return None
-    xs, ys = [], []
-    for e in strip[0]:
-        if e.tag == SVG + "rect":
-            x, y = float(e.get("x")), float(e.get("y"))
-            xs += [x, x + float(e.get("width"))]
-            ys += [y, y + float(e.get("height"))]
-        elif e.tag == SVG + "line":
-            xs += [float(e.get("x1")), float(e.get("x2"))]
-            ys += [float(e.get("y1")), float(e.get("y2"))]
-    return min(xs), min(ys), max(xs), max(ys)
+def strips(root):
+    """Each box strip's extent on the page (moved as the groups around it move it); none in
+    the dialogue."""
+    def walk(e, parents):
+        for child in e:
+            if child.tag == SVG + "g" and "box-strip" in (child.get("class") or "").split():
+                yield child, parents + [e]
+            else:
+                yield from walk(child, parents + [e])
+    for strip, parents in walk(root, []):
+        xs, ys = [], []
+        for e in strip:
+            if e.tag == SVG + "rect":
+                x, y = float(e.get("x")), float(e.get("y"))
+                xs += [x, x + float(e.get("width"))]
+                ys += [y, y + float(e.get("height"))]
+            elif e.tag == SVG + "line":
+                xs += [float(e.get("x1")), float(e.get("x2"))]
+                ys += [float(e.get("y1")), float(e.get("y2"))]
+        dx, dy = moved(parents)
+        yield min(xs) + dx, min(ys) + dy, max(xs) + dx, max(ys) + dy
 
 
 def check_strip(name, root):
-    """No word (the scale's numbers above the strip, its title below) comes near the strip."""
-    strip = strip_box(root)
-    if strip is None:
-        return
-    room = (strip[0] - STRIP_ROOM, strip[1] - STRIP_ROOM, strip[2] + STRIP_ROOM, strip[3] + STRIP_ROOM)
-    for e, parents in texts_with_parents(root):
-        if shown(e):
-            text, b = box(e, parents)
+    """No word (the scale's numbers above a strip, the titles and notes below) comes near a
+    strip, in the single picture or in any panel."""
+    words = [box(e, parents) for e, parents in texts_with_parents(root) if shown(e)]
+    for strip in strips(root):
+        room = (strip[0] - STRIP_ROOM, strip[1] - STRIP_ROOM, strip[2] + STRIP_ROOM, strip[3] + STRIP_ROOM)
+        for text, b in words:
             check(f"{name}: '{text}' {b} apart from the box strip {strip}", not meet(b, room))
 
 
@@ -262,7 +276,16 @@ def check_table(d, name, args, text):
     check(f"{name}: the right axis in quarters: {right}", right == ["0%", "25%", "50%", "75%", "100%"])
     n = run.stdout.decode().split("\n\n")[1].splitlines()[1].split("\t")[0]
     check(f"{name}: n in the right axis's title", f"cumulative % of n = {n}" in words)
-    check(f"{name}: the caption holds the summary", any(w.startswith(f"n={n}") for w in words))
+    dialogue = not args
+    check(f"{name}: the caption holds the summary",
+          any(w.startswith(f"n={n}" if dialogue else f"observations: n={n}") for w in words))
+    check(f"{name}: the caption holds the grouped figures", dialogue or any(w.startswith("grouped: ") for w in words))
+    check(f"{name}: no figure of the caption cut: {words}",
+          not any(ELLIPSIS in t.text for t in root.iter(SVG + "text") if t.get("class") == "caption"))
+    if "--breaks" in args:
+        breaks = [float(b) for b in args[args.index("--breaks") + 1].split(",")]
+        check(f"{name}: the scale within the breaks {breaks[0]} to {breaks[-1]}: {scale}",
+              all(breaks[0] <= float(number(t)) <= breaks[-1] for t in scale if number(t) is not None))
     classes = len(run.stdout.decode().split("\n\n")[0].splitlines()) - 1
     size = os.path.getsize(path)
     check(f"{name}: {size} bytes for {classes} classes", size < MOST_BYTES)
@@ -273,21 +296,58 @@ with tempfile.TemporaryDirectory() as d:
     if font is not None:
         for name, args, text in tables():
             check_table(d, name, args, text)
-        # A long file name: the title is shortened, and says so.
-        long_name = os.path.join(d, "observations of the heights of " + "very " * 30 + "tall people.txt")
+        # A long file name, a path of 200 characters: the title shortens the name in its middle
+        # and keeps the classes made and asked whole.
+        folder = os.path.join(d, "a-rather-long-directory-of-observations")
+        os.makedirs(folder, exist_ok=True)
+        stem = "heights of " + "very " * 40
+        long_name = os.path.join(folder, stem[:200 - len(folder) - 5] + ".txt")
+        check(f"the long path is of 200 characters: {len(long_name)}", len(long_name) == 200)
         with open(long_name, "w") as f:
             f.write(values(random.Random(3), 40, lambda r: r.gauss(10, 2), 1))
         path = os.path.join(d, "long.svg")
-        run = subprocess.run([binary, "-k", "12", "--svg", path, "--tsv", "--table", "both", long_name], capture_output=True)
+        run = subprocess.run([binary, "-k", "12", "--svg", path, "--tsv", "--table", "both", long_name],
+                             capture_output=True)
+        made = run.stderr.decode().splitlines()[0].removeprefix("groupstat: ")
+        made = made[:made.rindex("; unit")]
         root = ET.parse(path).getroot()
         check_words("a long name", root, float(root.get("width")), float(root.get("height")))
         title = [t.text for t in root.iter(SVG + "text") if t.get("class") == "title"]
-        check(f"a long name: the title ends in an ellipsis: {title}", title and title[0].endswith("\u2026"))
+        check(f"a long name: the title shortened in the name's middle, ending '{made}': {title}",
+              title and title[0].startswith("'" + long_name[:10]) and title[0].endswith(".txt': " + made) and
+              ELLIPSIS in title[0])
+        # The same path for the panels of 24 groups, their notes naming the classes whole.
+        rng = random.Random(11)
+        data = os.path.join(folder, stem[:200 - len(folder) - 5] + ".csv")
+        with open(data, "w") as f:
+            f.write("g,v\n" + "".join(f"group {i % 24},{rng.lognormvariate(10, 1):.0f}\n" for i in range(24 * 80)))
+        path = os.path.join(d, "long24.svg")
+        run = subprocess.run([binary, "-H", "-f", "v", "-g", "g", "-k", "sturges", "--svg", path, "--tsv", data],
+                             capture_output=True)
+        check(f"24 panels: status {run.returncode}: {run.stderr.decode()[:300]}", run.returncode == 0)
+        root = ET.parse(path).getroot()
+        width, height = float(root.get("width")), float(root.get("height"))
+        check_words("24 panels of a long name", root, width, height)
+        check_strip("24 panels of a long name", root)
+        check_panel_numbers("24 panels of a long name", root)
+        check_render("24 panels of a long name", path, width, height)
+        title = [t.text for t in root.iter(SVG + "text") if t.get("class") == "title"]
+        check(f"24 panels: the title shortened in the name's middle: {title}",
+              title and ELLIPSIS in title[0] and title[0].endswith(".csv': 24 tables by field, g"))
+        for panel in root.iter(SVG + "g"):
+            if "panel" not in (panel.get("class") or "").split():
+                continue
+            notes = " ".join(t.text for t in panel if t.get("class") == "panel-note")
+            check(f"24 panels: {panel.get('id')}: its notes whole, with what sturges asked: {notes}",
+                  ELLIPSIS not in notes and re.search(r"sturges asked \d+$", notes))
+            check(f"24 panels: {panel.get('id')}: the mean and the box strip",
+                  len([e for e in panel.iter(SVG + "line") if e.get("class") == "mean"]) == 1 and
+                  len([g for g in panel.iter(SVG + "g") if "box-strip" in g.get("class", "")]) == 1)
         # Panels of many tables, their scales' numbers of three digits and more, negative
         # too, in pages of a row and of two; frequencies of four digits at the left.
         rng = random.Random(5)
         for groups, low, high, each in ((3, 100, 999, 60), (5, -999, -100, 60), (7, 100, 1999, 60),
-                                        (2, -999, 999, 4000)):
+                                        (2, -999, 999, 4000), (24, -50, 5000, 40)):
             name = f"{groups} panels of {low} to {high}, {each} each"
             data = os.path.join(d, f"panels{groups}.csv")
             with open(data, "w") as f:
@@ -301,6 +361,7 @@ with tempfile.TemporaryDirectory() as d:
             root = ET.parse(path).getroot()
             width, height = float(root.get("width")), float(root.get("height"))
             check_words(name, root, width, height)
+            check_strip(name, root)
             check_panel_numbers(name, root)
             check_render(name, path, width, height)
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The picture of many tables: well-formed XML with N panels, each titled and inside the page,
-every bar and the polygon of a panel inside its plot, and, where the set shares its classes,
+every bar and the polygon of a panel inside its plot, each panel with bars carrying the mean
+line and the box strip like the single picture (within the plot's width), and, where the set shares its classes,
 the panels of one field on the same scales (the same numbers at the same places across and up).
 
 usage: svg_panels.py PATH N"""
@@ -93,6 +94,18 @@ def check_panel(i, panel, failures):
     empty = panel.find("s:text[@class='panel-empty']", NS) is not None
     if not empty and not (list(bar_points(panel)) and scales(panel, plot)[0]):
         failures.append(f"panel {i}: no bars or no scale")
+    if not empty:
+        means = panel.findall("s:line[@class='mean']", NS)
+        strips = [g for g in panel.findall("s:g", NS) if "box-strip" in classes(g)]
+        if len(means) != 1 or len(strips) != 1:
+            failures.append(f"panel {i}: {len(means)} mean lines and {len(strips)} box strips, not one each")
+        marks = [(float(m.get(a)), plot[1]) for m in means for a in ("x1", "x2")]
+        for strip in strips:
+            marks += [(float(e.get(a)), plot[1]) for e in strip.findall("s:line", NS) for a in ("x1", "x2")]
+            marks += [(x, plot[1]) for e in strip.findall("s:rect", NS)
+                      for x in (float(e.get("x")), float(e.get("x")) + float(e.get("width")))]
+        if not inside(marks, plot):
+            failures.append(f"panel {i}: the mean or the box strip beyond the plot {plot}")
     return plot
 
 

@@ -72,7 +72,7 @@ TEST(TablesJson, OneLinePerClassAndTheFiguresOnTheTablesLast)
     EXPECT_EQ(
         tables_json(one_table({"field"}, {"price"})),
         "{\"tables\":[\n"
-        "{\"keys\":{\"field\":\"price\"},\"classes_made\":{\"count\":2,\"width\":5,\"breaks\":null,\"unit\":1,"
+        "{\"keys\":{\"field\":\"price\"},\"classes_made\":{\"count\":2,\"width\":5,\"breaks\":null,\"unit\":1,\"closed\":\"left\","
         "\"asked\":{\"how\":\"width\",\"count\":null,\"rule\":null,\"rule_k\":null},\"capped\":false,"
         "\"text\":\"--width 5\"},\"classes\":[\n"
         "{\"baze\":0,\"from\":10,\"to\":14,\"lower\":9.5,\"upper\":14.5,\"xi\":12,\"fi\":3,\"gi\":3,\"si\":0.25},\n"
@@ -222,30 +222,32 @@ TEST_P(ClassesMadeJson, GivesEachFieldANumberOrNull)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClassesMadeJson,
     testing::Values(
-        made_case{"a count asked",
-                  {.text = "9 classes of width 2; 11 asked",
-                   .count = 9,
-                   .width = "2",
-                   .unit = "1",
-                   .how = "count",
-                   .asked_count = 11},
-                  R"({"count":9,"width":2,"breaks":null,"unit":1,"asked":{"how":"count","count":11,"rule":null,)"
-                  R"("rule_k":null},"capped":false,"text":"9 classes of width 2; 11 asked"})"},
-        made_case{"a rule capped",
-                  {.text = "501 classes of width 0.002; fd asked 1000",
-                   .count = 501,
-                   .width = "0.002",
-                   .unit = "0.001",
-                   .how = "rule",
-                   .rule = "fd",
-                   .rule_k = 1000,
-                   .capped = true},
-                  R"({"count":501,"width":0.002,"breaks":null,"unit":0.001,"asked":{"how":"rule","count":null,)"
-                  R"("rule":"fd","rule_k":1000},"capped":true,"text":"501 classes of width 0.002; fd asked 1000"})"},
+        made_case{
+            "a count asked",
+            {.text = "9 classes of width 2; 11 asked",
+             .count = 9,
+             .width = "2",
+             .unit = "1",
+             .how = "count",
+             .asked_count = 11},
+            R"({"count":9,"width":2,"breaks":null,"unit":1,"closed":"left","asked":{"how":"count","count":11,"rule":null,)"
+            R"("rule_k":null},"capped":false,"text":"9 classes of width 2; 11 asked"})"},
+        made_case{
+            "a rule capped",
+            {.text = "501 classes of width 0.002; fd asked 1000",
+             .count = 501,
+             .width = "0.002",
+             .unit = "0.001",
+             .how = "rule",
+             .rule = "fd",
+             .rule_k = 1000,
+             .capped = true},
+            R"({"count":501,"width":0.002,"breaks":null,"unit":0.001,"closed":"left","asked":{"how":"rule","count":null,)"
+            R"("rule":"fd","rule_k":1000},"capped":true,"text":"501 classes of width 0.002; fd asked 1000"})"},
         made_case{
             "breaks of unequal widths",
             {.text = "--breaks -1.5,10,25", .count = 2, .breaks = {"-1.5", "10", "25"}, .unit = "0.1", .how = "breaks"},
-            R"({"count":2,"width":null,"breaks":[-1.5,10,25],"unit":0.1,"asked":{"how":"breaks","count":null,)"
+            R"({"count":2,"width":null,"breaks":[-1.5,10,25],"unit":0.1,"closed":"left","asked":{"how":"breaks","count":null,)"
             R"("rule":null,"rule_k":null},"capped":false,"text":"--breaks -1.5,10,25"})"}),
     case_name{});
 

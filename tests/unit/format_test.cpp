@@ -86,3 +86,30 @@ TEST(Format, MessagesWrapWithQuotedTextWhole)
     for (const auto& c : cases)
         EXPECT_EQ(groupstat::wrapped_message(c.message), c.expected) << c.name;
 }
+
+// A figure a person reads: kept as its place writes it up to eight significant digits, past
+// them (or written with an exponent) in seven at most, in one form.
+TEST(Format, ReadableFiguresKeepToSevenDigitsPastEight)
+{
+    const struct {
+        double value;
+        const char* text;  // as the place writes it
+        const char* shown;
+    } cases[] = {
+        {125754.37, "125754.37", "125754.37"},           // eight digits: as written
+        {-125754.37, "-125754.37", "-125754.37"},        // the sign is no digit
+        {1257543.7, "1257543.70", "1.257544e6"},         // nine, rounded to seven
+        {4896123456.78, "4896123456.78", "4.896123e9"},  // the example
+        {-4896123456.78, "-4896123456.78", "-4.896123e9"},
+        {1e8, "100000000.00", "1e8"},               // trailing zeros dropped
+        {0.000123456789, "0.000123", "0.000123"},   // leading zeros are no digits
+        {1.01963e18, "1.01963e+18", "1.01963e18"},  // an exponent: in the one form
+        {2.5e-12, "2.5e-12", "2.5e-12"},
+        {12345678, "12345678", "12345678"},
+        {123456789, "123456789", "1.234568e8"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(groupstat::readable_figure(c.value, c.text), c.shown) << c.text;
+    EXPECT_EQ(groupstat::readable_figure(std::nan(""), "-"), "-");
+    EXPECT_EQ(groupstat::readable_figure(std::nan(""), "+NAN"), "+NAN");
+}

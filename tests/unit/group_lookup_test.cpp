@@ -20,7 +20,7 @@ TEST(GroupLookup, EveryKeyItsOwnPlaceAmongMany)
     group_lookup l;
     std::vector<std::string> keys;
     for (int k = 0; k < 200000; ++k)
-        keys.push_back("k" + std::to_string(k));
+        keys.push_back(std::string("k").append(std::to_string(k)));
     keys.emplace_back("");         // a missing key
     keys.emplace_back("k1\0", 3);  // bytes past a text's end
     for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -58,7 +58,7 @@ TEST(GroupLookup, SplitAndFoldedBackInTheOrderFirstMet)
     class_plan plan;
     plan.kind = plan_kind::width;
     plan.width = *parse_decimal("1", false);
-    plan.width_text = "1";
+    plan.width_text = std::string(1, '1');
     table_gathering whole = start_gathering(plan, 1);
     const std::vector<std::string> before{"z", "a", "m"};
     for (const std::string& k : before) {

@@ -1,6 +1,8 @@
 // Classes from a count or a rule: the nice width whose count comes nearest K, worked by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "data/classes/class_layout.h"
 #include "stats/modal_class.h"
 
@@ -42,6 +44,37 @@ TEST_P(NiceClasses, WidthStartAndCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NiceClasses, testing::ValuesIn(nice_cases),
+                         [](const testing::TestParamInfo<nice_case>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
+// Closed on the right: the classes end on the width's multiples, from one unit past one,
+// and a value on a multiple closes its class rather than opening one of its own.
+const nice_case closed_cases[] = {
+    {"1..100, 8 asked: ten of width 10 from 1, none for the 100 alone", 1, 100, 8, 1000, 10, 1, 10},
+    {"0..100: the 0 closes the class from -19, 6 of width 20 nearer 8 than 11 of 10", 0, 100, 8, 1000, 20, -19, 6},
+    {"negative limits: -100 closes the class from -119", -100, -81, 2, 1000, 20, -119, 2},
+    {"hundredths 0.10..0.90, 8 asked: width 0.1 from 0.01", 10, 90, 8, 1000, 10, 1, 9},
+    {"one value: one class of the unit", 7, 7, 5, 1000, 1, 7, 1},
+};
+
+class ClosedClasses : public testing::TestWithParam<nice_case> {};
+
+TEST_P(ClosedClasses, EndOnTheMultiples)
+{
+    const nice_case& c = GetParam();
+    const nice_classes got = choose_closed_classes(c.smallest, c.biggest, c.k, c.most, true);
+    EXPECT_EQ(got.width_units, c.width) << c.name;
+    EXPECT_EQ(got.start_units, c.start) << c.name;
+    EXPECT_EQ(got.count, c.count) << c.name;
+    EXPECT_EQ(std::fmod(got.start_units - 1, got.width_units), 0) << c.name;
+    const nice_classes left = choose_closed_classes(c.smallest, c.biggest, c.k, c.most, false);
+    const nice_classes plain = choose_nice_classes(c.smallest, c.biggest, c.k, c.most);
+    EXPECT_EQ(left.start_units, plain.start_units) << c.name;
+    EXPECT_EQ(left.count, plain.count) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClosedClasses, testing::ValuesIn(closed_cases),
                          [](const testing::TestParamInfo<nice_case>& info) {
                              return "case" + std::to_string(info.index);
                          });

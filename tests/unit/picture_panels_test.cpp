@@ -22,10 +22,12 @@ using namespace groupstat;
 
 namespace {
 
-// Classes of whole numbers `width` wide from `from`, with the counts given.
+// Classes of whole numbers `width` wide from `from`, with the counts given; the figures the
+// marks are drawn from set a little inside the classes.
 data_table table_of(double from, double width, const std::vector<std::uint64_t>& counts)
 {
     data_table t;
+    t.smallest = t.q1 = t.median = t.q3 = t.xbar = from;
     for (const std::uint64_t fi : counts) {
         data_class k;
         k.from = from;
@@ -41,6 +43,7 @@ data_table table_of(double from, double width, const std::vector<std::uint64_t>&
         t.classes.push_back(k);
         from += width;
     }
+    t.biggest = from - 1;
     return t;
 }
 
@@ -143,7 +146,7 @@ const panels_case panels_cases[] = {
     {"each table on its own scales",
      own_classes,
      {"field=price region=east", "field=price region=north", "field=price region=west", "field=weight region=east"},
-     4},
+     3},
     {"a heading's XML characters escaped",
      set_of({keyed(0, "R&D <\"north\">", table_of(0, 10, {1})), keyed(1, "o'hara", table_of(0, 5, {2, 1}))}, true),
      {"field=price region=R&amp;D &lt;&quot;north&quot;&gt;", "field=weight region=o&apos;hara"},
@@ -154,10 +157,10 @@ const panels_case panels_cases[] = {
             true),
      {"field=price region=east", "field=price region=west"},
      2},
-    {"as many panels as drawn at most", regions(limits::picture_panels), region_titles(limits::picture_panels), 4},
-    // A last row not full, of one panel and of three: each panel inside the page.
-    {"five panels", regions(5), region_titles(5), 4},
-    {"seven panels", regions(7), region_titles(7), 4},
+    {"as many panels as drawn at most", regions(limits::picture_panels), region_titles(limits::picture_panels), 3},
+    // A last row not full, of two panels and of one: each panel inside the page.
+    {"five panels", regions(5), region_titles(5), 3},
+    {"seven panels", regions(7), region_titles(7), 3},
 };
 
 class Panels : public testing::TestWithParam<panels_case> {};
@@ -191,6 +194,27 @@ TEST(Panels, PastTheLimitNoFileIsWritten)
               "the picture would have 25 panels; it draws at most 24: --tsv or --json writes every "
               "table");
     EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// Each panel carries the box strip of its table, labelled by what it is drawn from: the
+// observations' own box plot where their figures are known, else the grouped quartiles'.
+TEST(Panels, TheBoxStripsSayWhatTheyAreDrawnFrom)
+{
+    data_table known = table_of(0, 10, {1, 4, 2});
+    known.raw = {.known = true, .median = 12, .q1 = 8, .q3 = 19};
+    const std::string path = testing::TempDir() + "panels_strips.svg";
+    ASSERT_FALSE(draw_table_set_picture(
+        set_of({keyed(0, "east", known), keyed(0, "west", table_of(0, 10, {2, 2, 2}))}, true), path, "'sales.csv'"));
+    const std::string svg = file_text(path);
+    const std::size_t observed = svg.find("<g class=\"box-strip observations\">");
+    const std::size_t grouped = svg.find("<g class=\"box-strip grouped\">");
+    ASSERT_NE(observed, std::string::npos);
+    ASSERT_NE(grouped, std::string::npos);
+    EXPECT_LT(observed, svg.find("id=\"panel-1\""));
+    EXPECT_GT(grouped, svg.find("id=\"panel-1\""));
+    EXPECT_NE(svg.find(">observations: box plot</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">grouped: Q1, Me, Q3 and range</text>"), std::string::npos);
+    EXPECT_EQ(checked(path, 2), 0);
 }
 
 // A file that cannot be written is an error of the run, as the single picture's.

@@ -30,10 +30,14 @@ std::string table_of(data_collector& c)
                        t.sum_q.get_str() + " origin" + std::to_string(static_cast<double>(t.origin_units)) +
                        " shifted" + std::to_string(static_cast<double>(t.shifted_sum_units)) + ":";
     for (const data_class& k : t.classes) {
-        text += " [" + std::to_string(static_cast<double>(k.lower_units)) + "," +
-                std::to_string(static_cast<double>(k.upper_units)) + "]=" + std::to_string(k.fi);
+        text.append(" [")
+            .append(std::to_string(static_cast<double>(k.lower_units)))
+            .append(",")
+            .append(std::to_string(static_cast<double>(k.upper_units)))
+            .append("]=")
+            .append(std::to_string(k.fi));
         for (const double v : k.largest)
-            text += " " + std::to_string(v);
+            text.append(" ").append(std::to_string(v));
     }
     text += " from " + std::to_string(t.smallest) + " to " + std::to_string(t.biggest) + " outside " +
             std::to_string(t.outside) + ":";
@@ -74,6 +78,7 @@ void expect_same_table(const std::vector<std::string>& values, const class_plan&
                        class_plan first = breaks_plan({"-10", "0", "7.5", "20"}))
 {
     first.raw = plan.raw;  // as one run asks of every plan
+    first.closed_right = plan.closed_right;
     if (plan.kind == plan_kind::breaks)
         first = plan;  // the only breaks a run goes back to are those it read with
     data_collector read = make_collector(plan);
@@ -187,6 +192,37 @@ TEST(KeptValues, BetweenBreaksWeightedAndInBatches)
     EXPECT_NE(std::string::npos, between.find("outside 3: -4.000000 30.000000 41.000000"));
 }
 
+// Classes that end on the width's multiples (--closed right), laid out again from the
+// values kept, are those the reading makes.
+TEST(KeptValues, ClosedOnTheRightAsTheReadingMakesThem)
+{
+    const auto closed = [](class_plan p) {
+        p.closed_right = true;
+        return p;
+    };
+    for (const kept_case& c : kept_cases()) {
+        for (const std::string w : {"1", "2.5", "5", "10", "1000000"})
+            expect_same_table(c.values, closed(width_plan(w)), std::string(c.name) + ", width " + w + ", right");
+        class_plan count;
+        count.kind = plan_kind::count;
+        count.count = 7;
+        count.most_classes = 20;
+        expect_same_table(c.values, closed(count), std::string(c.name) + ", 7 classes, right");
+    }
+    // 1 to 20 makes 20 classes of 1 ending on the multiples, 0 to 20 one too many.
+    expect_same_table({"1", "20"}, closed(width_plan("1")), "20 classes of 1, right");
+    expect_same_table({"0", "20"}, closed(width_plan("1")), "21 classes of 1, right");
+    expect_same_table({"1", "40"}, closed(width_plan("2")), "20 classes of 2, right, where from 0 they are 21");
+    data_collector kept = make_collector(keeping_plan(closed(width_plan("10"))));
+    for (const char* v : {"10", "11", "20", "21"})
+        collect(kept, number(v));
+    plan_again(kept, closed(width_plan("10")));
+    const std::string classes = table_of(kept);
+    EXPECT_EQ(classes.substr(classes.find(':'), classes.find(" from ") - classes.find(':')),
+              ": [1.000000,10.000000]=1 10.000000 [11.000000,20.000000]=2 20.000000 11.000000 [21.000000,30.000000]=1 "
+              "21.000000");
+}
+
 TEST(KeptValues, AWidthOfTooManyClassesIsTheSameError)
 {
     expect_same_table({"0", "1000"}, width_plan("1"), "1001 classes of 1");
@@ -294,6 +330,20 @@ TEST(ClassKeys, OwnClassesStepByTheCount)
     EXPECT_EQ(after(view_key::fewer, now, classes_table(0, 100, 1, 0)),
               "none: no wider nice width gives another table");
     EXPECT_EQ(after(view_key::more, now, classes_table(0, 5, 20, 0)), "none: no finer nice width fits the screen");
+}
+
+// Classes that end on the multiples of their width count as they are closed: 1 to 100 in
+// classes of 20 is four of 25 closed right, five of them closed left.
+TEST(ClassKeys, RightClosedClassesCountedAsClosed)
+{
+    run_options now;
+    now.plan.kind = plan_kind::width;
+    now.plan.width = number("20");
+    now.plan.closed_right = true;
+    EXPECT_EQ(after(view_key::fewer, now, classes_table(1, 20, 5, 0)), "-w 25");
+    now.plan.closed_right = false;
+    EXPECT_EQ(after(view_key::fewer, now, classes_table(0, 20, 5, 0)), "-w 25");
+    EXPECT_EQ(after(view_key::fewer, now, classes_table(1, 20, 5, 0)), "-w 50");
 }
 
 TEST(ClassKeys, TheLimitsOfTheSteps)

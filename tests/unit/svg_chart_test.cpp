@@ -17,6 +17,7 @@
 
 #include "dialogue/record.h"
 #include "output/chart_axes.h"
+#include "output/chart_layout.h"
 #include "output/picture.h"
 #include "output/svg_chart.h"
 #include "output/text_width.h"
@@ -179,7 +180,25 @@ const text_case text_cases[] = {
      }(),
      "legend",
      {"histogram (density)", "frequency polygon", "ogive (cumulative %, right axis)", "mean Xbar", "modal class",
-      "Q1, Me, Q3 and range"}},
+      "observations: box plot"}},
+    {"the grouped box's words",
+     [] {
+         chart c = marked();
+         c.box->observed = false;
+         return c;
+     }(),
+     "legend",
+     {"histogram", "frequency polygon", "ogive (cumulative %, right axis)", "mean Xbar", "modal class",
+      "grouped: Q1, Me, Q3 and range"}},
+    {"each of the caption's sets from a line of its own",
+     [] {
+         chart c = equal_widths;
+         c.caption = {"observations: n=10", "Xbar=4", "grouped: Xg=4.5", "Mo=3"};
+         c.caption_breaks = {2};
+         return c;
+     }(),
+     "caption",
+     {"observations: n=10   Xbar=4", "grouped: Xg=4.5   Mo=3"}},
     {"title escaped", equal_widths, "title", {"Heights &lt;cm&gt; &amp; weights"}},
     {"caption escaped", equal_widths, "caption", {"n=10 &apos;Xbar&apos;"}},
 };
@@ -294,6 +313,30 @@ TEST(TextWidth, FittedTextEndsInAnEllipsisWithinTheWidth)
     EXPECT_EQ(accents, "\u00e9\u00e9\u2026");
 }
 
+// A long name keeps its start and its end, the ellipsis between, within the width; a title
+// shortens only its name, so the classes made and asked after it stay whole.
+TEST(TextWidth, ANameIsShortenedInItsMiddle)
+{
+    EXPECT_EQ(middle_fitted_text("short", 100, 12), "short");
+    const std::string path = "'/data/" + std::string(150, 'a') + "/incomes.csv'";
+    const std::string cut = middle_fitted_text(path, 200, 12);
+    EXPECT_LE(text_width(cut, 12), 200);
+    EXPECT_GT(text_width(cut, 12), 200 - text_width("a", 12) * 2);  // no room left for more
+    EXPECT_EQ(cut.rfind("'/data/", 0), 0U) << cut;
+    EXPECT_EQ(cut.substr(cut.size() - 12), "incomes.csv'") << cut;
+    EXPECT_NE(cut.find("\u2026"), std::string::npos);
+    EXPECT_EQ(middle_fitted_text("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 40, 12), "\u00e9\u2026\u00e9");
+
+    const std::string rest = ": 11 classes of width 250000; sturges asked 12";
+    const std::string title = fitted_title(path, rest, 700, 16);
+    EXPECT_LE(text_width(title, 16), 700);
+    EXPECT_EQ(title.substr(title.size() - rest.size()), rest);
+    EXPECT_EQ(title.substr(title.size() - rest.size() - 12, 12), "incomes.csv'");
+    EXPECT_EQ(fitted_title("'a.csv'", rest, 800, 16), "'a.csv'" + rest);
+    // A rest too wide for the room on its own is cut at its end, as nothing else can give.
+    EXPECT_LE(text_width(fitted_title(path, rest, 100, 16), 16), 100);
+}
+
 TEST(TextWidth, ItemsWrapIntoLinesWithinTheWidth)
 {
     const std::vector<std::string> items = {"n=10", "Xbar=42.46", "Mo=7.00", "Me=44.50", std::string(100, 'x')};
@@ -404,6 +447,29 @@ TEST(Picture, DialogueMarksAsItsFiguresHaveThem)
     }
 }
 
+// Unequal widths end the data modes' plot at the outer boundaries; the dialogue's picture of
+// baze of unequal widths is drawn as it always was, half a class beyond.
+TEST(Picture, UnequalWidthsEndAtTheBoundariesInTheDataModesOnly)
+{
+    chart data = unequal_widths;
+    chart dialogue = unequal_widths;
+    dialogue.outer_ends = false;
+    for (const auto& [c, beyond] : {std::pair{&data, 0.0}, std::pair{&dialogue, 0.5}}) {
+        const std::string svg = svg_text(*c);
+        const std::vector<drawn> bars = elements(svg, "rect", "bar");
+        const auto polygon = points(elements(svg, "polyline", "polygon").at(0));
+        const double per = bars.at(0)["width"] / 10;  // the first class is 10 wide, the last 30
+        EXPECT_NEAR(polygon.front().first, bars.front()["x"] - beyond * 10 * per, 0.02) << beyond;
+        EXPECT_NEAR(polygon.back().first, bars.back()["x"] + bars.back()["width"] + beyond * 30 * per, 0.02) << beyond;
+    }
+    run_with("4\n2\n0\n9\n10\n39\n3 5 12 30\n");
+    const std::string path = testing::TempDir() + "dialogue_unequal.svg";
+    const std::string svg = picture_text(draw_dialogue_picture(x, path, "standard input"), path);
+    const drawn first = elements(svg, "rect", "bar").at(0);
+    EXPECT_NEAR(points(elements(svg, "polyline", "polygon").at(0)).front().first, first["x"] - first["width"] / 2,
+                0.02);
+}
+
 struct column_case {
     const char* name;
     std::string field_name;
@@ -449,6 +515,60 @@ TEST_P(DataPictureColumn, IsNamed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataPictureColumn, testing::ValuesIn(column_cases), case_name());
+
+// Two classes 0-9 and 10-19 with the grouped and the observations' own figures apart, so a
+// mark or a caption's figure taken from the wrong set shows.
+data_table two_sets(bool raw_known)
+{
+    data_table t;
+    for (const double lower : {-0.5, 9.5}) {
+        data_class k;
+        k.fi = lower < 0 ? 3 : 2;
+        k.gi = lower < 0 ? 3 : 5;
+        k.lower = lower;
+        k.upper = lower + 10;
+        k.xi = lower + 5;
+        k.lower_units = lower + 0.5L;
+        k.upper_units = lower + 9.5L;
+        t.classes.push_back(k);
+    }
+    t.n = 5;
+    t.smallest = 1;
+    t.biggest = 17;
+    t.xbar = 7.2;
+    t.r = 16;
+    t.xg = 8;
+    t.q1 = 3.5, t.median = 7.25, t.q3 = 12.75, t.s2 = 30.5, t.s = 5.52, t.d = 4.8, t.cu = 0.69;
+    t.raw = {raw_known, 6, 2, 12, 40.7, 6.38, 5.04, 0.89};
+    return t;
+}
+
+// The observations' own box plot where their figures are known, else the grouped one; the
+// caption's observations on a line of their own, the grouped figures from the next.
+TEST(Picture, BoxAndCaptionFromBothSets)
+{
+    const std::string known = data_picture_svg(two_sets(true), "'f.txt'").value();
+    const drawn box = elements(known, "rect", "box").at(0);
+    const drawn median = elements(known, "line", "median").at(0);
+    const drawn bar = elements(known, "rect", "bar").at(0);
+    const double per = bar["width"] / 10;  // units across per value
+    const auto x = [&](double v) { return bar["x"] + (v - -0.5) * per; };
+    EXPECT_NEAR(box["x"], x(2), 0.01);
+    EXPECT_NEAR(box["x"] + box["width"], x(12), 0.01);
+    EXPECT_NEAR(median["x1"], x(6), 0.01);
+    EXPECT_NE(known.find("<g class=\"box-strip observations\">"), std::string::npos);
+    EXPECT_EQ(texts(known, "caption"),
+              (std::vector<std::string>{"observations: n=5   Xbar=7.20   Me=6.00   Q1=2.00   Q3=12.00   D=5.04   "
+                                        "S2=40.70   S=6.38   CU=0.89   R=16.00",
+                                        "grouped: Xg=8.00   Mo=0   Me=7.25   Q1=3.50   Q3=12.75   D=4.80   "
+                                        "S2=30.50   S=5.52   CU=0.69"}));
+
+    const std::string unknown = data_picture_svg(two_sets(false), "'f.txt'").value();
+    EXPECT_NEAR(elements(unknown, "rect", "box").at(0)["x"], x(3.5), 0.01);
+    EXPECT_NE(unknown.find("<g class=\"box-strip grouped\">"), std::string::npos);
+    EXPECT_EQ(texts(unknown, "caption").at(0), "observations: n=5   Xbar=7.20   R=16.00");
+    EXPECT_EQ(texts(unknown, "caption").at(1).rfind("grouped: Xg=8.00   Mo=", 0), 0U);
+}
 
 struct chart_case {
     const char* name;
@@ -540,8 +660,14 @@ TEST_P(Geometry, TicksAndAxesAtTheBars)
         EXPECT_NEAR(side["y1"], axis_top, near);
         EXPECT_NEAR(side["y2"], base, near);
     }
-    EXPECT_LT(x_left, bars.front()["x"]);
-    EXPECT_GT(x_right, bars.back()["x"] + bars.back()["width"]);
+    // Half a class beyond the outer boundaries where the classes are equally wide, else at them.
+    if (classes_equally_wide(c.classes)) {
+        EXPECT_LT(x_left, bars.front()["x"]);
+        EXPECT_GT(x_right, bars.back()["x"] + bars.back()["width"]);
+    } else {
+        EXPECT_NEAR(x_left, bars.front()["x"], 0.01);
+        EXPECT_NEAR(x_right, bars.back()["x"] + bars.back()["width"], 0.01);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Geometry, testing::ValuesIn(chart_cases), case_name());
