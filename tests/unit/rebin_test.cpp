@@ -248,6 +248,14 @@ TEST(KeptValues, MergedAsTheReadingMergesThem)
             plan_again(kept, plan);
         }
         EXPECT_EQ(table_of(read), table_of(kept));
+        // The values kept beside the breaks were merged too: a width then counts them all.
+        class_plan width = width_plan("5");
+        width.raw = plan.raw;
+        data_collector all = make_collector(width);
+        for (const char* v : {"1", "7", "12", "31", "2.5", "40"})
+            collect(all, number(v));
+        plan_again(kept, width);
+        EXPECT_EQ(table_of(all), table_of(kept));
     }
 }
 
@@ -314,6 +322,29 @@ TEST(ClassKeys, EachKeyFromFiveClassesOfTwenty)
     // At tenths the width is written with its point, without trailing zeros.
     EXPECT_EQ(after(view_key::fewer, now, classes_table(0, 200, 5, 1)), "-w 25");
     EXPECT_EQ(after(view_key::more, now, classes_table(0, 250, 4, 1)), "-w 20");
+}
+
+// Classes between breaks step as classes of their mean width over the span they cover:
+// here 0 to 59 in three, a mean of 20.
+TEST(ClassKeys, FromBreaksByTheirMeanWidth)
+{
+    run_options now;
+    now.plan.kind = plan_kind::breaks;
+    now.plan.breaks = {number("0"), number("5"), number("20"), number("60")};
+    data_table breaks = classes_table(0, 5, 1, 0);
+    for (const auto& [low, high] : {std::pair<long double, long double>{5, 19}, {20, 59}}) {
+        data_class k;
+        k.lower_units = low;
+        k.upper_units = high;
+        breaks.classes.push_back(k);
+    }
+    EXPECT_EQ(after(view_key::more, now, breaks), "-w 10");
+    EXPECT_EQ(after(view_key::fewer, now, breaks), "-w 50");  // 25 still gives three
+    EXPECT_EQ(after(view_key::wider, now, breaks), "-w 25");
+    EXPECT_EQ(after(view_key::narrower, now, breaks), "-w 10");
+    EXPECT_EQ(after(view_key::next_rule, now, breaks), "-k sturges");
+    now.own_classes = true;
+    EXPECT_EQ(after(view_key::more, now, breaks), "-k 6");
 }
 
 // Each table of its own classes takes one class more or fewer of its own nice width: a
