@@ -28,7 +28,8 @@ const key_of plain_keys[] = {
     {"l", view_key::layout},   {"?", view_key::help},      {"\x1b", view_key::quit},
 };
 
-// The width of the shown table's classes in its units, and the span they cover.
+// The width of the shown table's classes in its units, and the span they cover; of classes
+// between breaks, their mean width over that span.
 struct shown_classes {
     long double width = 0;
     long double low = 0, high = 0;
@@ -40,11 +41,12 @@ std::optional<shown_classes> classes_of(const data_table& t)
 {
     if (t.classes.empty())
         return std::nullopt;
-    const long double width = t.classes.front().upper_units - t.classes.front().lower_units + 1;
+    shown_classes s{t.classes.front().upper_units - t.classes.front().lower_units + 1, t.classes.front().lower_units,
+                    t.classes.back().upper_units, t.classes.size()};
     for (const data_class& c : t.classes)
-        if (c.upper_units - c.lower_units + 1 != width)
-            return std::nullopt;  // classes between breaks
-    return shown_classes{width, t.classes.front().lower_units, t.classes.back().upper_units, t.classes.size()};
+        if (c.upper_units - c.lower_units + 1 != s.width)
+            s.width = (s.high - s.low + 1) / static_cast<long double>(s.count);
+    return s;
 }
 
 long double count_at(const shown_classes& s, long double width)
@@ -95,7 +97,7 @@ chosen width_choice(view_key key, const run_options& now, const data_table& show
 {
     std::optional<shown_classes> s = classes_of(shown);
     if (!s)
-        return {std::nullopt, "classes between breaks have no width to step"};
+        return {std::nullopt, "the table has no classes to step from"};
     s->closed_right = now.plan.closed_right;
     const long double w = stepped_width(key, *s);
     if (w <= 0) {
@@ -121,7 +123,7 @@ chosen own_count_choice(view_key key, const run_options& now, const data_table& 
 {
     std::optional<shown_classes> s = classes_of(shown);
     if (!s)
-        return {std::nullopt, "classes between breaks have no width to step"};
+        return {std::nullopt, "the table has no classes to step from"};
     s->closed_right = now.plan.closed_right;
     const long double w = stepped_width(key, *s);
     if (w <= 0)

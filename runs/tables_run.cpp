@@ -473,8 +473,7 @@ outcome<run_result> read_tables_run(console& con, const run_options& options, st
 
 bool keeps_values(const console& con, const run_options& options)
 {
-    return console_draws(con) && options.output == table_format::screen && !options.partial && !options.merge &&
-           options.plan.kind != plan_kind::breaks;
+    return console_draws(con) && options.output == table_format::screen && !options.partial && !options.merge;
 }
 
 outcome<run_result> tables_again(kept_tables& kept, const run_options& options)

@@ -22,7 +22,7 @@ outcome<run_result> tables_run(const run_options& options, table_gathering& gath
                                std::uint64_t bad_counts);
 
 // Whether the run keeps its values to make its classes again at each key: one drawn at the
-// terminal, whose classes are not fixed by breaks, nor read from states.
+// terminal, whose tables are not read from states.
 bool keeps_values(const console& con, const run_options& options);
 
 // The run's tables made again from what its reading kept, in the classes of `options.plan`

@@ -161,8 +161,9 @@ void lay_out_by_breaks(data_collector& c, data_table& t)
         const ext upper = units_of(b[j + 1], t.decimals) - (j + 2 < b.size() ? 1 : 0);
         data_class k = make_class(units_of(b[j], t.decimals), upper);
         k.fi = c.counts[j];
+        // Counts kept for the keys are laid out again: their largest stay.
         if (j < c.largest.size())
-            k.largest = std::move(c.largest[j]);
+            k.largest = c.plan.from_kept ? c.largest[j] : std::move(c.largest[j]);
         t.classes.push_back(std::move(k));
     }
 }

@@ -92,6 +92,8 @@ void merge_into(data_collector& into, data_collector& from)
 {
     if (from.n == 0 && from.outside == 0)
         return;
+    if (!into.beside.empty() && !from.beside.empty())
+        merge_into(into.beside.front(), from.beside.front());
     merge_totals(into, from);
     into.max_scale = std::max(into.max_scale, from.max_scale);
     switch (into.plan.kind) {

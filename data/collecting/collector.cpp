@@ -86,8 +86,32 @@ class_plan keeping_plan(const class_plan& asked)
     return plan;
 }
 
+namespace {
+
+// The plan of the collector beside breaks: every value kept, as a count keeps them.
+class_plan all_values_plan(const class_plan& breaks)
+{
+    class_plan plan = breaks;
+    plan.kind = plan_kind::count;
+    plan.breaks.clear();
+    return plan;
+}
+
+// The other of a collector of breaks and the one beside it in front.
+void swap_beside(data_collector& c)
+{
+    data_collector other = std::move(c.beside.front());
+    c.beside.clear();
+    other.beside.push_back(std::move(c));
+    c = std::move(other);
+}
+
+}  // namespace
+
 void plan_again(data_collector& c, const class_plan& plan)
 {
+    if (!c.beside.empty() && (c.plan.kind == plan_kind::breaks) != (plan.kind == plan_kind::breaks))
+        swap_beside(c);
     c.plan = plan;
     c.plan.from_kept = true;
     c.plan.tally_only = false;
@@ -99,6 +123,8 @@ data_collector make_collector(const class_plan& plan)
     c.plan = plan;
     c.raw.on = plan.raw;
     c.raw.keep = !plan.raw_read_again;
+    if (plan.kind == plan_kind::breaks && plan.from_kept)
+        c.beside.push_back(make_collector(all_values_plan(plan)));
     if (plan.kind == plan_kind::breaks) {
         c.counts.assign(plan.breaks.size() - 1, 0);
         if (plan.list_largest)
@@ -129,6 +155,8 @@ bool collect_in_classes(data_collector& c, const decimal& x)
 
 void collect(data_collector& c, const decimal& x)
 {
+    for (data_collector& all : c.beside)
+        collect(all, x);
     if (collect_in_classes(c, x))
         raw_add(c.raw, x);
 }

@@ -81,6 +81,10 @@ struct data_collector {
     compact_values values;
     // The observations in the classes, for their own figures, where the plan asks.
     raw_values raw;
+    // Between breaks at the terminal: every value, those outside the breaks too, kept for
+    // the other classes (a collector of the keeping plan, fed all this one is). Whichever
+    // of the two the plan in force counts is in front (plan_again swaps them); none or one.
+    std::vector<data_collector> beside;
     // The common case in 64-bit integers: an exact value of at most `fast_scale` decimals,
     // the scale of the sum so far, as `units` of that scale; by width, in the class
     // floor(units * fast_times / fast_over) when that one is counted already.
@@ -98,11 +102,13 @@ struct data_collector {
 data_collector make_collector(const class_plan& plan);
 
 // The plan a run that makes its classes again reads with: the values kept (a count per
-// value while it fits), whatever `asked` makes of them afterwards. Not for breaks.
+// value while it fits), whatever `asked` makes of them afterwards. Between breaks the
+// classes are counted as asked, and every value kept beside them.
 class_plan keeping_plan(const class_plan& asked);
 
 // What a collector read with the keeping plan makes of its values from here on: the
-// classes of `plan`, laid out again at each finish.
+// classes of `plan`, laid out again at each finish. A collector of breaks puts in front
+// the counts between them for the breaks, the values kept beside them for any other plan.
 void plan_again(data_collector& c, const class_plan& plan);
 
 // One observation.

@@ -328,9 +328,8 @@ const observation* collect_run(data_collector& c, const observation* at, const o
     return at;
 }
 
-}  // namespace
-
-void prepare_fast(data_collector& c)
+// The fast way of this collector alone, not of the one beside it.
+void prepare_fast_alone(data_collector& c)
 {
     c.fast = false;
     const int scale = c.sum.scale;
@@ -349,8 +348,19 @@ void prepare_fast(data_collector& c)
     c.fast = true;
 }
 
+}  // namespace
+
+void prepare_fast(data_collector& c)
+{
+    for (data_collector& all : c.beside)
+        prepare_fast(all);
+    prepare_fast_alone(c);
+}
+
 void collect_all(data_collector& c, std::span<const observation> xs)
 {
+    for (data_collector& all : c.beside)
+        collect_all(all, xs);
     // Between breaks only those inside them are the table's; they are kept one by one.
     const bool raw_one_by_one = c.raw.on && c.plan.kind == plan_kind::breaks;
     if (c.raw.on && !raw_one_by_one)
@@ -366,7 +376,7 @@ void collect_all(data_collector& c, std::span<const observation> xs)
     while ((at = collect_run(c, at, end)) != end) {
         collect_in_classes(c, at->value);
         ++at;
-        prepare_fast(c);
+        prepare_fast_alone(c);
         prepare_class_table(c);
     }
 }

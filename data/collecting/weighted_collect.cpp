@@ -57,7 +57,10 @@ void collect_weighted(data_collector& c, const decimal& x, std::uint64_t weight)
 {
     if (weight == 0)
         return;
-    collect(c, x);
+    for (data_collector& all : c.beside)
+        collect_weighted(all, x, weight);
+    if (collect_in_classes(c, x))
+        raw_add(c.raw, x);
     const std::uint64_t more = weight - 1;
     if (more == 0)
         return;

@@ -107,10 +107,12 @@ data_collector field_classes(const table_gathering& g, std::size_t f, std::size_
     class_plan plan = g.plan;
     plan.raw = false;  // only the classes are wanted of the whole
     data_collector whole = make_collector(plan);
+    whole.beside.clear();  // nor the values kept beside breaks
     for (std::size_t k = begin; k < end; ++k) {
         data_collector part = g.groups[k].by_field[f];
         part.sum = {};  // only the classes are wanted of the whole
         part.raw = {};
+        part.beside.clear();
         merge_into(whole, part);
     }
     return whole;

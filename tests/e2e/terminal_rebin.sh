@@ -146,6 +146,11 @@ sequence 80 25 "-k 5 sixty.txt"
 sequence 100 40 "-k 5 sixty.txt"
 sequence 80 25 "-w 10 -f 2 -g 1 groups.csv"
 sequence 100 40 "-w 10 -f 2 -g 1 groups.csv"
+# Between breaks, with values outside them: stepped to a nice width over every value, a
+# rule, and back to the breaks, their note and the values outside as read.
+keys=(+ 0 r 0 q)
+sequence 80 25 "-b 10,25,50,80 sixty.txt"
+sequence 80 25 "-b 5,12.5,30 -f 2 -g 1 groups.csv"
 
 # Five pages of 12 classes at 80x25, each whole: its heading, the summary, the status line.
 start_shell 80 25

@@ -39,6 +39,14 @@ std::string table_of(data_collector& c)
         for (const double v : k.largest)
             text.append(" ").append(std::to_string(v));
     }
+    text += " from " + std::to_string(t.smallest) + " to " + std::to_string(t.biggest) + " outside " +
+            std::to_string(t.outside) + ":";
+    for (const double v : t.outside_noted)
+        text += " " + std::to_string(v);
+    const raw_figures& r = t.raw;
+    text += " raw " + std::to_string(r.known);
+    for (const double v : {r.median, r.q1, r.q3, r.s2, r.d, r.cu})
+        text += " " + std::to_string(v);
     return text;
 }
 
@@ -52,20 +60,51 @@ class_plan width_plan(const std::string& w)
     return p;
 }
 
-// The table of `plan` read as it asks, and read keeping the values then laid out again.
-void expect_same_table(const std::vector<std::string>& values, const class_plan& plan, const std::string& what)
+class_plan breaks_plan(const std::vector<std::string>& breaks)
 {
+    class_plan p;
+    p.kind = plan_kind::breaks;
+    for (const std::string& b : breaks)
+        p.breaks.push_back(number(b));
+    p.most_classes = 20;
+    p.raw = true;
+    return p;
+}
+
+// The table of `plan` read as it asks, and read keeping the values then laid out again;
+// read keeping them between `first` breaks (those of `plan` where it has breaks), and laid
+// out in `plan` from there and back.
+void expect_same_table(const std::vector<std::string>& values, const class_plan& plan, const std::string& what,
+                       class_plan first = breaks_plan({"-10", "0", "7.5", "20"}))
+{
+    first.raw = plan.raw;  // as one run asks of every plan
+    first.closed_right = plan.closed_right;
+    if (plan.kind == plan_kind::breaks)
+        first = plan;  // the only breaks a run goes back to are those it read with
     data_collector read = make_collector(plan);
     data_collector kept = make_collector(keeping_plan(plan));
+    data_collector between = make_collector(keeping_plan(first));
+    data_collector first_read = make_collector(first);
     for (const std::string& v : values) {
         collect(read, number(v));
         collect(kept, number(v));
+        collect(between, number(v));
+        collect(first_read, number(v));
     }
     plan_again(kept, plan);
     const std::string as_read = table_of(read);
     EXPECT_EQ(as_read, table_of(kept)) << what;
     // Laid out again, the values are still there for the next finish.
     EXPECT_EQ(as_read, table_of(kept)) << what << ", a second time";
+    // From the breaks to the plan and back: every value, those outside the breaks too, then
+    // the breaks' table as read.
+    plan_again(between, first);
+    const std::string first_table = table_of(first_read);
+    EXPECT_EQ(first_table, table_of(between)) << what << ", the breaks first";
+    plan_again(between, plan);
+    EXPECT_EQ(as_read, table_of(between)) << what << ", after the breaks";
+    plan_again(between, first);
+    EXPECT_EQ(first_table, table_of(between)) << what << ", the breaks again";
 }
 
 struct kept_case {
@@ -107,7 +146,50 @@ TEST(KeptValues, WidthsCountsAndRulesAsTheReadingMakesThem)
             rule.most_classes = 20;
             expect_same_table(c.values, rule, std::string(c.name) + ", rule " + std::to_string(static_cast<int>(r)));
         }
+        // Between breaks: the values outside and their note, the largest in each class, the
+        // raw figures of those inside alone.
+        for (const std::vector<std::string>& b : std::vector<std::vector<std::string>>{
+                 {"0", "10", "25"}, {"-20", "-5", "0", "5", "19.95"}, {"7.25", "7.5"}, {"0", "50000000", "99999999.9"}})
+            expect_same_table(c.values, breaks_plan(b), std::string(c.name) + ", breaks from " + b.front());
     }
+}
+
+// A weight and the fast way of many values at once keep beside the breaks what the
+// observations one by one do.
+TEST(KeptValues, BetweenBreaksWeightedAndInBatches)
+{
+    const class_plan breaks = breaks_plan({"0", "10", "25"});
+    const class_plan rule = [] {
+        class_plan p;
+        p.kind = plan_kind::rule;
+        p.most_classes = 20;
+        p.raw = true;
+        return p;
+    }();
+    std::vector<observation> batch;
+    for (const char* v : {"3", "-4", "12", "12", "30", "25", "0.5", "41", "9"})
+        batch.push_back({number(v), 0});
+    data_collector one_by_one = make_collector(keeping_plan(breaks)), batched = make_collector(keeping_plan(breaks)),
+                   weighted = make_collector(keeping_plan(breaks));
+    for (const observation& o : batch)
+        collect(one_by_one, o.value);
+    collect_all(batched, batch);
+    for (const observation& o : batch)
+        collect_weighted(weighted, o.value, o.value.value == 12 ? 0 : 1);
+    collect_weighted(weighted, number("12"), 2);
+    for (const class_plan& plan : {breaks, rule, breaks}) {
+        plan_again(one_by_one, plan);
+        plan_again(batched, plan);
+        plan_again(weighted, plan);
+        const std::string expected = table_of(one_by_one);
+        EXPECT_EQ(expected, table_of(batched));
+        EXPECT_EQ(expected, table_of(weighted));
+    }
+    // The values outside the breaks are among the rule's classes.
+    const std::string between = table_of(one_by_one);
+    plan_again(one_by_one, rule);
+    EXPECT_NE(between, table_of(one_by_one));
+    EXPECT_NE(std::string::npos, between.find("outside 3: -4.000000 30.000000 41.000000"));
 }
 
 // Classes that end on the width's multiples (--closed right), laid out again from the
@@ -135,7 +217,8 @@ TEST(KeptValues, ClosedOnTheRightAsTheReadingMakesThem)
     for (const char* v : {"10", "11", "20", "21"})
         collect(kept, number(v));
     plan_again(kept, closed(width_plan("10")));
-    EXPECT_EQ(table_of(kept).substr(table_of(kept).find(':')),
+    const std::string classes = table_of(kept);
+    EXPECT_EQ(classes.substr(classes.find(':'), classes.find(" from ") - classes.find(':')),
               ": [1.000000,10.000000]=1 10.000000 [11.000000,20.000000]=2 20.000000 11.000000 [21.000000,30.000000]=1 "
               "21.000000");
 }
@@ -150,21 +233,30 @@ TEST(KeptValues, AWidthOfTooManyClassesIsTheSameError)
 // The classes every group of a field shares come from the groups' collectors merged.
 TEST(KeptValues, MergedAsTheReadingMergesThem)
 {
-    const class_plan plan = width_plan("5");
-    data_collector read = make_collector(plan), kept = make_collector(keeping_plan(plan));
-    for (const std::vector<std::string>& part :
-         {std::vector<std::string>{"1", "7", "12"}, std::vector<std::string>{"31", "2.5", "40"}}) {
-        data_collector r = make_collector(plan), k = make_collector(keeping_plan(plan));
-        for (const std::string& v : part) {
-            collect(r, number(v));
-            collect(k, number(v));
+    for (const class_plan& plan : {width_plan("5"), breaks_plan({"0", "5", "20"})}) {
+        data_collector read = make_collector(plan), kept = make_collector(keeping_plan(plan));
+        for (const std::vector<std::string>& part :
+             {std::vector<std::string>{"1", "7", "12"}, std::vector<std::string>{"31", "2.5", "40"}}) {
+            data_collector r = make_collector(plan), k = make_collector(keeping_plan(plan));
+            for (const std::string& v : part) {
+                collect(r, number(v));
+                collect(k, number(v));
+            }
+            plan_again(k, plan);
+            merge_into(read, r);
+            merge_into(kept, k);
+            plan_again(kept, plan);
         }
-        plan_again(k, plan);
-        merge_into(read, r);
-        merge_into(kept, k);
-        plan_again(kept, plan);
+        EXPECT_EQ(table_of(read), table_of(kept));
+        // The values kept beside the breaks were merged too: a width then counts them all.
+        class_plan width = width_plan("5");
+        width.raw = plan.raw;
+        data_collector all = make_collector(width);
+        for (const char* v : {"1", "7", "12", "31", "2.5", "40"})
+            collect(all, number(v));
+        plan_again(kept, width);
+        EXPECT_EQ(table_of(all), table_of(kept));
     }
-    EXPECT_EQ(table_of(read), table_of(kept));
 }
 
 TEST(NiceWidths, StepUpAndDown)
@@ -230,6 +322,29 @@ TEST(ClassKeys, EachKeyFromFiveClassesOfTwenty)
     // At tenths the width is written with its point, without trailing zeros.
     EXPECT_EQ(after(view_key::fewer, now, classes_table(0, 200, 5, 1)), "-w 25");
     EXPECT_EQ(after(view_key::more, now, classes_table(0, 250, 4, 1)), "-w 20");
+}
+
+// Classes between breaks step as classes of their mean width over the span they cover:
+// here 0 to 59 in three, a mean of 20.
+TEST(ClassKeys, FromBreaksByTheirMeanWidth)
+{
+    run_options now;
+    now.plan.kind = plan_kind::breaks;
+    now.plan.breaks = {number("0"), number("5"), number("20"), number("60")};
+    data_table breaks = classes_table(0, 5, 1, 0);
+    for (const auto& [low, high] : {std::pair<long double, long double>{5, 19}, {20, 59}}) {
+        data_class k;
+        k.lower_units = low;
+        k.upper_units = high;
+        breaks.classes.push_back(k);
+    }
+    EXPECT_EQ(after(view_key::more, now, breaks), "-w 10");
+    EXPECT_EQ(after(view_key::fewer, now, breaks), "-w 50");  // 25 still gives three
+    EXPECT_EQ(after(view_key::wider, now, breaks), "-w 25");
+    EXPECT_EQ(after(view_key::narrower, now, breaks), "-w 10");
+    EXPECT_EQ(after(view_key::next_rule, now, breaks), "-k sturges");
+    now.own_classes = true;
+    EXPECT_EQ(after(view_key::more, now, breaks), "-k 6");
 }
 
 // Each table of its own classes takes one class more or fewer of its own nice width: a
