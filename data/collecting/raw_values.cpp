@@ -596,19 +596,11 @@ raw_figures sums_figures(const raw_values& r)
     return f;
 }
 
-raw_values raw_for_state(const raw_values& r)
+namespace {
+
+// Every unit held, with how many times.
+std::vector<std::pair<std::int64_t, std::uint64_t>> held_units(const raw_values& r)
 {
-    if (!r.on || !r.exact || r.dropped)
-        return r;
-    raw_values out = r;
-    out.tally = {};
-    out.store = {};
-    out.tallied = true;
-    out.tally.scale = r.scale;
-    const std::uint64_t n = raw_count(r);
-    if (n == 0)
-        return out;
-    // Every unit held, with how many times.
     std::vector<std::pair<std::int64_t, std::uint64_t>> held;
     if (r.tallied) {
         for (std::size_t i = 0; i < r.tally.counts.size(); ++i)
@@ -621,10 +613,26 @@ raw_values raw_for_state(const raw_values& r)
         for (const std::int32_t o : r.store.narrow)
             held.emplace_back(r.store.base + o, 1);
     }
+    return held;
+}
+
+}  // namespace
+
+raw_values raw_for_state(const raw_values& r)
+{
+    if (!r.on || !r.exact || r.dropped || raw_count(r) == 0)
+        return r;
+    raw_values out = r;
+    out.tally = {};
+    out.store = {};
+    out.tally.scale = r.scale;
+    const std::uint64_t n = raw_count(r);
+    const std::vector<std::pair<std::int64_t, std::uint64_t>> held = held_units(r);
     const auto [low, high] = std::minmax_element(held.begin(), held.end());
     std::int64_t span = 0;
     const std::size_t most = std::max<std::size_t>(std::size_t{1} << 16, n / 2 + 1);
     if (!__builtin_sub_overflow(high->first, low->first, &span) && static_cast<std::uint64_t>(span) < most) {
+        out.tallied = true;
         out.origin = low->first;
         out.tally.n = n;
         out.tally.counts.assign(static_cast<std::size_t>(span) + 1, 0);
